@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and starts Tolv Encoder.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build}
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" "$build_dir"
+
+app="$build_dir/app/TolvEncoder"
+if [ ! -x "$app" ]; then
+  echo "Built everything; the application window is not part of the build yet."
+  exit 0
+fi
+exec "$app"
