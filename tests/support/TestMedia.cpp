@@ -1,0 +1,631 @@
+#include "support/TestMedia.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+
+namespace testmedia {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kPcmSamplesPerFrame = 1024;  // for encoders that take any frame size
+constexpr int kCoverArtSize = 32;
+
+std::string ffmpegError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// 0..255..0 over 512 steps: a gradient without the jump a plain wrap would make.
+uint8_t triangle(int64_t value)
+{
+    const int64_t phase = ((value % 512) + 512) % 512;
+    return static_cast<uint8_t>(phase < 256 ? phase : 511 - phase);
+}
+
+struct CodecContextDeleter {
+    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+};
+struct SwsDeleter {
+    void operator()(SwsContext *context) const { sws_freeContext(context); }
+};
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
+
+// The first of our preferred pixel formats the encoder takes: exact RGB ones
+// first, so the lossless codecs round-trip the pattern bit for bit.
+AVPixelFormat choosePixelFormat(const AVCodec *codec)
+{
+    static const AVPixelFormat preferred[] = {AV_PIX_FMT_RGB24, AV_PIX_FMT_0RGB32, AV_PIX_FMT_BGR0,
+                                              AV_PIX_FMT_RGB32, AV_PIX_FMT_GBRP,   AV_PIX_FMT_YUVJ420P,
+                                              AV_PIX_FMT_YUV420P};
+    if (!codec->pix_fmts)
+        return AV_PIX_FMT_YUV420P;
+    for (AVPixelFormat wanted : preferred)
+        for (const AVPixelFormat *offered = codec->pix_fmts; *offered != AV_PIX_FMT_NONE; ++offered)
+            if (*offered == wanted)
+                return wanted;
+    return codec->pix_fmts[0];
+}
+
+void fillPattern(AVFrame *rgb, int64_t frameIndex)
+{
+    for (int y = 0; y < rgb->height; ++y) {
+        uint8_t *row = rgb->data[0] + static_cast<ptrdiff_t>(y) * rgb->linesize[0];
+        for (int x = 0; x < rgb->width; ++x) {
+            const Rgb pixel = expectedPixel(x, y, frameIndex);
+            row[3 * x] = pixel.r;
+            row[3 * x + 1] = pixel.g;
+            row[3 * x + 2] = pixel.b;
+        }
+    }
+}
+
+FramePtr allocVideoFrame(AVPixelFormat format, int width, int height)
+{
+    FramePtr frame(av_frame_alloc());
+    if (!frame)
+        return nullptr;
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return nullptr;
+    return frame;
+}
+
+// One stream of the movie being written: an encoder feeding a muxer stream.
+class StreamWriter {
+public:
+    virtual ~StreamWriter() = default;
+    virtual std::string open(AVFormatContext *format) = 0;
+    // Encodes the next frame, or flushes once the stream has none left.
+    virtual std::string writeNext(AVFormatContext *format) = 0;
+    bool finished() const { return finished_; }
+    // Start of the next frame in the encoder's time base.
+    int64_t nextPts() const { return nextPts_; }
+    AVRational timeBase() const { return encoder_->time_base; }
+
+protected:
+    std::string openEncoder(AVFormatContext *format, const AVCodec *codec)
+    {
+        encoder_->flags |= AV_CODEC_FLAG_BITEXACT;
+        encoder_->thread_count = 1;
+        if (format->oformat->flags & AVFMT_GLOBALHEADER)
+            encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        int result = avcodec_open2(encoder_.get(), codec, nullptr);
+        if (result < 0)
+            return std::string("cannot open encoder ") + codec->name + ": " + ffmpegError(result);
+        stream_ = avformat_new_stream(format, nullptr);
+        if (!stream_)
+            return "cannot add a stream";
+        stream_->time_base = encoder_->time_base;
+        result = avcodec_parameters_from_context(stream_->codecpar, encoder_.get());
+        if (result < 0)
+            return "cannot copy encoder parameters: " + ffmpegError(result);
+        return {};
+    }
+
+    // Sends a frame (null flushes) and muxes every packet that comes out.
+    std::string encode(AVFormatContext *format, const AVFrame *frame)
+    {
+        int result = avcodec_send_frame(encoder_.get(), frame);
+        if (result < 0)
+            return "cannot encode: " + ffmpegError(result);
+        PacketPtr packet(av_packet_alloc());
+        for (;;) {
+            result = avcodec_receive_packet(encoder_.get(), packet.get());
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return {};
+            if (result < 0)
+                return "cannot encode: " + ffmpegError(result);
+            av_packet_rescale_ts(packet.get(), encoder_->time_base, stream_->time_base);
+            packet->stream_index = stream_->index;
+            result = av_interleaved_write_frame(format, packet.get());
+            if (result < 0)
+                return "cannot write a packet: " + ffmpegError(result);
+        }
+    }
+
+    CodecContextPtr encoder_;
+    AVStream *stream_ = nullptr;
+    int64_t nextPts_ = 0;
+    bool finished_ = false;
+};
+
+class VideoWriter : public StreamWriter {
+public:
+    explicit VideoWriter(const VideoSpec &spec) : spec_(spec) {}
+
+    std::string open(AVFormatContext *format) override
+    {
+        const AVCodec *codec = avcodec_find_encoder_by_name(spec_.codec.c_str());
+        if (!codec || codec->type != AVMEDIA_TYPE_VIDEO)
+            return "no video encoder " + spec_.codec;
+        encoder_.reset(avcodec_alloc_context3(codec));
+        encoder_->width = spec_.width;
+        encoder_->height = spec_.height;
+        encoder_->time_base = AVRational{spec_.rateDen, spec_.rateNum};
+        encoder_->framerate = AVRational{spec_.rateNum, spec_.rateDen};
+        encoder_->pix_fmt = choosePixelFormat(codec);
+        encoder_->gop_size = 12;
+        if (encoder_->pix_fmt == AV_PIX_FMT_YUVJ420P)
+            encoder_->color_range = AVCOL_RANGE_JPEG;
+        if (spec_.codec == "libx264") {
+            av_opt_set(encoder_->priv_data, "preset", "ultrafast", 0);
+            av_opt_set(encoder_->priv_data, "crf", "16", 0);
+        } else {
+            // A fixed fine quantiser: the default bit rate would blur larger frames.
+            encoder_->flags |= AV_CODEC_FLAG_QSCALE;
+            encoder_->global_quality = FF_QP2LAMBDA * 2;
+        }
+        std::string error = openEncoder(format, codec);
+        if (!error.empty())
+            return error;
+        stream_->avg_frame_rate = encoder_->framerate;
+        stream_->r_frame_rate = encoder_->framerate;
+
+        rgb_ = allocVideoFrame(AV_PIX_FMT_RGB24, spec_.width, spec_.height);
+        if (!rgb_)
+            return "cannot allocate a picture";
+        if (encoder_->pix_fmt != AV_PIX_FMT_RGB24) {
+            converted_ = allocVideoFrame(encoder_->pix_fmt, spec_.width, spec_.height);
+            scaler_.reset(sws_getContext(spec_.width, spec_.height, AV_PIX_FMT_RGB24, spec_.width, spec_.height,
+                                         encoder_->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT,
+                                         nullptr, nullptr, nullptr));
+            if (!converted_ || !scaler_)
+                return "cannot convert pictures to the encoder's format";
+        }
+        nextPts_ = spec_.firstPts;
+        return {};
+    }
+
+    std::string writeNext(AVFormatContext *format) override
+    {
+        if (written_ == spec_.frames) {
+            finished_ = true;
+            return encode(format, nullptr);
+        }
+        AVFrame *frame = rgb_.get();
+        int result = av_frame_make_writable(rgb_.get());
+        if (result < 0)
+            return "cannot write a picture: " + ffmpegError(result);
+        fillPattern(rgb_.get(), written_);
+        if (scaler_) {
+            result = av_frame_make_writable(converted_.get());
+            if (result < 0)
+                return "cannot write a picture: " + ffmpegError(result);
+            sws_scale(scaler_.get(), rgb_->data, rgb_->linesize, 0, spec_.height, converted_->data,
+                      converted_->linesize);
+            frame = converted_.get();
+        }
+        frame->pts = nextPts_;
+        ++written_;
+        ++nextPts_;
+        return encode(format, frame);
+    }
+
+private:
+    VideoSpec spec_;
+    FramePtr rgb_;
+    FramePtr converted_;
+    SwsPtr scaler_;
+    int64_t written_ = 0;
+};
+
+void storeSample(AVFrame *frame, AVSampleFormat format, int channel, int index, double value)
+{
+    const int channels = frame->ch_layout.nb_channels;
+    const double clipped = std::max(-1.0, std::min(1.0, value));
+    const auto asShort = static_cast<int16_t>(std::lround(clipped * 32767.0));
+    switch (format) {
+    case AV_SAMPLE_FMT_S16:
+        reinterpret_cast<int16_t *>(frame->data[0])[index * channels + channel] = asShort;
+        break;
+    case AV_SAMPLE_FMT_S16P:
+        reinterpret_cast<int16_t *>(frame->extended_data[channel])[index] = asShort;
+        break;
+    case AV_SAMPLE_FMT_FLT:
+        reinterpret_cast<float *>(frame->data[0])[index * channels + channel] = static_cast<float>(clipped);
+        break;
+    case AV_SAMPLE_FMT_FLTP:
+        reinterpret_cast<float *>(frame->extended_data[channel])[index] = static_cast<float>(clipped);
+        break;
+    default:
+        break;
+    }
+}
+
+bool sampleFormatSupported(AVSampleFormat format)
+{
+    return format == AV_SAMPLE_FMT_S16 || format == AV_SAMPLE_FMT_S16P || format == AV_SAMPLE_FMT_FLT ||
+           format == AV_SAMPLE_FMT_FLTP;
+}
+
+class AudioWriter : public StreamWriter {
+public:
+    explicit AudioWriter(const AudioSpec &spec) : spec_(spec) {}
+
+    std::string open(AVFormatContext *format) override
+    {
+        const AVCodec *codec = avcodec_find_encoder_by_name(spec_.codec.c_str());
+        if (!codec || codec->type != AVMEDIA_TYPE_AUDIO)
+            return "no audio encoder " + spec_.codec;
+        if (spec_.channels < 1 || spec_.sampleRate < 1)
+            return "audio needs at least one channel and a sample rate";
+        encoder_.reset(avcodec_alloc_context3(codec));
+        encoder_->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+        if (!sampleFormatSupported(encoder_->sample_fmt))
+            return std::string("unsupported sample format of ") + codec->name;
+        encoder_->sample_rate = spec_.sampleRate;
+        av_channel_layout_default(&encoder_->ch_layout, spec_.channels);
+        encoder_->time_base = AVRational{1, spec_.sampleRate};
+        if (spec_.codec == "aac")
+            encoder_->bit_rate = 96000LL * spec_.channels;
+        std::string error = openEncoder(format, codec);
+        if (!error.empty())
+            return error;
+
+        const bool anyFrameSize = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || encoder_->frame_size <= 0;
+        frameSize_ = anyFrameSize ? kPcmSamplesPerFrame : encoder_->frame_size;
+        totalSamples_ = std::llround(spec_.seconds * spec_.sampleRate);
+        return {};
+    }
+
+    std::string writeNext(AVFormatContext *format) override
+    {
+        if (nextPts_ >= totalSamples_) {
+            finished_ = true;
+            return encode(format, nullptr);
+        }
+        const int count = static_cast<int>(std::min<int64_t>(frameSize_, totalSamples_ - nextPts_));
+        FramePtr frame(av_frame_alloc());
+        frame->format = encoder_->sample_fmt;
+        frame->nb_samples = count;
+        frame->sample_rate = spec_.sampleRate;
+        int result = av_channel_layout_copy(&frame->ch_layout, &encoder_->ch_layout);
+        if (result >= 0)
+            result = av_frame_get_buffer(frame.get(), 0);
+        if (result < 0)
+            return "cannot allocate audio: " + ffmpegError(result);
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < spec_.channels; ++c)
+                storeSample(frame.get(), encoder_->sample_fmt, c, i, expectedSample(spec_, c, nextPts_ + i));
+        frame->pts = nextPts_;
+        nextPts_ += count;
+        return encode(format, frame.get());
+    }
+
+private:
+    AudioSpec spec_;
+    int frameSize_ = kPcmSamplesPerFrame;
+    int64_t totalSamples_ = 0;
+};
+
+// Frame 0 of the pattern as one png picture.
+std::string encodeCoverPicture(std::vector<uint8_t> &png)
+{
+    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    if (!codec)
+        return "no png encoder";
+    CodecContextPtr encoder(avcodec_alloc_context3(codec));
+    encoder->width = kCoverArtSize;
+    encoder->height = kCoverArtSize;
+    encoder->pix_fmt = AV_PIX_FMT_RGB24;
+    encoder->time_base = AVRational{1, 1};
+    encoder->flags |= AV_CODEC_FLAG_BITEXACT;
+    int result = avcodec_open2(encoder.get(), codec, nullptr);
+    if (result < 0)
+        return "cannot open the png encoder: " + ffmpegError(result);
+    FramePtr picture = allocVideoFrame(AV_PIX_FMT_RGB24, kCoverArtSize, kCoverArtSize);
+    if (!picture)
+        return "cannot allocate a picture";
+    fillPattern(picture.get(), 0);
+    picture->pts = 0;
+    PacketPtr packet(av_packet_alloc());
+    result = avcodec_send_frame(encoder.get(), picture.get());
+    if (result >= 0)
+        result = avcodec_receive_packet(encoder.get(), packet.get());
+    if (result < 0)
+        return "cannot encode the cover picture: " + ffmpegError(result);
+    png.assign(packet->data, packet->data + packet->size);
+    return {};
+}
+
+// Matroska keeps pictures as attachments; the others as a one-packet stream
+// marked as the attached picture.
+std::string addCoverArt(AVFormatContext *format, const std::vector<uint8_t> &png, AVStream *&pictureStream)
+{
+    AVStream *stream = avformat_new_stream(format, nullptr);
+    if (!stream)
+        return "cannot add a stream";
+    stream->codecpar->codec_id = AV_CODEC_ID_PNG;
+    if (std::strcmp(format->oformat->name, "matroska") == 0) {
+        stream->codecpar->codec_type = AVMEDIA_TYPE_ATTACHMENT;
+        stream->codecpar->extradata = static_cast<uint8_t *>(av_mallocz(png.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!stream->codecpar->extradata)
+            return "out of memory";
+        std::memcpy(stream->codecpar->extradata, png.data(), png.size());
+        stream->codecpar->extradata_size = static_cast<int>(png.size());
+        av_dict_set(&stream->metadata, "filename", "cover.png", 0);
+        av_dict_set(&stream->metadata, "mimetype", "image/png", 0);
+        return {};
+    }
+    stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    stream->codecpar->width = kCoverArtSize;
+    stream->codecpar->height = kCoverArtSize;
+    stream->disposition = AV_DISPOSITION_ATTACHED_PIC;
+    stream->time_base = AVRational{1, 90000};
+    pictureStream = stream;
+    return {};
+}
+
+std::string writeCoverPacket(AVFormatContext *format, AVStream *stream, const std::vector<uint8_t> &png)
+{
+    PacketPtr packet(av_packet_alloc());
+    int result = av_new_packet(packet.get(), static_cast<int>(png.size()));
+    if (result < 0)
+        return "out of memory";
+    std::memcpy(packet->data, png.data(), png.size());
+    packet->stream_index = stream->index;
+    packet->flags |= AV_PKT_FLAG_KEY;
+    packet->pts = packet->dts = 0;
+    result = av_interleaved_write_frame(format, packet.get());
+    if (result < 0)
+        return "cannot write the cover picture: " + ffmpegError(result);
+    return {};
+}
+
+std::string writeMovieFile(const std::string &path, const MovieSpec &spec)
+{
+    AVFormatContext *format = nullptr;
+    int result = avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str());
+    if (result < 0 || !format)
+        return "no container for " + path + ": " + ffmpegError(result);
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext *)> formatOwner(format, [](AVFormatContext *f) {
+        if (f->pb)
+            avio_closep(&f->pb);
+        avformat_free_context(f);
+    });
+    format->flags |= AVFMT_FLAG_BITEXACT;
+
+    std::vector<std::unique_ptr<StreamWriter>> writers;
+    if (spec.video)
+        writers.push_back(std::make_unique<VideoWriter>(*spec.video));
+    for (const AudioSpec &audio : spec.audio)
+        writers.push_back(std::make_unique<AudioWriter>(audio));
+    for (auto &writer : writers) {
+        std::string error = writer->open(format);
+        if (!error.empty())
+            return error;
+    }
+
+    std::vector<uint8_t> png;
+    AVStream *pictureStream = nullptr;
+    if (spec.coverArt) {
+        std::string error = encodeCoverPicture(png);
+        if (error.empty())
+            error = addCoverArt(format, png, pictureStream);
+        if (!error.empty())
+            return error;
+    }
+
+    AVDictionary *options = nullptr;
+    if (spec.videoTrackTimescale > 0)
+        av_dict_set_int(&options, "video_track_timescale", spec.videoTrackTimescale, 0);
+    result = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (result < 0) {
+        av_dict_free(&options);
+        return "cannot create " + path + ": " + ffmpegError(result);
+    }
+    result = avformat_write_header(format, &options);
+    const bool optionUnused = av_dict_count(options) > 0;
+    av_dict_free(&options);
+    if (result < 0)
+        return "cannot write the header: " + ffmpegError(result);
+    if (optionUnused)
+        return "the container doesn't take video_track_timescale";
+
+    if (pictureStream) {
+        std::string error = writeCoverPacket(format, pictureStream, png);
+        if (!error.empty())
+            return error;
+    }
+
+    // Always feed the stream that is furthest behind, as a real recorder would.
+    for (;;) {
+        StreamWriter *next = nullptr;
+        for (auto &writer : writers)
+            if (!writer->finished() &&
+                (!next || av_compare_ts(writer->nextPts(), writer->timeBase(), next->nextPts(), next->timeBase()) < 0))
+                next = writer.get();
+        if (!next)
+            break;
+        std::string error = next->writeNext(format);
+        if (!error.empty())
+            return error;
+    }
+
+    result = av_write_trailer(format);
+    if (result < 0)
+        return "cannot finish the file: " + ffmpegError(result);
+    return {};
+}
+
+bool readFile(const std::string &path, std::vector<uint8_t> &bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeFile(const std::string &path, const uint8_t *data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+uint32_t readBig32(const uint8_t *p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint64_t readBig64(const uint8_t *p)
+{
+    return (uint64_t(readBig32(p)) << 32) | readBig32(p + 4);
+}
+
+// Walks the atoms in [begin, end) and patches stsd entries, descending only
+// into the atoms that lead from moov to a sample table.
+int patchAtoms(uint8_t *begin, uint8_t *end, const char from[4], const char to[4])
+{
+    static const char *const containers[] = {"moov", "trak", "mdia", "minf", "stbl"};
+    int patched = 0;
+    uint8_t *atom = begin;
+    while (end - atom >= 8) {
+        uint64_t size = readBig32(atom);
+        size_t header = 8;
+        if (size == 1) {
+            if (end - atom < 16)
+                break;
+            size = readBig64(atom + 8);
+            header = 16;
+        } else if (size == 0) {
+            size = static_cast<uint64_t>(end - atom);
+        }
+        if (size < header || size > static_cast<uint64_t>(end - atom))
+            break;
+        const char *type = reinterpret_cast<const char *>(atom + 4);
+        uint8_t *body = atom + header;
+        uint8_t *atomEnd = atom + size;
+        for (const char *container : containers)
+            if (std::memcmp(type, container, 4) == 0)
+                patched += patchAtoms(body, atomEnd, from, to);
+        if (std::memcmp(type, "stsd", 4) == 0 && atomEnd - body >= 8) {
+            uint32_t entries = readBig32(body + 4);
+            uint8_t *entry = body + 8;
+            for (; entries > 0 && atomEnd - entry >= 8; --entries) {
+                const uint32_t entrySize = readBig32(entry);
+                if (entrySize < 8 || entrySize > static_cast<uint64_t>(atomEnd - entry))
+                    break;
+                if (std::memcmp(entry + 4, from, 4) == 0) {
+                    std::memcpy(entry + 4, to, 4);
+                    ++patched;
+                }
+                entry += entrySize;
+            }
+        }
+        atom = atomEnd;
+    }
+    return patched;
+}
+
+}  // namespace
+
+testing::AssertionResult writeMovie(const std::string &path, const MovieSpec &spec)
+{
+    const std::string error = writeMovieFile(path, spec);
+    if (!error.empty())
+        return testing::AssertionFailure() << "writing " << path << ": " << error;
+    return testing::AssertionSuccess();
+}
+
+Rgb expectedPixel(int x, int y, int64_t frame)
+{
+    return Rgb{triangle(4 * x + 24 * frame), triangle(4 * y + 16 * frame + 64),
+               triangle(2 * x + 2 * y + 32 * frame + 128)};
+}
+
+double expectedSample(const AudioSpec &spec, int channel, int64_t index)
+{
+    const double frequency = spec.frequencies.empty()
+                                 ? 440.0 * (channel + 1)
+                                 : spec.frequencies[static_cast<size_t>(channel) % spec.frequencies.size()];
+    return spec.amplitude * std::sin(2.0 * kPi * frequency * static_cast<double>(index) / spec.sampleRate);
+}
+
+double argbPsnr(const uint8_t *argb, int bytesPerRow, int width, int height, int64_t frame)
+{
+    double squaredError = 0.0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *row = argb + static_cast<ptrdiff_t>(y) * bytesPerRow;
+        for (int x = 0; x < width; ++x) {
+            const Rgb want = expectedPixel(x, y, frame);
+            const double dr = row[4 * x + 1] - want.r;
+            const double dg = row[4 * x + 2] - want.g;
+            const double db = row[4 * x + 3] - want.b;
+            squaredError += dr * dr + dg * dg + db * db;
+        }
+    }
+    if (squaredError == 0.0)
+        return std::numeric_limits<double>::infinity();
+    const double meanSquaredError = squaredError / (3.0 * width * height);
+    return 10.0 * std::log10(255.0 * 255.0 / meanSquaredError);
+}
+
+testing::AssertionResult writeGarbageFile(const std::string &path, size_t size, uint32_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    uint32_t state = seed ? seed : 1;
+    for (uint8_t &byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    if (!writeFile(path, bytes.data(), bytes.size()))
+        return testing::AssertionFailure() << "cannot write " << path;
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult writeTruncatedCopy(const std::string &source, const std::string &destination,
+                                            size_t keepBytes)
+{
+    std::vector<uint8_t> bytes;
+    if (!readFile(source, bytes))
+        return testing::AssertionFailure() << "cannot read " << source;
+    if (keepBytes > bytes.size())
+        return testing::AssertionFailure() << source << " has only " << bytes.size() << " bytes";
+    if (!writeFile(destination, bytes.data(), keepBytes))
+        return testing::AssertionFailure() << "cannot write " << destination;
+    return testing::AssertionSuccess();
+}
+
+int patchSampleDescriptionFourcc(const std::string &path, const char from[4], const char to[4])
+{
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes))
+        return -1;
+    const int patched = patchAtoms(bytes.data(), bytes.data() + bytes.size(), from, to);
+    if (patched > 0 && !writeFile(path, bytes.data(), bytes.size()))
+        return -1;
+    return patched;
+}
+
+}  // namespace testmedia

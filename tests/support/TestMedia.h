@@ -1,0 +1,81 @@
+// Small deterministic movie files for tests and the benchmark, written
+// in-process with libavformat/libavcodec. The container follows the file
+// name's extension (.mov, .mp4, .m4a, .mkv, .avi, .wav).
+//
+//   MovieSpec spec;
+//   spec.video = VideoSpec{};              // 64 x 48 png, 25 fps, 10 frames
+//   spec.audio.push_back(AudioSpec{});     // 1 s of 48 kHz stereo pcm_s16le
+//   ASSERT_TRUE(testmedia::writeMovie(dir.file("a.mov"), spec));
+//
+// Every frame and sample is a function of its position, so a test can check
+// what comes back from a decoder against expectedPixel()/expectedSample().
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testmedia {
+
+struct VideoSpec {
+    std::string codec = "png";  // encoder name: png, qtrle, ffv1 (exact); mjpeg, mpeg4, libx264 (lossy)
+    int width = 64;
+    int height = 48;
+    int rateNum = 25;  // frames per second = rateNum / rateDen, e.g. 30000/1001
+    int rateDen = 1;
+    int frames = 10;
+    int64_t firstPts = 0;  // presentation time of the first frame, in frame durations
+};
+
+struct AudioSpec {
+    std::string codec = "pcm_s16le";  // or "aac"
+    int channels = 2;
+    int sampleRate = 48000;
+    double seconds = 1.0;
+    double amplitude = 0.5;            // of full scale
+    std::vector<double> frequencies;   // Hz per channel (cycled); empty: 440 * (channel + 1)
+};
+
+struct MovieSpec {
+    std::optional<VideoSpec> video;
+    std::vector<AudioSpec> audio;  // one stream each, after the video stream
+    bool coverArt = false;         // adds a png attached picture (album art)
+    int videoTrackTimescale = 0;   // the mov/mp4 muxer option; 0 leaves the muxer's choice
+};
+
+// Writes the movie; the result carries FFmpeg's reason on failure.
+testing::AssertionResult writeMovie(const std::string &path, const MovieSpec &spec);
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// The colour of pixel (x, y) in frame n. Smooth gradients that move with n, so
+// lossy codecs keep a high PSNR (about 40 dB; near 30 dB for 4:2:0 codecs at
+// odd sizes, whose last row and column lose colour) while neighbouring frames
+// stay about 20 dB apart.
+Rgb expectedPixel(int x, int y, int64_t frame);
+
+// Sample `index` of `channel` as written before quantisation, in -1 .. 1.
+double expectedSample(const AudioSpec &spec, int channel, int64_t index);
+
+// PSNR in dB of a 32-bit ARGB picture (bytes A, R, G, B; rows bytesPerRow
+// apart) against frame n of the pattern; infinity when every byte matches.
+double argbPsnr(const uint8_t *argb, int bytesPerRow, int width, int height, int64_t frame);
+
+// A file of `size` pseudo-random bytes that no demuxer recognises.
+testing::AssertionResult writeGarbageFile(const std::string &path, size_t size, uint32_t seed = 1);
+
+// Copies the first `keepBytes` bytes of `source` to `destination`.
+testing::AssertionResult writeTruncatedCopy(const std::string &source, const std::string &destination,
+                                            size_t keepBytes);
+
+// Rewrites, in a QuickTime/MP4 file, the format of every sample description
+// (stsd entry) that is `from` into `to`, e.g. "jpeg" -> "zzzz" or "sowt" ->
+// "zzzz". Returns how many it changed, -1 if the file can't be read or written.
+int patchSampleDescriptionFourcc(const std::string &path, const char from[4], const char to[4]);
+
+}  // namespace testmedia
