@@ -1,0 +1,368 @@
+#include "tolv_encoder.h"
+
+#include "tolv_crypt.h"
+#include "tolv_log.h"
+#include "tolv_memory.h"
+#include "tolv_picture.h"
+#include "tolv_time.h"
+
+#include <assert.h>
+#include <stdio.h>
+#include <string.h>
+#include <vpx/vp8cx.h>
+#include <vpx/vp8dx.h>
+#include <vpx/vpx_decoder.h>
+
+/* Headers are written as they lie in memory, and the format is little-endian. */
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the Tolv writer stores its records as they lie in memory and needs a little-endian machine"
+#endif
+
+/* libvpx's limit for either side of a VP8 frame. */
+#define TOLV_MAX_FRAME_SIDE 16383
+
+struct tolv_encoder {
+    FILE *fp;                      /* NULL once the file is finished */
+    tolv_file_header header;       /* rewritten with the final counts at the end */
+    vpx_codec_ctx_t vpx_decoder;
+    vpx_codec_ctx_t vpx_encoder;
+    vpx_codec_enc_cfg_t config;    /* g_w and g_h are the frame size */
+    vpx_image_t *input_image;
+    vpx_image_t *output_image;
+    uint32_t deadline;
+
+    /* Once a packet failed, the file may hold a packet header without its
+     * payload; a reader would take whatever follows for packets. */
+    bool packet_write_failed;
+    int finish_result;
+    /* libvpx counts time in time-base units, the file in 100-ns ticks. With no
+     * lag every packet belongs to the frame of the current call, whose own
+     * time stamp is kept here for the packet header. */
+    int64_t frame_vpx_pts;
+    int64_t frame_pts;
+};
+
+static bool tolv_encoder_write(tolv_encoder *encoder, const void *bytes, size_t size)
+{
+    return fwrite(bytes, 1, size, encoder->fp) == size;
+}
+
+static bool tolv_encoder_ticks_to_time_base(const tolv_encoder *encoder, int64_t pts, int64_t *vpx_pts)
+{
+    const vpx_rational_t time_base = encoder->config.g_timebase;
+    if (time_base.num <= 0 || time_base.den <= 0)
+        return false;
+    return tolv_time_scale(pts, (uint64_t)time_base.den, (uint64_t)time_base.num * TOLV_TICKS_PER_SECOND, vpx_pts);
+}
+
+static int64_t tolv_encoder_packet_pts(const tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet)
+{
+    if (packet->data.frame.pts == encoder->frame_vpx_pts)
+        return encoder->frame_pts;
+    const vpx_rational_t time_base = encoder->config.g_timebase;
+    int64_t pts = 0;
+    if (time_base.num > 0 && time_base.den > 0)
+        tolv_time_scale(packet->data.frame.pts, (uint64_t)time_base.num * TOLV_TICKS_PER_SECOND,
+                        (uint64_t)time_base.den, &pts);
+    return pts;
+}
+
+static tolv_encoder *tolv_encoder_create_failed(tolv_encoder *encoder, int *err, int code, const char *message)
+{
+    tolv_log_error("%s", message);
+    tolv_encoder_destroy(encoder);
+    *err = code;
+    return NULL;
+}
+
+tolv_encoder *tolv_encoder_create(const char *path, const tolv_encoder_info *info, int *err)
+{
+    assert(path != NULL && info != NULL);
+    assert(err != NULL);
+    *err = 0;
+
+    tolv_encoder *encoder = tolv_malloc(sizeof(tolv_encoder));
+    if (encoder == NULL)
+        return tolv_encoder_create_failed(NULL, err, TOLV_ENCODER_ERROR_ALLOCATE, TOLV_ENCODER_MESSAGE_ALLOCATE);
+    memset(encoder, 0, sizeof(tolv_encoder));
+
+    if (vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &encoder->config, 0) != VPX_CODEC_OK)
+        return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_DEFAULT_CONFIG,
+                                          TOLV_ENCODER_MESSAGE_DEFAULT_CONFIG);
+    encoder->deadline = info->deadline;
+
+    /* Checked before rounding up to even, which would overflow at INT32_MAX. */
+    if (info->width < 1 || info->width > TOLV_MAX_FRAME_SIDE || info->height < 1 ||
+        info->height > TOLV_MAX_FRAME_SIDE)
+        return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_INIT_ENCODER,
+                                          TOLV_ENCODER_MESSAGE_INIT_ENCODER);
+
+    vpx_codec_enc_cfg_t *config = &encoder->config;
+    config->g_threads = 4;
+    config->g_w = (unsigned int)(info->width + (info->width & 1));
+    config->g_h = (unsigned int)(info->height + (info->height & 1));
+    config->g_timebase.num = info->time_base_num;
+    config->g_timebase.den = info->time_base_den;
+    config->g_error_resilient = 1;
+    /* The packet of an encode call must belong to that call's frame. */
+    config->g_lag_in_frames = 0;
+    config->rc_end_usage = VPX_CQ;
+    config->rc_target_bitrate = (unsigned int)info->bitrate;
+    config->rc_min_quantizer = 8;
+    config->rc_max_quantizer = 40;
+    config->kf_mode = VPX_KF_AUTO;
+    config->kf_min_dist = 0;
+    config->kf_max_dist = 32;
+
+    if (vpx_codec_enc_init(&encoder->vpx_encoder, vpx_codec_vp8_cx(), config, 0) != VPX_CODEC_OK)
+        return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_INIT_ENCODER,
+                                          TOLV_ENCODER_MESSAGE_INIT_ENCODER);
+    if (vpx_codec_dec_init(&encoder->vpx_decoder, vpx_codec_vp8_dx(), NULL, 0) != VPX_CODEC_OK)
+        return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_INIT_DECODER,
+                                          TOLV_ENCODER_MESSAGE_INIT_DECODER);
+
+    encoder->input_image = vpx_img_alloc(NULL, VPX_IMG_FMT_I420, config->g_w, config->g_h, 16);
+    if (encoder->input_image == NULL)
+        return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_INPUT_IMAGE,
+                                          TOLV_ENCODER_MESSAGE_INPUT_IMAGE);
+    encoder->output_image = vpx_img_alloc(NULL, VPX_IMG_FMT_I420, config->g_w, config->g_h, 16);
+    if (encoder->output_image == NULL)
+        return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_OUTPUT_IMAGE,
+                                          TOLV_ENCODER_MESSAGE_OUTPUT_IMAGE);
+
+    encoder->fp = fopen(path, "wb");
+    if (encoder->fp == NULL)
+        return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_CREATE_FILE,
+                                          TOLV_ENCODER_MESSAGE_CREATE_FILE);
+
+    tolv_file_header *header = &encoder->header;
+    memcpy(header->magic, TOLV_FILE_MAGIC, sizeof(header->magic));
+    memcpy(header->format_tag, TOLV_FILE_FORMAT_TAG, sizeof(header->format_tag));
+    header->version = TOLV_FILE_VERSION;
+    header->frame_rate_num = info->frame_rate_num;
+    header->frame_rate_den = info->frame_rate_den;
+    header->time_base_num = info->time_base_num;
+    header->time_base_den = info->time_base_den;
+    header->bitrate = info->bitrate;
+    header->duration = info->duration;
+    header->audio_channels = info->audio_channels;
+    header->audio_sample_rate = info->audio_sample_rate;
+    header->width = (int32_t)config->g_w;
+    header->height = (int32_t)config->g_h;
+    /* Flushed at once, so that a file that can't be written fails here and
+     * not somewhere among the packets. */
+    if (!tolv_encoder_write(encoder, header, sizeof(*header)) || fflush(encoder->fp) != 0)
+        return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_WRITE_HEADER,
+                                          TOLV_ENCODER_MESSAGE_WRITE_HEADER);
+    return encoder;
+}
+
+int tolv_encoder_add_audio_track(tolv_encoder *encoder, const tolv_track_header *header, const void *data)
+{
+    assert(encoder != NULL && header != NULL && data != NULL);
+    if (!tolv_encoder_write(encoder, header, sizeof(*header))) {
+        tolv_log_error(TOLV_ENCODER_MESSAGE_AUDIO_HEADER);
+        return TOLV_ENCODER_ERROR_AUDIO_HEADER;
+    }
+
+    const uint32_t size = header->audio.data_size;
+    if (size > 0) {
+        uint8_t *copy = tolv_malloc(size);
+        if (copy == NULL) {
+            tolv_log_error(TOLV_ENCODER_MESSAGE_AUDIO_COPY);
+            return TOLV_ENCODER_ERROR_AUDIO_COPY;
+        }
+        memcpy(copy, data, size);
+        tolv_crypt_encrypt(copy, (int32_t)size);
+        const bool written = tolv_encoder_write(encoder, copy, size);
+        tolv_free(copy);
+        if (!written) {
+            tolv_log_error(TOLV_ENCODER_MESSAGE_AUDIO_DATA);
+            return TOLV_ENCODER_ERROR_AUDIO_DATA;
+        }
+    }
+    encoder->header.audio_track_count += 1;
+    return 0;
+}
+
+int tolv_encoder_add_caption_track(tolv_encoder *encoder, const tolv_caption_track_header *header)
+{
+    assert(encoder != NULL && header != NULL);
+    if (!tolv_encoder_write(encoder, header, sizeof(*header))) {
+        tolv_log_error(TOLV_ENCODER_MESSAGE_CAPTION_HEADER);
+        return TOLV_ENCODER_ERROR_CAPTION_HEADER;
+    }
+    encoder->header.caption_track_count += 1;
+    return 0;
+}
+
+int tolv_encoder_add_video_track(tolv_encoder *encoder, const tolv_track_header *header)
+{
+    assert(encoder != NULL && header != NULL);
+    if (!tolv_encoder_write(encoder, header, sizeof(*header))) {
+        tolv_log_error(TOLV_ENCODER_MESSAGE_VIDEO_HEADER);
+        return TOLV_ENCODER_ERROR_VIDEO_HEADER;
+    }
+    encoder->header.video_track_count += 1;
+    return 0;
+}
+
+void tolv_encoder_get_frame_size(const tolv_encoder *encoder, int *width, int *height)
+{
+    assert(encoder != NULL && width != NULL && height != NULL);
+    *width = (int)encoder->config.g_w;
+    *height = (int)encoder->config.g_h;
+}
+
+vpx_image_t *tolv_encoder_get_input_image(tolv_encoder *encoder)
+{
+    assert(encoder != NULL);
+    return encoder->input_image;
+}
+
+vpx_image_t *tolv_encoder_get_output_image(tolv_encoder *encoder)
+{
+    assert(encoder != NULL);
+    return encoder->output_image;
+}
+
+int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview)
+{
+    assert(encoder != NULL);
+    if (encoder->packet_write_failed) {
+        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+        return TOLV_ENCODER_ERROR_WRITE_PACKET;
+    }
+
+    /* Rate control derives the frame rate from the time stamps, so they must
+     * be in the configured time base, not in ticks. */
+    int64_t vpx_pts = 0;
+    if (!tolv_encoder_ticks_to_time_base(encoder, pts, &vpx_pts)) {
+        tolv_log_error(TOLV_ENCODER_MESSAGE_ENCODE);
+        return TOLV_ENCODER_ERROR_ENCODE;
+    }
+    encoder->frame_vpx_pts = vpx_pts;
+    encoder->frame_pts = pts;
+    if (vpx_codec_encode(&encoder->vpx_encoder, encoder->input_image, vpx_pts, 1, 0, encoder->deadline) !=
+        VPX_CODEC_OK) {
+        tolv_log_error(TOLV_ENCODER_MESSAGE_ENCODE);
+        return TOLV_ENCODER_ERROR_ENCODE;
+    }
+
+    vpx_codec_iter_t packets = NULL;
+    const vpx_codec_cx_pkt_t *packet;
+    while ((packet = vpx_codec_get_cx_data(&encoder->vpx_encoder, &packets)) != NULL) {
+        if (packet->kind != VPX_CODEC_CX_FRAME_PKT)
+            continue;
+        if (tolv_encoder_write_video_packet(encoder, packet) < 0) {
+            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+            return TOLV_ENCODER_ERROR_WRITE_PACKET;
+        }
+        /* Every packet is decoded, preview or not: later frames refer to it. */
+        if (vpx_codec_decode(&encoder->vpx_decoder, packet->data.frame.buf, (unsigned int)packet->data.frame.sz,
+                             NULL, 0) != VPX_CODEC_OK) {
+            tolv_log_error(TOLV_ENCODER_MESSAGE_DECODE);
+            return TOLV_ENCODER_ERROR_DECODE;
+        }
+        if (preview) {
+            vpx_codec_iter_t frames = NULL;
+            const vpx_image_t *decoded = vpx_codec_get_frame(&encoder->vpx_decoder, &frames);
+            if (decoded != NULL)
+                tolv_picture_copy_i420(decoded, encoder->output_image);
+        }
+    }
+    return 0;
+}
+
+static int tolv_encoder_packet_failed(tolv_encoder *encoder, int code, const char *message)
+{
+    encoder->packet_write_failed = true;
+    tolv_log_error("%s", message);
+    return code;
+}
+
+int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet)
+{
+    assert(encoder != NULL && packet != NULL && encoder->fp != NULL);
+    if (encoder->packet_write_failed)
+        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_HEADER,
+                                          TOLV_ENCODER_MESSAGE_PACKET_HEADER);
+
+    tolv_packet_header packet_header;
+    packet_header.pts = tolv_encoder_packet_pts(encoder, packet);
+    packet_header.size = (uint32_t)packet->data.frame.sz;
+    packet_header.flags = (packet->data.frame.flags & VPX_FRAME_IS_KEY) ? TOLV_PACKET_FRAME | TOLV_PACKET_KEY
+                                                                         : TOLV_PACKET_FRAME;
+
+    /* The copy is made before anything is written, so that a failed
+     * allocation leaves no header without its payload. The packet's own
+     * bytes stay plain for the decoder. */
+    uint8_t *copy = tolv_malloc(packet_header.size > 0 ? packet_header.size : 1);
+    if (copy == NULL)
+        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_COPY, TOLV_ENCODER_MESSAGE_PACKET_COPY);
+    memcpy(copy, packet->data.frame.buf, packet_header.size);
+    tolv_crypt_encrypt(copy, (int32_t)packet_header.size);
+
+    if (!tolv_encoder_write(encoder, &packet_header, sizeof(packet_header))) {
+        tolv_free(copy);
+        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_HEADER,
+                                          TOLV_ENCODER_MESSAGE_PACKET_HEADER);
+    }
+    if (packet_header.size > encoder->header.max_packet_size)
+        encoder->header.max_packet_size = packet_header.size;
+
+    const bool written = tolv_encoder_write(encoder, copy, packet_header.size);
+    tolv_free(copy);
+    if (!written)
+        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_DATA, TOLV_ENCODER_MESSAGE_PACKET_DATA);
+    return 0;
+}
+
+/* Appends the end record, rewrites the header and closes the file, trying
+ * every step; false when any of them failed. */
+static bool tolv_encoder_complete_file(tolv_encoder *encoder)
+{
+    const tolv_packet_header end_record = { 0, 0, TOLV_PACKET_END };
+    bool complete = tolv_encoder_write(encoder, &end_record, sizeof(end_record));
+    if (fseek(encoder->fp, 0, SEEK_SET) == 0)
+        complete = tolv_encoder_write(encoder, &encoder->header, sizeof(encoder->header)) && complete;
+    else
+        complete = false;
+    complete = fflush(encoder->fp) == 0 && complete;
+    complete = fclose(encoder->fp) == 0 && complete;
+    encoder->fp = NULL;
+    return complete;
+}
+
+int tolv_encoder_finish(tolv_encoder *encoder)
+{
+    assert(encoder != NULL);
+    if (encoder->fp == NULL)
+        return encoder->finish_result;
+    if (!tolv_encoder_complete_file(encoder)) {
+        tolv_log_error(TOLV_ENCODER_MESSAGE_FINISH);
+        encoder->finish_result = TOLV_ENCODER_ERROR_FINISH;
+    }
+    return encoder->finish_result;
+}
+
+void tolv_encoder_destroy(tolv_encoder *encoder)
+{
+    if (encoder == NULL)
+        return;
+    /* Destruction reports nothing; tolv_encoder_finish is there for callers
+     * that want to know. */
+    if (encoder->fp != NULL)
+        tolv_encoder_complete_file(encoder);
+
+    /* A context that was never initialised is refused harmlessly. */
+    vpx_codec_destroy(&encoder->vpx_decoder);
+    vpx_codec_destroy(&encoder->vpx_encoder);
+    if (encoder->output_image != NULL)
+        vpx_img_free(encoder->output_image);
+    if (encoder->input_image != NULL)
+        vpx_img_free(encoder->input_image);
+
+    memset(encoder, 0, sizeof(tolv_encoder));
+    tolv_free(encoder);
+}

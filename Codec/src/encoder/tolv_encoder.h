@@ -1,0 +1,138 @@
+/* The Tolv movie-file writer. It creates a movie file and writes its header,
+ * writes the track headers and the audio data handed to it, encodes the
+ * caller's I420 pictures to VP8 and writes each compressed frame as a
+ * scrambled packet, decodes every packet again so that the decoded picture
+ * can serve as a preview, and at the end appends the end record and rewrites
+ * the header with the final counts. Layouts of the records: tolv_format.h.
+ *
+ * Use, in this order:
+ *   tolv_encoder_create
+ *   tolv_encoder_add_audio_track, tolv_encoder_add_caption_track, tolv_encoder_add_video_track
+ *   per picture: fill tolv_encoder_get_input_image, call tolv_encoder_video_encode_frame
+ *   tolv_encoder_finish (optional: it reports whether the file was completed)
+ *   tolv_encoder_destroy
+ * The encoder writes in the order of the calls and does not enforce it.
+ *
+ * Every failure writes one "Tolv error: " line to standard error and returns
+ * its negative code; the messages stand next to the codes below. A null
+ * pointer where one is required stops the process with an assertion. An
+ * encoder belongs to one thread at a time. */
+#ifndef TOLV_ENCODER_H
+#define TOLV_ENCODER_H
+
+#include "tolv_format.h"
+
+#include <stdbool.h>
+#include <stdint.h>
+#include <vpx/vpx_encoder.h>
+#include <vpx/vpx_image.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The encoder object, made by tolv_encoder_create and released only by tolv_encoder_destroy. */
+typedef struct tolv_encoder tolv_encoder;
+
+/* The parameters of a new file, read only during tolv_encoder_create. */
+typedef struct tolv_encoder_info {
+    int64_t duration;          /* of the movie, 100-ns ticks; goes to the file header */
+    int32_t frame_rate_num;    /* of the source; goes to the file header */
+    int32_t frame_rate_den;
+    int32_t time_base_num;     /* time base of the file header and the VP8 stream */
+    int32_t time_base_den;
+    int32_t bitrate;           /* target video bit rate, kbit/s */
+    uint32_t deadline;         /* VP8 deadline of every frame: VPX_DL_BEST_QUALITY, VPX_DL_REALTIME or VPX_DL_GOOD_QUALITY */
+    int32_t audio_channels;    /* goes to the file header */
+    int32_t audio_sample_rate; /* Hz; goes to the file header */
+    int32_t width;             /* requested picture width, 1 to 16383 */
+    int32_t height;            /* requested picture height, 1 to 16383 */
+} tolv_encoder_info;
+
+#define TOLV_ENCODER_ERROR_ALLOCATE (-21000)
+#define TOLV_ENCODER_MESSAGE_ALLOCATE "tolv_encoder_create() : Couldn't allocate encoder."
+#define TOLV_ENCODER_ERROR_DEFAULT_CONFIG (-21001)
+#define TOLV_ENCODER_MESSAGE_DEFAULT_CONFIG "tolv_encoder_create() : Couldn't get default config."
+/* Also a width or height outside 1 to 16383, or a time base that libvpx refuses. */
+#define TOLV_ENCODER_ERROR_INIT_ENCODER (-21002)
+#define TOLV_ENCODER_MESSAGE_INIT_ENCODER "tolv_encoder_create() : Couldn't initialise encoder."
+#define TOLV_ENCODER_ERROR_INIT_DECODER (-21003)
+#define TOLV_ENCODER_MESSAGE_INIT_DECODER "tolv_encoder_create() : Couldn't initialise decoder."
+#define TOLV_ENCODER_ERROR_INPUT_IMAGE (-21004)
+#define TOLV_ENCODER_MESSAGE_INPUT_IMAGE "tolv_encoder_create() : Couldn't create input yuv frame."
+#define TOLV_ENCODER_ERROR_OUTPUT_IMAGE (-21005)
+#define TOLV_ENCODER_MESSAGE_OUTPUT_IMAGE "tolv_encoder_create() : Couldn't create output yuv frame."
+#define TOLV_ENCODER_ERROR_CREATE_FILE (-21006)
+#define TOLV_ENCODER_MESSAGE_CREATE_FILE "tolv_encoder_create() : Couldn't create file."
+#define TOLV_ENCODER_ERROR_WRITE_HEADER (-21007)
+#define TOLV_ENCODER_MESSAGE_WRITE_HEADER "tolv_encoder_create() : Couldn't write header."
+
+/* Creates the file at path (UTF-8; an existing file is replaced) and writes its header; returns the encoder, or NULL with the code in *err (0 on success). */
+tolv_encoder *tolv_encoder_create(const char *path, const tolv_encoder_info *info, int *err);
+
+#define TOLV_ENCODER_ERROR_AUDIO_HEADER (-21008)
+#define TOLV_ENCODER_MESSAGE_AUDIO_HEADER "tolv_encoder_add_audio_track() : Couldn't write track header."
+#define TOLV_ENCODER_ERROR_AUDIO_COPY (-21009)
+#define TOLV_ENCODER_MESSAGE_AUDIO_COPY "tolv_encoder_add_audio_track() : Couldn't allocate memory for track data copy."
+#define TOLV_ENCODER_ERROR_AUDIO_DATA (-21010)
+#define TOLV_ENCODER_MESSAGE_AUDIO_DATA "tolv_encoder_add_audio_track() : Couldn't write encrypted track data."
+
+/* Writes an audio track header and its header->audio.data_size bytes of data, scrambled; returns 0 or a code above. */
+int tolv_encoder_add_audio_track(tolv_encoder *encoder, const tolv_track_header *header, const void *data);
+
+#define TOLV_ENCODER_ERROR_CAPTION_HEADER (-21011)
+#define TOLV_ENCODER_MESSAGE_CAPTION_HEADER "tolv_encoder_add_caption_track() : Couldn't write track header."
+
+/* Writes a caption track header as given; returns 0 or the code above. */
+int tolv_encoder_add_caption_track(tolv_encoder *encoder, const tolv_caption_track_header *header);
+
+#define TOLV_ENCODER_ERROR_VIDEO_HEADER (-21012)
+#define TOLV_ENCODER_MESSAGE_VIDEO_HEADER "tolv_encoder_add_video_track() : Couldn't write track header."
+
+/* Writes a video track header as given; returns 0 or the code above. */
+int tolv_encoder_add_video_track(tolv_encoder *encoder, const tolv_track_header *header);
+
+/* Gives the frame size: the requested size rounded up to even numbers, the size of both images and of the VP8 stream. */
+void tolv_encoder_get_frame_size(const tolv_encoder *encoder, int *width, int *height);
+
+/* Gives the I420 image that the caller fills (Y, U and V planes, each with its own stride) before each encode call. */
+vpx_image_t *tolv_encoder_get_input_image(tolv_encoder *encoder);
+
+#define TOLV_ENCODER_ERROR_ENCODE (-21013)
+#define TOLV_ENCODER_MESSAGE_ENCODE "tolv_encoder_video_encode_frame() : Couldn't encode frame."
+/* Also every frame after a packet could not be written: the rest of the file would be unreadable. */
+#define TOLV_ENCODER_ERROR_WRITE_PACKET (-21014)
+#define TOLV_ENCODER_MESSAGE_WRITE_PACKET "tolv_encoder_video_encode_frame() : Couldn't write packet."
+#define TOLV_ENCODER_ERROR_DECODE (-21015)
+#define TOLV_ENCODER_MESSAGE_DECODE "tolv_encoder_video_encode_frame() : Couldn't decode frame."
+
+/* Encodes the input image as the frame at pts (100-ns ticks), writes its packets and decodes them again, copying the decoded picture into the output image when preview is set; returns 0 or a code above. */
+int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview);
+
+/* Gives the I420 image that holds the decoded picture of the last frame encoded with preview set. */
+vpx_image_t *tolv_encoder_get_output_image(tolv_encoder *encoder);
+
+#define TOLV_ENCODER_ERROR_PACKET_HEADER (-21016)
+#define TOLV_ENCODER_MESSAGE_PACKET_HEADER "tolv_encoder_write_video_packet() : Couldn't write packet header."
+#define TOLV_ENCODER_ERROR_PACKET_COPY (-21017)
+#define TOLV_ENCODER_MESSAGE_PACKET_COPY "tolv_encoder_write_video_packet() : Couldn't allocate memory for packet data copy."
+#define TOLV_ENCODER_ERROR_PACKET_DATA (-21018)
+#define TOLV_ENCODER_MESSAGE_PACKET_DATA "tolv_encoder_write_video_packet() : Couldn't write encrypted packet data."
+
+/* Writes one compressed frame of this encoder's VP8 stream as a packet, leaving the packet's own bytes unscrambled; used by tolv_encoder_video_encode_frame. After one failure it writes no further packet. */
+int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet);
+
+#define TOLV_ENCODER_ERROR_FINISH (-21019)
+#define TOLV_ENCODER_MESSAGE_FINISH "tolv_encoder_finish() : Couldn't complete file."
+
+/* Appends the end record, rewrites the header with the final counts and closes the file; returns 0 or the code above (the file is closed either way), and on later calls the same result again without writing. Only tolv_encoder_destroy may follow. */
+int tolv_encoder_finish(tolv_encoder *encoder);
+
+/* Finishes the file if that hasn't happened yet, ignoring the result, and releases the encoder; NULL does nothing. */
+void tolv_encoder_destroy(tolv_encoder *encoder);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
