@@ -1,0 +1,195 @@
+#include "app/BatchView.h"
+
+#include "app/MovieConfigDlg.h"
+#include "engine/JobRecords.h"
+
+#include <wx/filename.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+const long batchViewStyle = wxDV_MULTIPLE | wxDV_ROW_LINES | wxBORDER_NONE;
+const long movieConfigStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
+const wxWindowID movieConfigId = 10000;
+
+const char *const notAvailable = "NA";
+const uint64_t oneGiB = 1073741824;
+
+struct ColumnSpec {
+    const char *title;
+    int width;
+};
+
+const ColumnSpec columns[BatchView::COLUMN_COUNT] = {
+    {"Name", 150},       {"Size", 90},     {"Duration", 90},    {"Audio Codec", 90},
+    {"Channels", 90},    {"Sample Rate", 90}, {"Video Codec", 90}, {"Width", 90},
+    {"Height", 90},      {"Frame Rate", 90}, {"Directory", 250}, {"Test", 32},
+};
+
+wxString formatSize(uint64_t bytes)
+{
+    if (bytes <= oneGiB)
+        return wxString::Format("%.1f MB", static_cast<double>(bytes) * (1.0 / 1048576));
+    return wxString::Format("%.1f GB", static_cast<double>(bytes) * (1.0 / oneGiB));
+}
+
+// Whole seconds toward zero. A duration from a batch-list file or FFmpeg's
+// unknown-duration value may be no number or lie beyond 64 bits; converting
+// such a double is undefined, so it is pinned first.
+int64_t wholeSeconds(double seconds)
+{
+    if (std::isnan(seconds))
+        return 0;
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    const double limit = 9223372036854775808.0;
+    if (seconds >= limit)
+        return std::numeric_limits<int64_t>::max();
+    if (seconds <= -limit)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(seconds);
+}
+
+wxString formatDuration(double seconds)
+{
+    const int64_t t = wholeSeconds(seconds);
+    return wxString::Format("%.2" PRId64 ":%.2" PRId64 ":%.2" PRId64, t / 3600, (t % 3600) / 60,
+                            t % 60);
+}
+
+wxString formatFrameRate(const VideoTrackInfo &video)
+{
+    if (video.frameRateDen == 0)
+        return notAvailable;
+    return wxString::Format("%.2f", static_cast<double>(video.frameRateNum) /
+                                        static_cast<double>(video.frameRateDen));
+}
+
+wxVector<wxVariant> rowTexts(const ffmpegMovieInfo &info)
+{
+    const wxFileName file(info.path);
+    wxVector<wxVariant> texts;
+    texts.push_back(file.GetFullName());
+    texts.push_back(formatSize(info.size));
+    texts.push_back(formatDuration(info.duration));
+    if (info.audioTracks.empty()) {
+        for (int i = 0; i < 3; ++i)
+            texts.push_back(wxString(notAvailable));
+    } else {
+        const AudioTrackInfo &audio = info.audioTracks.front();
+        texts.push_back(audio.type);
+        texts.push_back(wxString::Format("%d", audio.channels));
+        texts.push_back(wxString::Format("%d", audio.sampleRate));
+    }
+    // Only a batch-list file can hold a movie without video; the probe
+    // always records one.
+    if (info.videoTracks.empty()) {
+        for (int i = 0; i < 4; ++i)
+            texts.push_back(wxString(notAvailable));
+    } else {
+        const VideoTrackInfo &video = info.videoTracks.front();
+        texts.push_back(video.type);
+        texts.push_back(wxString::Format("%d", video.width));
+        texts.push_back(wxString::Format("%d", video.height));
+        texts.push_back(formatFrameRate(video));
+    }
+    texts.push_back(file.GetPath(wxPATH_GET_VOLUME));
+    texts.push_back(wxString("Test"));
+    return texts;
+}
+
+}  // namespace
+
+wxIMPLEMENT_CLASS(BatchView, wxDataViewListCtrl);
+
+wxBEGIN_EVENT_TABLE(BatchView, wxDataViewListCtrl)
+    EVT_DATAVIEW_COLUMN_HEADER_CLICK(wxID_ANY, BatchView::onColumnHeaderClick)
+    EVT_DATAVIEW_ITEM_ACTIVATED(wxID_ANY, BatchView::onItemActivated)
+    EVT_DATAVIEW_ITEM_BEGIN_DRAG(wxID_ANY, BatchView::onBeginDrag)
+wxEND_EVENT_TABLE()
+
+BatchView::BatchView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
+                     long, const wxValidator &validator)
+    : wxDataViewListCtrl(parent, id, pos, size, batchViewStyle, validator)
+{
+    for (const ColumnSpec &column : columns)
+        AppendTextColumn(column.title, wxDATAVIEW_CELL_INERT, column.width, wxALIGN_LEFT,
+                         wxDATAVIEW_COL_RESIZABLE);
+    for (unsigned i = 0; i < GetColumnCount(); ++i)
+        GetColumn(i)->SetSortable(true);
+}
+
+BatchView::~BatchView()
+{
+    deleteAllJobs();
+}
+
+void BatchView::addJob(BatchJob *job)
+{
+    AppendItem(rowTexts(*job->info), reinterpret_cast<wxUIntPtr>(job));
+    Refresh();
+}
+
+BatchJob *BatchView::jobAt(unsigned row) const
+{
+    return reinterpret_cast<BatchJob *>(GetItemData(RowToItem(static_cast<int>(row))));
+}
+
+void BatchView::deleteAllJobs()
+{
+    for (int row = 0; row < GetItemCount(); ++row) {
+        const wxDataViewItem item = RowToItem(row);
+        if (BatchJob *job = reinterpret_cast<BatchJob *>(GetItemData(item))) {
+            delete job;
+            SetItemData(item, 0);
+        }
+    }
+    DeleteAllItems();
+}
+
+void BatchView::clearSelection()
+{
+    if (GetSelectedItemsCount() == 1)
+        Unselect(GetSelection());
+}
+
+bool BatchView::containsMovie(const wxString &path)
+{
+    for (int row = 0; row < GetItemCount(); ++row) {
+        const BatchJob *job = jobAt(static_cast<unsigned>(row));
+        if (job && job->info->path == path)
+            return true;
+    }
+    return false;
+}
+
+void BatchView::onColumnHeaderClick(wxDataViewEvent &event)
+{
+    GetModel()->Resort();
+    Refresh();
+    event.Skip();
+}
+
+void BatchView::onItemActivated(wxDataViewEvent &event)
+{
+    const wxDataViewItem item = event.GetItem();
+    if (!item.IsOk())
+        return;
+    BatchJob *job = reinterpret_cast<BatchJob *>(GetItemData(item));
+    if (!job)
+        return;
+
+    auto *dialog = new MovieConfigDlg(job->options, this, movieConfigId, _("Movie Config"),
+                                      wxDefaultPosition, wxSize(400, 300), movieConfigStyle);
+    dialog->ShowModal();
+    dialog->Destroy();
+    event.Skip();
+}
+
+void BatchView::onBeginDrag(wxDataViewEvent &)
+{
+    // Deliberately not skipped: offering no data means no drag starts.
+}

@@ -1,0 +1,48 @@
+// The batch: one row per movie to encode, showing what the probe found in it.
+// Each row owns its movie's BatchJob as its item data; the rows' order in the
+// model (the order they were added) is the batch's order everywhere.
+#pragma once
+
+#include <wx/dataview.h>
+
+struct BatchJob;
+
+class BatchView : public wxDataViewListCtrl {
+    wxDECLARE_CLASS(BatchView);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    enum Column {
+        COLUMN_NAME,
+        COLUMN_SIZE,
+        COLUMN_DURATION,
+        COLUMN_AUDIO_CODEC,
+        COLUMN_CHANNELS,
+        COLUMN_SAMPLE_RATE,
+        COLUMN_VIDEO_CODEC,
+        COLUMN_WIDTH,
+        COLUMN_HEIGHT,
+        COLUMN_FRAME_RATE,
+        COLUMN_DIRECTORY,
+        COLUMN_TEST,
+        COLUMN_COUNT
+    };
+
+    // The control always gets the view's own style, whatever is passed.
+    BatchView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
+              long style, const wxValidator &validator);
+    ~BatchView() override;
+
+    // Appends a row for the job and takes ownership of it.
+    void addJob(BatchJob *job);
+    void deleteAllJobs();
+    void clearSelection();
+    bool containsMovie(const wxString &path);
+
+    void onColumnHeaderClick(wxDataViewEvent &event);
+    void onItemActivated(wxDataViewEvent &event);
+    void onBeginDrag(wxDataViewEvent &event);
+
+    // The job a row carries, or null.
+    BatchJob *jobAt(unsigned row) const;
+};

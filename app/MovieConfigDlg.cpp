@@ -1,0 +1,349 @@
+#include "app/MovieConfigDlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+struct QualityMode {
+    int mode;
+    const char *text;
+};
+
+const QualityMode qualityModes[] = {
+    {0, "Fast"},
+    {1, "Balanced"},
+    {2, "Best"},
+};
+const int fallbackQualityMode = 1;
+
+struct RescaleAlgorithm {
+    int value;  // the libswscale flag
+    const char *text;
+};
+
+// In the order of the Algorithm choice's items.
+const RescaleAlgorithm rescaleAlgorithms[] = {
+    {1, "Fast Bilinear"}, {2, "Bilinear"}, {4, "Bicubic"},  {8, "X"},
+    {16, "Point"},        {32, "Area"},    {64, "Bicublin"}, {128, "Gauss"},
+    {256, "Sinc"},        {512, "Lanczos"}, {1024, "Spline"},
+};
+const int fallbackRescaleAlgorithm = 1;
+
+const int audioQualityMaxPosition = 11;
+const int labelWidth = 110;
+
+// Base-10 parse that keeps whatever leading number there is; an empty or
+// non-numeric text gives 0.
+int parseLeadingInt(const wxString &text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const long value = std::strtol(utf8.data(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// The slider position that shows an audio quality: (quality + 0.1) x 10 in
+// single precision, truncated. A value from a batch-list file may lie far
+// outside the slider's range (or be no number at all); the slider would pin
+// it to its ends anyway, and pinning before the conversion keeps it defined.
+int audioQualityToPosition(float quality)
+{
+    const float position = (quality + 0.1f) * 10.0f;
+    if (!(position >= 0.0f))
+        return 0;
+    if (position >= static_cast<float>(audioQualityMaxPosition))
+        return audioQualityMaxPosition;
+    return static_cast<int>(position);
+}
+
+float positionToAudioQuality(int position)
+{
+    return static_cast<float>(position) / 10.0f - 0.1f;
+}
+
+void selectOrFirst(wxChoice *choice, const wxString &text)
+{
+    const int found = choice->FindString(text);
+    choice->SetSelection(found == wxNOT_FOUND ? 0 : found);
+}
+
+wxBoxSizer *addRow(wxSizer *container)
+{
+    auto *row = new wxBoxSizer(wxHORIZONTAL);
+    container->Add(row, 0, wxALL, 2);
+    return row;
+}
+
+void addToRow(wxSizer *row, wxWindow *window)
+{
+    row->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+}
+
+void addLabel(wxSizer *row, wxWindow *parent, const wxString &label)
+{
+    addToRow(row, new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition,
+                                   wxSize(labelWidth, -1), wxALIGN_RIGHT));
+}
+
+wxChoice *addChoiceRow(wxSizer *container, wxWindow *parent, const wxString &label,
+                       int id, const wxArrayString &items, int selected,
+                       const wxString &tooltip)
+{
+    wxBoxSizer *row = addRow(container);
+    addLabel(row, parent, label);
+    auto *choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, items, 0);
+    choice->SetSelection(selected);
+    choice->SetToolTip(tooltip);
+    addToRow(row, choice);
+    return choice;
+}
+
+}  // namespace
+
+wxString qualityToText(int mode)
+{
+    for (const QualityMode &quality : qualityModes)
+        if (quality.mode == mode)
+            return quality.text;
+    return qualityToText(fallbackQualityMode);
+}
+
+int textToQuality(const wxString &text)
+{
+    for (const QualityMode &quality : qualityModes)
+        if (text == quality.text)
+            return quality.mode;
+    return fallbackQualityMode;
+}
+
+wxString rescaleAlgorithmToText(int value)
+{
+    for (const RescaleAlgorithm &algorithm : rescaleAlgorithms)
+        if (algorithm.value == value)
+            return algorithm.text;
+    return rescaleAlgorithms[0].text;
+}
+
+int textToRescaleAlgorithm(const wxString &text)
+{
+    for (const RescaleAlgorithm &algorithm : rescaleAlgorithms)
+        if (text == algorithm.text)
+            return algorithm.value;
+    return fallbackRescaleAlgorithm;
+}
+
+wxIMPLEMENT_DYNAMIC_CLASS(MovieConfigDlg, wxDialog);
+
+wxBEGIN_EVENT_TABLE(MovieConfigDlg, wxDialog)
+    EVT_INIT_DIALOG(MovieConfigDlg::onInitDialog)
+    EVT_UPDATE_UI(ID_RESCALE_ALGORITHM, MovieConfigDlg::onUpdateRescaleControl)
+    EVT_UPDATE_UI(ID_RESCALE_WIDTH, MovieConfigDlg::onUpdateRescaleControl)
+    EVT_UPDATE_UI(ID_RESCALE_HEIGHT, MovieConfigDlg::onUpdateRescaleControl)
+    EVT_BUTTON(ID_APPLY, MovieConfigDlg::onApplyClick)
+wxEND_EVENT_TABLE()
+
+MovieConfigDlg::MovieConfigDlg(std::shared_ptr<encodeOptions> options, wxWindow *parent,
+                               wxWindowID id, const wxString &caption, const wxPoint &pos,
+                               const wxSize &size, long style)
+    : options(std::move(options))
+{
+    create(parent, id, caption, pos, size, style);
+}
+
+bool MovieConfigDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
+                            const wxPoint &pos, const wxSize &size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
+    createControls();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    return true;
+}
+
+void MovieConfigDlg::createControls()
+{
+    auto *dialogSizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(dialogSizer);
+
+    auto *notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0);
+    dialogSizer->Add(notebook, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+    // Audio page.
+    auto *audioPage = new wxPanel(notebook, ID_AUDIO_PAGE, wxDefaultPosition, wxDefaultSize,
+                                  wxTAB_TRAVERSAL | wxNO_BORDER);
+    audioPage->SetExtraStyle(0);
+    auto *audioSizer = new wxBoxSizer(wxVERTICAL);
+    audioPage->SetSizer(audioSizer);
+
+    wxArrayString audioMethods;
+    audioMethods.Add(_("VBR"));
+    addChoiceRow(audioSizer, audioPage, _("Method:"), ID_AUDIO_METHOD, audioMethods, 0,
+                 _("The method to use to compress the audio track."));
+
+    wxArrayString channels;
+    channels.Add(_("1"));
+    channels.Add(_("2"));
+    addChoiceRow(audioSizer, audioPage, _("Channels:"), ID_CHANNELS, channels, 1,
+                 _("How many channels to use in the audio track."));
+
+    wxArrayString sampleRates;
+    sampleRates.Add(_("22050"));
+    sampleRates.Add(_("44100"));
+    sampleRates.Add(_("48000"));
+    addChoiceRow(audioSizer, audioPage, _("Sample Rate:"), ID_SAMPLE_RATE, sampleRates, 2,
+                 _("The sample rate of the audio track."));
+
+    wxBoxSizer *qualityRow = addRow(audioSizer);
+    addLabel(qualityRow, audioPage, _("Quality:"));
+    auto *audioQuality = new wxSlider(audioPage, ID_AUDIO_QUALITY, 6, 0, audioQualityMaxPosition,
+                                      wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
+    audioQuality->SetToolTip(
+        _("The audio quality to use for the audio track. Balanced by default."));
+    addToRow(qualityRow, audioQuality);
+
+    // Video page.
+    auto *videoPage = new wxPanel(notebook, ID_VIDEO_PAGE, wxDefaultPosition, wxDefaultSize,
+                                  wxTAB_TRAVERSAL | wxNO_BORDER);
+    videoPage->SetExtraStyle(0);
+    auto *videoSizer = new wxBoxSizer(wxVERTICAL);
+    videoPage->SetSizer(videoSizer);
+
+    wxArrayString videoMethods;
+    videoMethods.Add(_("1"));
+    addChoiceRow(videoSizer, videoPage, _("Method:"), ID_VIDEO_METHOD, videoMethods, 0,
+                 _("The method to use to compress the video track."));
+
+    wxBoxSizer *bitrateRow = addRow(videoSizer);
+    addLabel(bitrateRow, videoPage, _("Max bitrate (kbps):"));
+    auto *bitrate = new wxSpinCtrl(videoPage, ID_BITRATE, "1000", wxDefaultPosition,
+                                   wxDefaultSize, wxSP_ARROW_KEYS, 1000, 10000, 1000);
+    bitrate->SetToolTip(_("The bitrate of the video track in kbps."));
+    addToRow(bitrateRow, bitrate);
+
+    wxArrayString videoQualities;
+    videoQualities.Add(_("Balanced"));
+    addChoiceRow(videoSizer, videoPage, _("Quality:"), ID_VIDEO_QUALITY, videoQualities, 0,
+                 _("The quality of the video track. 'Fast' encodes faster but has worse "
+                   "quality. 'Best' encodes slower but has the best quality. 'Balanced' is "
+                   "a trade-off between the two."));
+
+    auto *rescaleBox = new wxStaticBox(videoPage, wxID_ANY, _("Re-scale"), wxDefaultPosition,
+                                       wxDefaultSize, 0);
+    auto *rescaleSizer = new wxStaticBoxSizer(rescaleBox, wxVERTICAL);
+    videoSizer->Add(rescaleSizer, 0, wxALL, 2);
+
+    wxBoxSizer *rescaleRow = addRow(rescaleSizer);
+    auto *rescale = new wxCheckBox(rescaleBox, ID_RESCALE, _("Rescale"), wxDefaultPosition,
+                                   wxDefaultSize, 0);
+    rescale->SetValue(false);
+    rescale->SetToolTip(_("Whether to rescale the incoming frames to a specified size for "
+                          "the video track."));
+    addToRow(rescaleRow, rescale);
+
+    wxArrayString algorithms;
+    for (const RescaleAlgorithm &algorithm : rescaleAlgorithms)
+        algorithms.Add(wxGetTranslation(algorithm.text));
+    addChoiceRow(rescaleSizer, rescaleBox, _("Algorithm:"), ID_RESCALE_ALGORITHM, algorithms, 0,
+                 _("The rescale algorithm to use when rescaling incoming frames."));
+
+    wxBoxSizer *widthRow = addRow(rescaleSizer);
+    addLabel(widthRow, rescaleBox, _("Width:"));
+    auto *width = new wxSpinCtrl(rescaleBox, ID_RESCALE_WIDTH, "128", wxDefaultPosition,
+                                 wxDefaultSize, wxSP_ARROW_KEYS, 128, 4096, 128);
+    width->SetToolTip(_("The width to rescale the incoming frames to."));
+    addToRow(widthRow, width);
+
+    wxBoxSizer *heightRow = addRow(rescaleSizer);
+    addLabel(heightRow, rescaleBox, _("Height:"));
+    auto *height = new wxSpinCtrl(rescaleBox, ID_RESCALE_HEIGHT, "128", wxDefaultPosition,
+                                  wxDefaultSize, wxSP_ARROW_KEYS, 128, 4096, 128);
+    height->SetToolTip(_("The height to scale the incoming frames to."));
+    addToRow(heightRow, height);
+
+    notebook->AddPage(audioPage, _("Audio"));
+    notebook->AddPage(videoPage, _("Video"));
+
+    auto *buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    dialogSizer->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
+    auto *apply = new wxButton(this, ID_APPLY, _("Apply"), wxDefaultPosition, wxDefaultSize, 0);
+    apply->SetDefault();
+    addToRow(buttonRow, apply);
+}
+
+bool MovieConfigDlg::showToolTips()
+{
+    return true;
+}
+
+wxBitmap MovieConfigDlg::getBitmapResource(const wxString &)
+{
+    return wxNullBitmap;
+}
+
+wxIcon MovieConfigDlg::getIconResource(const wxString &)
+{
+    return wxNullIcon;
+}
+
+template <class Control> Control *MovieConfigDlg::control(int id) const
+{
+    return dynamic_cast<Control *>(FindWindow(id));
+}
+
+void MovieConfigDlg::onInitDialog(wxInitDialogEvent &event)
+{
+    selectOrFirst(control<wxChoice>(ID_CHANNELS), wxString::Format("%d", options->channels));
+    selectOrFirst(control<wxChoice>(ID_SAMPLE_RATE), wxString::Format("%d", options->sampleRate));
+    control<wxSlider>(ID_AUDIO_QUALITY)->SetValue(audioQualityToPosition(options->audioQuality));
+    control<wxSpinCtrl>(ID_BITRATE)->SetValue(options->bitrate);
+    selectOrFirst(control<wxChoice>(ID_VIDEO_QUALITY), qualityToText(options->quality));
+    control<wxCheckBox>(ID_RESCALE)->SetValue(options->rescale);
+    selectOrFirst(control<wxChoice>(ID_RESCALE_ALGORITHM),
+                  rescaleAlgorithmToText(options->rescaleAlg));
+    control<wxSpinCtrl>(ID_RESCALE_WIDTH)->SetValue(options->rescaleWidth);
+    control<wxSpinCtrl>(ID_RESCALE_HEIGHT)->SetValue(options->rescaleHeight);
+
+    auto *apply = control<wxButton>(ID_APPLY);
+    apply->SetFocus();
+    apply->SetDefault();
+    event.Skip();
+}
+
+void MovieConfigDlg::onUpdateRescaleControl(wxUpdateUIEvent &event)
+{
+    event.Enable(control<wxCheckBox>(ID_RESCALE)->GetValue());
+}
+
+void MovieConfigDlg::onApplyClick(wxCommandEvent &event)
+{
+    options->channels = parseLeadingInt(control<wxChoice>(ID_CHANNELS)->GetStringSelection());
+    options->sampleRate = parseLeadingInt(control<wxChoice>(ID_SAMPLE_RATE)->GetStringSelection());
+    options->audioQuality = positionToAudioQuality(control<wxSlider>(ID_AUDIO_QUALITY)->GetValue());
+    options->bitrate = control<wxSpinCtrl>(ID_BITRATE)->GetValue();
+    options->quality = textToQuality(control<wxChoice>(ID_VIDEO_QUALITY)->GetStringSelection());
+    options->rescale = control<wxCheckBox>(ID_RESCALE)->GetValue();
+    options->rescaleAlg =
+        textToRescaleAlgorithm(control<wxChoice>(ID_RESCALE_ALGORITHM)->GetStringSelection());
+    options->rescaleWidth = control<wxSpinCtrl>(ID_RESCALE_WIDTH)->GetValue();
+    options->rescaleHeight = control<wxSpinCtrl>(ID_RESCALE_HEIGHT)->GetValue();
+
+    EndModal(wxID_OK);
+    event.Skip();
+}

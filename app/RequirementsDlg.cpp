@@ -1,0 +1,118 @@
+#include "app/RequirementsDlg.h"
+
+#include "app/AppPrefs.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/hyperlink.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+const char *const RequirementsDlg::codecPackAddress =
+    "https://www.fenwright-software.example/requirements/codec-pack";
+const char *const RequirementsDlg::quickTimeAddress =
+    "https://www.fenwright-software.example/requirements/quicktime";
+
+namespace {
+
+const long linkStyle = wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxBORDER_NONE;
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(RequirementsDlg, wxDialog);
+
+wxBEGIN_EVENT_TABLE(RequirementsDlg, wxDialog)
+    EVT_INIT_DIALOG(RequirementsDlg::onInitDialog)
+    EVT_BUTTON(ID_OK, RequirementsDlg::onOkClick)
+    EVT_CHECKBOX(ID_DONT_SHOW, RequirementsDlg::onDontShowClick)
+wxEND_EVENT_TABLE()
+
+RequirementsDlg::RequirementsDlg(wxWindow *parent, wxWindowID id, const wxString &caption,
+                                 const wxPoint &pos, const wxSize &size, long style)
+{
+    create(parent, id, caption, pos, size, style);
+}
+
+bool RequirementsDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
+                             const wxPoint &pos, const wxSize &size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
+    createControls();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    return true;
+}
+
+void RequirementsDlg::createControls()
+{
+    auto *sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    const auto add = [sizer](wxWindow *window) {
+        sizer->Add(window, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    };
+    const auto text = [this](const wxString &label) {
+        return new wxStaticText(this, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize,
+                                wxALIGN_CENTRE);
+    };
+
+    add(text(_("Tolv Encoder relies on DirectShow or QuickTime to import\nmovies for "
+               "transcoding to the Tolv format.")));
+    add(text(_("For DirectShow import, you'll require a comprehensive set of\nfilters "
+               "installed as the framework doesn't support many formats\nas-is. We "
+               "recommend the basic 'K-Lite Codec Pack'. The latest\nversion can be "
+               "downloaded via the URL provided below:")));
+    add(new wxHyperlinkCtrl(this, ID_CODEC_PACK_LINK, wxGetTranslation(codecPackAddress),
+                            codecPackAddress, wxDefaultPosition, wxDefaultSize, linkStyle));
+    add(text(_("For QuickTime import, you'll first need to install it. This can\nbe "
+               "achieved by downloading the QuickTime redistributable\nfrom Apple. The "
+               "latest version can be downloaded via the\nURL provided below:")));
+    add(new wxHyperlinkCtrl(this, ID_QUICKTIME_LINK, wxGetTranslation(quickTimeAddress),
+                            quickTimeAddress, wxDefaultPosition, wxDefaultSize, linkStyle));
+
+    auto *ok = new wxButton(this, ID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0);
+    ok->SetDefault();
+    add(ok);
+
+    auto *dontShow = new wxCheckBox(this, ID_DONT_SHOW, _("Don't show this again"),
+                                    wxDefaultPosition, wxDefaultSize, 0);
+    dontShow->SetValue(false);
+    add(dontShow);
+}
+
+bool RequirementsDlg::showToolTips()
+{
+    return true;
+}
+
+wxBitmap RequirementsDlg::getBitmapResource(const wxString &)
+{
+    return wxNullBitmap;
+}
+
+wxIcon RequirementsDlg::getIconResource(const wxString &)
+{
+    return wxNullIcon;
+}
+
+void RequirementsDlg::onInitDialog(wxInitDialogEvent &event)
+{
+    if (auto *ok = dynamic_cast<wxButton *>(FindWindow(ID_OK))) {
+        ok->SetFocus();
+        ok->SetDefault();
+    }
+    event.Skip();
+}
+
+void RequirementsDlg::onOkClick(wxCommandEvent &event)
+{
+    EndModal(wxID_OK);
+    event.Skip();
+}
+
+void RequirementsDlg::onDontShowClick(wxCommandEvent &event)
+{
+    getAppPrefs().showRequire = !event.IsChecked();
+    event.Skip();
+}
