@@ -1,0 +1,58 @@
+// The one channel from the session's worker thread to the GUI: every report
+// (progress, status texts, preview updates, log lines, the session summary)
+// is a command event queued on the single EventHandler and handled later on
+// the GUI thread by the method its static event table binds to the type.
+#pragma once
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+// Made by wxNewEventType during static initialisation, in this order.
+wxDECLARE_EVENT(EVT_PREVIEW_READY, wxCommandEvent);
+wxDECLARE_EVENT(EVT_CLEAR_PREVIEWS, wxCommandEvent);
+wxDECLARE_EVENT(EVT_SESSION_PROGRESS, wxCommandEvent);  // int: session percentage
+wxDECLARE_EVENT(EVT_SESSION_STATUS, wxCommandEvent);    // string: session status
+wxDECLARE_EVENT(EVT_TRACK_PROGRESS, wxCommandEvent);    // int: track percentage
+wxDECLARE_EVENT(EVT_TRACK_STATUS, wxCommandEvent);      // string: track status
+wxDECLARE_EVENT(EVT_SESSION_COMPLETE, wxCommandEvent);  // string: summary; int: failed movies
+wxDECLARE_EVENT(EVT_LOG_DEBUG, wxCommandEvent);         // string: log line
+wxDECLARE_EVENT(EVT_LOG_ERROR, wxCommandEvent);
+wxDECLARE_EVENT(EVT_LOG_INFO, wxCommandEvent);
+wxDECLARE_EVENT(EVT_LOG_WARNING, wxCommandEvent);
+
+class EventHandler : public wxEvtHandler {
+public:
+    EventHandler() = default;
+    ~EventHandler() override;
+
+    void onPreviewReady(wxCommandEvent &event);
+    void onClearPreviews(wxCommandEvent &event);
+    void onSessionProgress(wxCommandEvent &event);
+    void onSessionStatus(wxCommandEvent &event);
+    void onTrackProgress(wxCommandEvent &event);
+    void onTrackStatus(wxCommandEvent &event);
+    void onSessionComplete(wxCommandEvent &event);
+    void onLogDebug(wxCommandEvent &event);
+    void onLogError(wxCommandEvent &event);
+    void onLogInfo(wxCommandEvent &event);
+    void onLogWarning(wxCommandEvent &event);
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(EventHandler);
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Each post queues one event on the handler and returns at once, from any
+// thread; a null handler queues nothing. The text is copied, so the caller may
+// change or destroy it right away.
+void postPreviewReady(EventHandler *handler);
+void postClearPreviews(EventHandler *handler);
+void postSessionProgress(EventHandler *handler, int percentage);
+void postSessionStatus(EventHandler *handler, const wxString &text);
+void postTrackProgress(EventHandler *handler, int percentage);
+void postTrackStatus(EventHandler *handler, const wxString &text);
+void postSessionComplete(EventHandler *handler, const wxString &text, int failedMovies);
+void postLogDebug(EventHandler *handler, const wxString &text);
+void postLogError(EventHandler *handler, const wxString &text);
+void postLogInfo(EventHandler *handler, const wxString &text);
+void postLogWarning(EventHandler *handler, const wxString &text);
