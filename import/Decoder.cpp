@@ -1,0 +1,25 @@
+#include "import/Decoder.h"
+
+#include "app/EventHandler.h"
+
+namespace {
+
+// The handler that the worker's shared pointer holds right now.
+EventHandler *currentHandler(const std::shared_ptr<EventHandler> *eventHandler)
+{
+    return eventHandler != nullptr ? eventHandler->get() : nullptr;
+}
+
+}  // namespace
+
+int Decoder::postError(const wxString &format, int code) const
+{
+    postLogError(currentHandler(eventHandler), wxString::Format(format, code));
+    return code;
+}
+
+int Decoder::postError(const wxString &format, const wxString &description, int code) const
+{
+    postLogError(currentHandler(eventHandler), wxString::Format(format, description, code));
+    return code;
+}

@@ -1,0 +1,125 @@
+#include "import/MovieProbe.h"
+
+#include <wx/filename.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavcodec/version.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+}
+
+namespace {
+
+const char *const kAudioTrackName = "Audio Track 1";
+const char *const kVideoTrackName = "Video Track 1";
+
+struct InputCloser {
+    AVFormatContext *context = nullptr;
+    ~InputCloser() { avformat_close_input(&context); }
+};
+
+struct CodecContextFreer {
+    AVCodecContext *context = nullptr;
+    ~CodecContextFreer() { avcodec_free_context(&context); }
+};
+
+// Index of the first stream of `type`, or -1. Other kinds of stream are skipped.
+int firstStreamOf(const AVFormatContext *input, AVMediaType type)
+{
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        if (input->streams[i]->codecpar->codec_type == type)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A private decoder context made from the stream's parameters and opened, so
+// that its values are what opening the decoder leaves there. False when any
+// step fails.
+bool openDecoder(const AVStream *stream, const AVCodec *decoder, CodecContextFreer &holder)
+{
+    holder.context = avcodec_alloc_context3(decoder);
+    if (holder.context == nullptr)
+        return false;
+    if (avcodec_parameters_to_context(holder.context, stream->codecpar) < 0)
+        return false;
+    return avcodec_open2(holder.context, decoder, nullptr) >= 0;
+}
+
+}  // namespace
+
+void initFFmpeg()
+{
+    // Formats and codecs register themselves since FFmpeg 4; nothing to do.
+}
+
+int probeMovie(const wxString &path, std::shared_ptr<ffmpegMovieInfo> &info)
+{
+    info->path = path;
+
+    const wxULongLong size = wxFileName(path).GetSize();
+    info->size = size.GetValue();
+    if (size == wxInvalidSize)
+        return kProbeNoFileSize;
+
+    // Declared before the codec contexts so that the input is closed last.
+    InputCloser input;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&input.context, path.utf8_str().data(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return kProbeOpenFailed;
+
+    if (avformat_find_stream_info(input.context, nullptr) < 0)
+        return kProbeNoStreamInfo;
+
+    const int videoIndex = firstStreamOf(input.context, AVMEDIA_TYPE_VIDEO);
+    if (videoIndex < 0)
+        return kProbeNoVideoStream;
+
+    CodecContextFreer audio;
+    const int audioIndex = firstStreamOf(input.context, AVMEDIA_TYPE_AUDIO);
+    if (audioIndex >= 0) {
+        const AVStream *stream = input.context->streams[audioIndex];
+        const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+        if (decoder == nullptr)
+            return kProbeNoAudioDecoder;
+        if (!openDecoder(stream, decoder, audio))
+            return kProbeAudioDecoderFailed;
+
+        AudioTrackInfo track;
+        track.channels = audio.context->ch_layout.nb_channels;
+        track.sampleRate = audio.context->sample_rate;
+        track.name = kAudioTrackName;
+        track.type = wxString::FromUTF8(decoder->name);
+        info->audioTracks.push_back(track);
+    }
+
+    const AVStream *stream = input.context->streams[videoIndex];
+    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (decoder == nullptr)
+        return kProbeNoVideoDecoder;
+    CodecContextFreer video;
+    if (!openDecoder(stream, decoder, video))
+        return kProbeVideoDecoderFailed;
+
+    VideoTrackInfo track;
+    track.width = video.context->width;
+    track.height = video.context->height;
+    track.frameRateNum = stream->avg_frame_rate.num;
+    track.frameRateDen = stream->avg_frame_rate.den;
+    track.name = kVideoTrackName;
+    track.type = wxString::FromUTF8(decoder->name);
+    info->videoTracks.push_back(track);
+
+    info->duration = static_cast<double>(input.context->duration) / 1000000.0;
+    return 0;
+}
+
+wxString getLibavcodecVersion()
+{
+    return wxString::Format("%d.%d.%d", LIBAVCODEC_VERSION_MAJOR, LIBAVCODEC_VERSION_MINOR,
+                            LIBAVCODEC_VERSION_MICRO);
+}

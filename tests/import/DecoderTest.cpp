@@ -1,0 +1,109 @@
+#include "import/Decoder.h"
+
+#include "app/EventHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PostedEvent {
+    wxEventType type;
+    std::string text;
+};
+
+// Keeps what is queued on it instead of handing it to the toolkit.
+class RecordingEventHandler : public EventHandler {
+public:
+    void QueueEvent(wxEvent *event) override
+    {
+        const auto *command = dynamic_cast<wxCommandEvent *>(event);
+        posted.push_back({event->GetEventType(), command ? std::string(command->GetString().utf8_str()) : std::string()});
+        delete event;
+    }
+
+    std::vector<PostedEvent> posted;
+};
+
+class TestDecoder : public Decoder {
+public:
+    using Decoder::Decoder;
+    using Decoder::postError;
+
+    int open(const wxString &, int, int) override { return 0; }
+    void close() override {}
+    int decodeAudio(int, const std::atomic<bool> &) override { return 0; }
+    int decodeVideo(const std::atomic<bool> &) override { return 0; }
+    bool hasAudio() override { return false; }
+};
+
+TEST(Decoder, StartsWithoutListenerAndKeepsTheWorkersHandlerPointer)
+{
+    std::shared_ptr<EventHandler> handler;
+    TestDecoder decoder(&handler);
+    EXPECT_EQ(decoder.listener, nullptr);
+    EXPECT_EQ(decoder.eventHandler, &handler);
+}
+
+struct ErrorLineCase {
+    const char *format;
+    const char *description;  // null: the form without one
+    int code;
+    const char *line;
+};
+
+class DecoderPostError : public testing::TestWithParam<ErrorLineCase> {};
+
+TEST_P(DecoderPostError, PostsOneErrorLineWithTheCodeItReturns)
+{
+    const ErrorLineCase &c = GetParam();
+    auto recorder = std::make_shared<RecordingEventHandler>();
+    std::shared_ptr<EventHandler> handler = recorder;
+    TestDecoder decoder(&handler);
+
+    const int result = c.description ? decoder.postError(c.format, wxString::FromUTF8(c.description), c.code)
+                                     : decoder.postError(c.format, c.code);
+
+    EXPECT_EQ(result, c.code);
+    ASSERT_EQ(recorder->posted.size(), 1u);
+    EXPECT_EQ(recorder->posted[0].type, EVT_LOG_ERROR);
+    EXPECT_EQ(recorder->posted[0].text, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DecoderPostError,
+    testing::Values(ErrorLineCase{"Couldn't open movie (%d).\n", nullptr, -13001, "Couldn't open movie (-13001).\n"},
+                    ErrorLineCase{"No video tracks (%d).\n", nullptr, -11001, "No video tracks (-11001).\n"},
+                    ErrorLineCase{"%s (%d).\n", "The file couldn\xe2\x80\x99t be opened.", -11000,
+                                  "The file couldn\xe2\x80\x99t be opened. (-11000).\n"},
+                    // A description is text, not a format.
+                    ErrorLineCase{"%s (%d).\n", "100% broken %d", -11004, "100% broken %d (-11004).\n"}));
+
+TEST(Decoder, ErrorGoesToTheHandlerHeldAtTheMomentOfTheError)
+{
+    auto first = std::make_shared<RecordingEventHandler>();
+    auto second = std::make_shared<RecordingEventHandler>();
+    std::shared_ptr<EventHandler> handler = first;
+    TestDecoder decoder(&handler);
+
+    handler = second;
+    decoder.postError("Couldn't open movie (%d).\n", -13001);
+
+    EXPECT_TRUE(first->posted.empty());
+    EXPECT_EQ(second->posted.size(), 1u);
+}
+
+TEST(Decoder, ErrorWithoutAHandlerStillReturnsTheCode)
+{
+    std::shared_ptr<EventHandler> empty;
+    TestDecoder withEmptyHandler(&empty);
+    EXPECT_EQ(withEmptyHandler.postError("Couldn't open movie (%d).\n", -13001), -13001);
+
+    TestDecoder withoutPointer(nullptr);
+    EXPECT_EQ(withoutPointer.postError("%s (%d).\n", "x", -11000), -11000);
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+#include "import/MovieProbe.h"
+
+#include "support/TempDir.h"
+#include "support/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testmedia::AudioSpec;
+using testmedia::MovieSpec;
+using testmedia::VideoSpec;
+
+struct ExpectedAudio {
+    int channels;
+    int sampleRate;
+    const char *type;
+};
+
+struct ExpectedVideo {
+    int width;
+    int height;
+    int frameRateNum;
+    int frameRateDen;
+    const char *type;
+};
+
+struct ProbeCase {
+    const char *name;
+    const char *fileName;
+    MovieSpec movie;
+    // Applied to the written file, e.g. patching a sample description.
+    std::function<testing::AssertionResult(const std::string &)> damage;
+    int code;
+    std::optional<ExpectedAudio> audio;
+    std::optional<ExpectedVideo> video;
+    double duration;  // checked only when the movie is accepted
+};
+
+MovieSpec movie(std::optional<VideoSpec> video, std::vector<AudioSpec> audio)
+{
+    MovieSpec spec;
+    spec.video = video;
+    spec.audio = std::move(audio);
+    return spec;
+}
+
+VideoSpec video(const char *codec, int width, int height, int rateNum, int rateDen, int frames)
+{
+    VideoSpec spec;
+    spec.codec = codec;
+    spec.width = width;
+    spec.height = height;
+    spec.rateNum = rateNum;
+    spec.rateDen = rateDen;
+    spec.frames = frames;
+    return spec;
+}
+
+AudioSpec audio(const char *codec, int channels, int sampleRate, double seconds)
+{
+    AudioSpec spec;
+    spec.codec = codec;
+    spec.channels = channels;
+    spec.sampleRate = sampleRate;
+    spec.seconds = seconds;
+    return spec;
+}
+
+std::function<testing::AssertionResult(const std::string &)> patchFourcc(const char *from, const char *to)
+{
+    return [from, to](const std::string &path) {
+        const int changed = testmedia::patchSampleDescriptionFourcc(path, from, to);
+        if (changed < 1)
+            return testing::AssertionFailure() << "no '" << from << "' sample description in " << path;
+        return testing::AssertionSuccess();
+    };
+}
+
+const VideoSpec kPng = video("png", 64, 48, 25, 1, 10);
+const AudioSpec kPcmStereo = audio("pcm_s16le", 2, 48000, 1.0);
+
+class ProbeMovie : public testing::TestWithParam<ProbeCase> {
+protected:
+    static void SetUpTestSuite() { av_log_set_level(AV_LOG_QUIET); }
+    TempDir dir;
+};
+
+TEST_P(ProbeMovie, RecordsTheMovieOrRejectsItWithItsCode)
+{
+    const ProbeCase &c = GetParam();
+    const std::string path = dir.file(c.fileName);
+    ASSERT_TRUE(testmedia::writeMovie(path, c.movie));
+    if (c.damage) {
+        ASSERT_TRUE(c.damage(path));
+    }
+
+    auto info = std::make_shared<ffmpegMovieInfo>();
+    EXPECT_EQ(probeMovie(wxString::FromUTF8(path), info), c.code);
+
+    EXPECT_EQ(info->path, wxString::FromUTF8(path));
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(info->size, static_cast<uint64_t>(status.st_size));
+
+    if (c.audio) {
+        ASSERT_EQ(info->audioTracks.size(), 1u);
+        const AudioTrackInfo &track = info->audioTracks[0];
+        EXPECT_EQ(track.channels, c.audio->channels);
+        EXPECT_EQ(track.sampleRate, c.audio->sampleRate);
+        EXPECT_EQ(track.name, "Audio Track 1");
+        EXPECT_EQ(track.type, c.audio->type);
+    } else {
+        EXPECT_TRUE(info->audioTracks.empty());
+    }
+    if (c.video) {
+        ASSERT_EQ(info->videoTracks.size(), 1u);
+        const VideoTrackInfo &track = info->videoTracks[0];
+        EXPECT_EQ(track.width, c.video->width);
+        EXPECT_EQ(track.height, c.video->height);
+        EXPECT_EQ(track.frameRateNum, c.video->frameRateNum);
+        EXPECT_EQ(track.frameRateDen, c.video->frameRateDen);
+        EXPECT_EQ(track.name, "Video Track 1");
+        EXPECT_EQ(track.type, c.video->type);
+    } else {
+        EXPECT_TRUE(info->videoTracks.empty());
+    }
+    if (c.code == 0) {
+        EXPECT_NEAR(info->duration, c.duration, 0.0015);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ProbeMovie,
+    testing::Values(
+        ProbeCase{"MovWithPcmAudio", "a.mov", movie(kPng, {kPcmStereo}), nullptr, 0,
+                  ExpectedAudio{2, 48000, "pcm_s16le"}, ExpectedVideo{64, 48, 25, 1, "png"}, 1.0},
+        ProbeCase{"Mp4WithMonoAac", "b.mp4",
+                  movie(video("mpeg4", 96, 64, 24, 1, 12), {audio("aac", 1, 44100, 0.5)}), nullptr, 0,
+                  ExpectedAudio{1, 44100, "aac"}, ExpectedVideo{96, 64, 24, 1, "mpeg4"}, 0.5},
+        ProbeCase{"MkvWithoutAudioAtNtscRate", "c.mkv", movie(video("ffv1", 64, 48, 30000, 1001, 10), {}),
+                  nullptr, 0, std::nullopt, ExpectedVideo{64, 48, 30000, 1001, "ffv1"}, 0.333},
+        // The container's duration is the longest stream's: 2,500,000 microseconds.
+        ProbeCase{"DurationOfTwoAndAHalfSeconds", "d.mov", movie(kPng, {audio("pcm_s16le", 2, 48000, 2.5)}),
+                  nullptr, 0, ExpectedAudio{2, 48000, "pcm_s16le"}, ExpectedVideo{64, 48, 25, 1, "png"}, 2.5},
+        ProbeCase{"OnlyTheFirstOfTwoAudioStreams", "e.mkv",
+                  movie(kPng, {audio("pcm_s16le", 1, 22050, 1.0), kPcmStereo}), nullptr, 0,
+                  ExpectedAudio{1, 22050, "pcm_s16le"}, ExpectedVideo{64, 48, 25, 1, "png"}, 1.0},
+        ProbeCase{"WavIsAudioOnly", "f.wav", movie(std::nullopt, {kPcmStereo}), nullptr, kProbeNoVideoStream,
+                  std::nullopt, std::nullopt, 0},
+        ProbeCase{"MovWithAudioOnly", "g.mov", movie(std::nullopt, {kPcmStereo}), nullptr, kProbeNoVideoStream,
+                  std::nullopt, std::nullopt, 0},
+        // png pictures labelled AV1: FFmpeg's AV1 parsing rejects them while
+        // it looks for the stream information.
+        ProbeCase{"VideoDataNotWhatItsDescriptionSays", "h.mov", movie(kPng, {}), patchFourcc("png ", "av01"),
+                  kProbeNoStreamInfo, std::nullopt, std::nullopt, 0},
+        ProbeCase{"UnknownAudioCodec", "i.mov", movie(kPng, {kPcmStereo}), patchFourcc("sowt", "zzzz"),
+                  kProbeNoAudioDecoder, std::nullopt, std::nullopt, 0},
+        // Only the first audio stream is judged, although the second one could be decoded.
+        ProbeCase{"FirstOfTwoAudioStreamsUnknown", "j.mov",
+                  movie(kPng, {kPcmStereo, audio("aac", 2, 48000, 1.0)}), patchFourcc("sowt", "zzzz"),
+                  kProbeNoAudioDecoder, std::nullopt, std::nullopt, 0},
+        // ALAC without its configuration atom: the decoder refuses to open.
+        ProbeCase{"AudioDecoderDoesNotOpen", "k.mov", movie(kPng, {kPcmStereo}), patchFourcc("sowt", "alac"),
+                  kProbeAudioDecoderFailed, std::nullopt, std::nullopt, 0},
+        // The audio is judged before the video decoder.
+        ProbeCase{"AudioFailureComesBeforeVideoFailure", "l.mov", movie(kPng, {kPcmStereo}),
+                  [](const std::string &path) {
+                      const testing::AssertionResult audio = patchFourcc("sowt", "alac")(path);
+                      return audio ? patchFourcc("png ", "zzzz")(path) : audio;
+                  },
+                  kProbeAudioDecoderFailed, std::nullopt, std::nullopt, 0},
+        ProbeCase{"UnknownVideoCodecKeepsTheAudioTrack", "m.mov", movie(kPng, {kPcmStereo}),
+                  patchFourcc("png ", "zzzz"), kProbeNoVideoDecoder, ExpectedAudio{2, 48000, "pcm_s16le"},
+                  std::nullopt, 0},
+        ProbeCase{"UnknownVideoCodecWithoutAudio", "n.mov", movie(kPng, {}), patchFourcc("png ", "zzzz"),
+                  kProbeNoVideoDecoder, std::nullopt, std::nullopt, 0},
+        // VC-1 without its sequence header: the decoder refuses to open.
+        ProbeCase{"VideoDecoderDoesNotOpen", "o.mov", movie(kPng, {kPcmStereo}), patchFourcc("png ", "vc-1"),
+                  kProbeVideoDecoderFailed, ExpectedAudio{2, 48000, "pcm_s16le"}, std::nullopt, 0},
+        ProbeCase{"TruncatedBeforeItsIndex", "p.mov", movie(kPng, {kPcmStereo}),
+                  [](const std::string &path) {
+                      const std::string whole = path + ".whole";
+                      if (std::rename(path.c_str(), whole.c_str()) != 0)
+                          return testing::AssertionFailure() << "cannot rename " << path;
+                      return testmedia::writeTruncatedCopy(whole, path, 2000);
+                  },
+                  kProbeOpenFailed, std::nullopt, std::nullopt, 0}),
+    [](const testing::TestParamInfo<ProbeCase> &info) { return std::string(info.param.name); });
+
+class ProbeFile : public testing::Test {
+protected:
+    static void SetUpTestSuite() { av_log_set_level(AV_LOG_QUIET); }
+
+    int probe(const std::string &path)
+    {
+        info = std::make_shared<ffmpegMovieInfo>();
+        return probeMovie(wxString::FromUTF8(path), info);
+    }
+
+    // A file of `size` bytes that takes no room on disk.
+    testing::AssertionResult writeSparseFile(const std::string &path, off_t size)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0)
+            return testing::AssertionFailure() << "cannot create " << path;
+        const bool sized = ::ftruncate(fd, size) == 0;
+        ::close(fd);
+        if (!sized)
+            return testing::AssertionFailure() << "cannot size " << path;
+        return testing::AssertionSuccess();
+    }
+
+    TempDir dir;
+    std::shared_ptr<ffmpegMovieInfo> info;
+};
+
+TEST_F(ProbeFile, MissingFileAndFolderHaveNoSize)
+{
+    EXPECT_EQ(probe(dir.file("missing.mov")), kProbeNoFileSize);
+    EXPECT_EQ(info->path, wxString::FromUTF8(dir.file("missing.mov")));
+    EXPECT_EQ(probe(dir.path()), kProbeNoFileSize);
+    EXPECT_TRUE(info->videoTracks.empty());
+}
+
+TEST_F(ProbeFile, FilesFFmpegCannotOpen)
+{
+    ASSERT_TRUE(testmedia::writeGarbageFile(dir.file("garbage.mov"), 10000));
+    EXPECT_EQ(probe(dir.file("garbage.mov")), kProbeOpenFailed);
+    EXPECT_EQ(info->size, 10000u);
+
+    ASSERT_TRUE(writeSparseFile(dir.file("empty.mov"), 0));
+    EXPECT_EQ(probe(dir.file("empty.mov")), kProbeOpenFailed);
+    EXPECT_EQ(info->size, 0u);
+}
+
+// The toolkit's "no size" value is 4,294,967,295, so a file of exactly that
+// many bytes can't be told from a missing one; one byte more can.
+TEST_F(ProbeFile, FileOfExactly4294967295BytesCountsAsHavingNoSize)
+{
+    ASSERT_TRUE(writeSparseFile(dir.file("big.mov"), 4294967295));
+    EXPECT_EQ(probe(dir.file("big.mov")), kProbeNoFileSize);
+
+    ASSERT_TRUE(writeSparseFile(dir.file("bigger.mov"), 4294967296));
+    EXPECT_EQ(probe(dir.file("bigger.mov")), kProbeOpenFailed);
+    EXPECT_EQ(info->size, 4294967296u);
+}
+
+// A relative name such as "concat:a.mov" would make FFmpeg read a.mov through
+// its concat protocol. Only plain local files are opened.
+TEST_F(ProbeFile, OpensLocalFilesOnly)
+{
+    ASSERT_TRUE(testmedia::writeMovie(dir.file("a.mov"), movie(kPng, {})));
+    ASSERT_TRUE(testmedia::writeGarbageFile(dir.file("concat:a.mov"), 1000));
+
+    char *previous = getcwd(nullptr, 0);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    const int viaConcat = probe("concat:a.mov");
+    const int plain = probe("a.mov");
+    EXPECT_EQ(chdir(previous), 0);
+    free(previous);
+
+    EXPECT_EQ(viaConcat, kProbeOpenFailed);
+    EXPECT_EQ(plain, 0);
+}
+
+TEST(LibavcodecVersion, IsTheBuiltAgainstVersionAsMajorMinorMicro)
+{
+    const unsigned version = avcodec_version();  // the same library at run time on this system
+    const wxString expected = wxString::Format("%u.%u.%u", AV_VERSION_MAJOR(version), AV_VERSION_MINOR(version),
+                                               AV_VERSION_MICRO(version));
+    EXPECT_EQ(getLibavcodecVersion(), expected);
+}
+
+}  // namespace
