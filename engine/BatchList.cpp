@@ -118,8 +118,7 @@ bool readText(const Json::Value &value, wxString &out)
         return false;
     const std::string utf8 = value.asString();
     out = wxString::FromUTF8(utf8.data(), utf8.size());
-    // A "\u" escape of a lone surrogate decodes to bytes that are not UTF-8.
-    return utf8.empty() || !out.empty();
+    return true;
 }
 
 // "jobs", "i_at" and "i_vt": the elements of an array. A value that is absent,
@@ -158,10 +157,10 @@ std::string toUtf8(const wxString &text)
 
 bool readWholeFile(wxFFile &file, std::string &bytes)
 {
-    const wxFileOffset length = file.Length();
-    if (length < 0)
+    // The length is only asked for as the toolkit's own ReadAll does; a
+    // folder, for one, reports a length it cannot deliver.
+    if (file.Length() < 0)
         return false;
-    bytes.reserve(static_cast<size_t>(length));
     char chunk[65536];
     for (;;) {
         const size_t count = file.Read(chunk, sizeof chunk);
