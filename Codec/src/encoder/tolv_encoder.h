@@ -49,11 +49,12 @@ typedef struct tolv_encoder_info {
     int32_t height;            /* requested picture height, 1 to 16383 */
 } tolv_encoder_info;
 
+/* Failures of tolv_encoder_create, in the order of its steps. */
 #define TOLV_ENCODER_ERROR_ALLOCATE (-21000)
 #define TOLV_ENCODER_MESSAGE_ALLOCATE "tolv_encoder_create() : Couldn't allocate encoder."
 #define TOLV_ENCODER_ERROR_DEFAULT_CONFIG (-21001)
 #define TOLV_ENCODER_MESSAGE_DEFAULT_CONFIG "tolv_encoder_create() : Couldn't get default config."
-/* Also a width or height outside 1 to 16383, or a time base that libvpx refuses. */
+/* Also for a width or height outside 1 to 16383 and for a time base that libvpx refuses. */
 #define TOLV_ENCODER_ERROR_INIT_ENCODER (-21002)
 #define TOLV_ENCODER_MESSAGE_INIT_ENCODER "tolv_encoder_create() : Couldn't initialise encoder."
 #define TOLV_ENCODER_ERROR_INIT_DECODER (-21003)
@@ -70,6 +71,7 @@ typedef struct tolv_encoder_info {
 /* Creates the file at path (UTF-8; an existing file is replaced) and writes its header; returns the encoder, or NULL with the code in *err (0 on success). */
 tolv_encoder *tolv_encoder_create(const char *path, const tolv_encoder_info *info, int *err);
 
+/* Failures of tolv_encoder_add_audio_track; after -21009 or -21010 the track header stays in the file, uncounted. */
 #define TOLV_ENCODER_ERROR_AUDIO_HEADER (-21008)
 #define TOLV_ENCODER_MESSAGE_AUDIO_HEADER "tolv_encoder_add_audio_track() : Couldn't write track header."
 #define TOLV_ENCODER_ERROR_AUDIO_COPY (-21009)
@@ -80,12 +82,14 @@ tolv_encoder *tolv_encoder_create(const char *path, const tolv_encoder_info *inf
 /* Writes an audio track header and its header->audio.data_size bytes of data, scrambled; returns 0 or a code above. */
 int tolv_encoder_add_audio_track(tolv_encoder *encoder, const tolv_track_header *header, const void *data);
 
+/* The failure of tolv_encoder_add_caption_track. */
 #define TOLV_ENCODER_ERROR_CAPTION_HEADER (-21011)
 #define TOLV_ENCODER_MESSAGE_CAPTION_HEADER "tolv_encoder_add_caption_track() : Couldn't write track header."
 
 /* Writes a caption track header as given; returns 0 or the code above. */
 int tolv_encoder_add_caption_track(tolv_encoder *encoder, const tolv_caption_track_header *header);
 
+/* The failure of tolv_encoder_add_video_track. */
 #define TOLV_ENCODER_ERROR_VIDEO_HEADER (-21012)
 #define TOLV_ENCODER_MESSAGE_VIDEO_HEADER "tolv_encoder_add_video_track() : Couldn't write track header."
 
@@ -98,9 +102,10 @@ void tolv_encoder_get_frame_size(const tolv_encoder *encoder, int *width, int *h
 /* Gives the I420 image that the caller fills (Y, U and V planes, each with its own stride) before each encode call. */
 vpx_image_t *tolv_encoder_get_input_image(tolv_encoder *encoder);
 
+/* Failures of tolv_encoder_video_encode_frame, which stops at the first and leaves the frame's later packets alone. */
 #define TOLV_ENCODER_ERROR_ENCODE (-21013)
 #define TOLV_ENCODER_MESSAGE_ENCODE "tolv_encoder_video_encode_frame() : Couldn't encode frame."
-/* Also every frame after a packet could not be written: the rest of the file would be unreadable. */
+/* Also for every frame after one whose packet could not be written, since a reader couldn't get past that packet. */
 #define TOLV_ENCODER_ERROR_WRITE_PACKET (-21014)
 #define TOLV_ENCODER_MESSAGE_WRITE_PACKET "tolv_encoder_video_encode_frame() : Couldn't write packet."
 #define TOLV_ENCODER_ERROR_DECODE (-21015)
@@ -112,6 +117,7 @@ int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool pre
 /* Gives the I420 image that holds the decoded picture of the last frame encoded with preview set. */
 vpx_image_t *tolv_encoder_get_output_image(tolv_encoder *encoder);
 
+/* Failures of tolv_encoder_write_video_packet, each also ending the writing of packets for good. */
 #define TOLV_ENCODER_ERROR_PACKET_HEADER (-21016)
 #define TOLV_ENCODER_MESSAGE_PACKET_HEADER "tolv_encoder_write_video_packet() : Couldn't write packet header."
 #define TOLV_ENCODER_ERROR_PACKET_COPY (-21017)
@@ -119,13 +125,14 @@ vpx_image_t *tolv_encoder_get_output_image(tolv_encoder *encoder);
 #define TOLV_ENCODER_ERROR_PACKET_DATA (-21018)
 #define TOLV_ENCODER_MESSAGE_PACKET_DATA "tolv_encoder_write_video_packet() : Couldn't write encrypted packet data."
 
-/* Writes one compressed frame of this encoder's VP8 stream as a packet, leaving the packet's own bytes unscrambled; used by tolv_encoder_video_encode_frame. After one failure it writes no further packet. */
+/* Writes one compressed frame of this encoder's VP8 stream as a scrambled packet (leaving the packet's own bytes as they are), as tolv_encoder_video_encode_frame does for each; returns 0 or a code above. */
 int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet);
 
+/* The failure of tolv_encoder_finish. */
 #define TOLV_ENCODER_ERROR_FINISH (-21019)
 #define TOLV_ENCODER_MESSAGE_FINISH "tolv_encoder_finish() : Couldn't complete file."
 
-/* Appends the end record, rewrites the header with the final counts and closes the file; returns 0 or the code above (the file is closed either way), and on later calls the same result again without writing. Only tolv_encoder_destroy may follow. */
+/* Appends the end record, rewrites the header with the final counts and closes the file either way, returning 0 or the code above, and the same result again on later calls (after it, only tolv_encoder_destroy may follow). */
 int tolv_encoder_finish(tolv_encoder *encoder);
 
 /* Finishes the file if that hasn't happened yet, ignoring the result, and releases the encoder; NULL does nothing. */

@@ -1,0 +1,218 @@
+#include "support/TolvReader.h"
+
+#include "tolv_crypt.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include <vpx/vp8dx.h>
+#include <vpx/vpx_decoder.h>
+
+namespace {
+
+constexpr size_t fileHeaderSize = 72;
+constexpr size_t trackHeaderSize = 96;
+constexpr size_t captionHeaderSize = 72;
+constexpr size_t packetHeaderSize = 16;
+// Test files are small; anything larger is surely not one of ours.
+constexpr std::streamoff largestFile = std::streamoff(1) << 30;
+
+// Reads little-endian integers at fixed offsets of a bounded record.
+class Record {
+public:
+    Record(const uint8_t *bytes, size_t size) : bytes_(bytes), size_(size) {}
+
+    uint32_t u32(size_t offset) const
+    {
+        check(offset, 4);
+        return uint32_t(bytes_[offset]) | uint32_t(bytes_[offset + 1]) << 8 | uint32_t(bytes_[offset + 2]) << 16 |
+               uint32_t(bytes_[offset + 3]) << 24;
+    }
+    int32_t i32(size_t offset) const { return static_cast<int32_t>(u32(offset)); }
+    int64_t i64(size_t offset) const
+    {
+        return static_cast<int64_t>(uint64_t(u32(offset)) | uint64_t(u32(offset + 4)) << 32);
+    }
+    std::string text(size_t offset, size_t size) const
+    {
+        check(offset, size);
+        return std::string(reinterpret_cast<const char *>(bytes_ + offset), size);
+    }
+    // A NUL-padded name: the text up to the first NUL.
+    std::string name(size_t offset, size_t size) const
+    {
+        const std::string field = text(offset, size);
+        return field.substr(0, field.find('\0'));
+    }
+
+private:
+    void check(size_t offset, size_t size) const
+    {
+        if (offset + size > size_)
+            std::abort();  // a mistake in this reader, never in the file
+    }
+
+    const uint8_t *bytes_;
+    size_t size_;
+};
+
+std::vector<uint8_t> unscrambled(const uint8_t *bytes, uint32_t size)
+{
+    std::vector<uint8_t> plain(bytes, bytes + size);
+    if (!plain.empty())
+        tolv_crypt_decrypt(plain.data(), static_cast<int32_t>(size));
+    return plain;
+}
+
+}  // namespace
+
+bool TolvReader::fail(const std::string &reason)
+{
+    error_ = reason;
+    return false;
+}
+
+bool TolvReader::load(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return fail("cannot open " + path);
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || size > largestFile)
+        return fail("cannot take the size of " + path + " or it is too large");
+    file.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (size > 0 && !file.read(reinterpret_cast<char *>(bytes.data()), size))
+        return fail("cannot read " + path);
+    return parse(std::move(bytes));
+}
+
+bool TolvReader::parse(std::vector<uint8_t> bytes)
+{
+    *this = TolvReader();
+    bytes_ = std::move(bytes);
+    size_t position = 0;
+    auto remaining = [&] { return bytes_.size() - position; };
+
+    if (remaining() < fileHeaderSize)
+        return fail("shorter than a file header");
+    const Record file(bytes_.data(), fileHeaderSize);
+    header_.magic = file.text(0, 4);
+    header_.formatTag = file.text(4, 4);
+    header_.version = file.u32(8);
+    header_.frameRateNum = file.i32(12);
+    header_.frameRateDen = file.i32(16);
+    header_.timeBaseNum = file.i32(20);
+    header_.timeBaseDen = file.i32(24);
+    header_.bitrate = file.i32(28);
+    header_.duration = file.i64(32);
+    header_.audioTrackCount = file.u32(40);
+    header_.captionTrackCount = file.u32(44);
+    header_.videoTrackCount = file.u32(48);
+    header_.maxPacketSize = file.u32(52);
+    header_.audioChannels = file.i32(56);
+    header_.audioSampleRate = file.i32(60);
+    header_.width = file.i32(64);
+    header_.height = file.i32(68);
+    if (header_.magic != "FWS " || header_.formatTag != "TOLV" || header_.version != 10)
+        return fail("not a Tolv file of version 10");
+    position = fileHeaderSize;
+
+    for (uint32_t i = 0; i < header_.audioTrackCount; ++i) {
+        if (remaining() < trackHeaderSize)
+            return fail("audio track header " + std::to_string(i) + " is cut off");
+        const Record track(bytes_.data() + position, trackHeaderSize);
+        TolvAudioTrack audio;
+        audio.index = track.i32(0);
+        audio.name = track.name(4, 64);
+        audio.channels = track.i32(68);
+        audio.sampleRate = track.i32(72);
+        audio.bitsPerSample = track.i32(76);
+        audio.dataSize = track.u32(88);
+        audio.headerBytes.assign(bytes_.begin() + position, bytes_.begin() + position + trackHeaderSize);
+        position += trackHeaderSize;
+        if (remaining() < audio.dataSize)
+            return fail("the data of audio track " + std::to_string(i) + " is cut off");
+        audio.data = unscrambled(bytes_.data() + position, audio.dataSize);
+        position += audio.dataSize;
+        audioTracks_.push_back(std::move(audio));
+    }
+
+    for (uint32_t i = 0; i < header_.captionTrackCount; ++i) {
+        if (remaining() < captionHeaderSize)
+            return fail("caption track header " + std::to_string(i) + " is cut off");
+        std::array<uint8_t, captionHeaderSize> caption;
+        std::memcpy(caption.data(), bytes_.data() + position, captionHeaderSize);
+        captionTracks_.push_back(caption);
+        position += captionHeaderSize;
+    }
+
+    for (uint32_t i = 0; i < header_.videoTrackCount; ++i) {
+        if (remaining() < trackHeaderSize)
+            return fail("video track header " + std::to_string(i) + " is cut off");
+        const Record track(bytes_.data() + position, trackHeaderSize);
+        TolvVideoTrack video;
+        video.index = track.i32(0);
+        video.name = track.name(4, 64);
+        video.width = track.i32(68);
+        video.height = track.i32(72);
+        video.timeBaseNum = track.i32(76);
+        video.timeBaseDen = track.i32(80);
+        video.bitrate = track.i32(84);
+        video.headerBytes.assign(bytes_.begin() + position, bytes_.begin() + position + trackHeaderSize);
+        videoTracks_.push_back(std::move(video));
+        position += trackHeaderSize;
+    }
+
+    while (remaining() > 0) {
+        if (remaining() < packetHeaderSize)
+            return fail("packet header at offset " + std::to_string(position) + " is cut off");
+        const Record record(bytes_.data() + position, packetHeaderSize);
+        TolvPacket packet;
+        packet.offset = position;
+        packet.pts = record.i64(0);
+        const uint32_t size = record.u32(8);
+        packet.flags = record.u32(12);
+        position += packetHeaderSize;
+        if (packet.flags & TolvPacket::endFlag) {
+            hasEndRecord_ = true;
+            endRecord_ = packet;
+            endRecord_.payload.resize(size);  // only its length is kept: nothing may follow
+            trailingBytes_ = remaining();
+            return true;
+        }
+        if (remaining() < size)
+            return fail("the payload of the packet at offset " + std::to_string(packet.offset) + " is cut off");
+        packet.payload = unscrambled(bytes_.data() + position, size);
+        position += size;
+        packets_.push_back(std::move(packet));
+    }
+    return true;
+}
+
+bool TolvReader::decodeVideo(std::vector<I420Picture> &pictures)
+{
+    pictures.clear();
+    vpx_codec_ctx_t decoder;
+    if (vpx_codec_dec_init(&decoder, vpx_codec_vp8_dx(), nullptr, 0) != VPX_CODEC_OK)
+        return fail("cannot initialise a VP8 decoder");
+    for (size_t i = 0; i < packets_.size(); ++i) {
+        const std::vector<uint8_t> &payload = packets_[i].payload;
+        if (payload.size() > std::numeric_limits<unsigned int>::max() ||
+            vpx_codec_decode(&decoder, payload.data(), static_cast<unsigned int>(payload.size()), nullptr, 0) !=
+                VPX_CODEC_OK) {
+            const std::string reason = vpx_codec_error(&decoder);
+            vpx_codec_destroy(&decoder);
+            return fail("packet " + std::to_string(i) + " does not decode: " + reason);
+        }
+        vpx_codec_iter_t frames = nullptr;
+        while (const vpx_image_t *image = vpx_codec_get_frame(&decoder, &frames))
+            pictures.push_back(I420Picture::fromImage(*image));
+    }
+    vpx_codec_destroy(&decoder);
+    return true;
+}
