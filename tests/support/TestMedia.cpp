@@ -436,6 +436,8 @@ std::string writeMovieFile(const std::string &path, const MovieSpec &spec)
     AVDictionary *options = nullptr;
     if (spec.videoTrackTimescale > 0)
         av_dict_set_int(&options, "video_track_timescale", spec.videoTrackTimescale, 0);
+    if (spec.indexFirst)
+        av_dict_set(&options, "movflags", "faststart", 0);
     result = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (result < 0) {
         av_dict_free(&options);
@@ -447,7 +449,7 @@ std::string writeMovieFile(const std::string &path, const MovieSpec &spec)
     if (result < 0)
         return "cannot write the header: " + ffmpegError(result);
     if (optionUnused)
-        return "the container doesn't take video_track_timescale";
+        return "the container doesn't take video_track_timescale or movflags";
 
     if (pictureStream) {
         std::string error = writeCoverPacket(format, pictureStream, png);

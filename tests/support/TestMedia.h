@@ -44,6 +44,8 @@ struct MovieSpec {
     std::vector<AudioSpec> audio;  // one stream each, after the video stream
     bool coverArt = false;         // adds a png attached picture (album art)
     int videoTrackTimescale = 0;   // the mov/mp4 muxer option; 0 leaves the muxer's choice
+    bool indexFirst = false;       // mov/mp4: the index (moov) before the samples, so a
+                                   // truncated copy still opens and fails while reading
 };
 
 // Writes the movie; the result carries FFmpeg's reason on failure.

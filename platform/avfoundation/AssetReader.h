@@ -1,0 +1,68 @@
+// Reads one track of an asset from its beginning, through the output added
+// to it. Each reader opens the file anew, so every pass starts at the start.
+#pragma once
+
+#include "platform/avfoundation/AvfTypes.h"
+#include "platform/avfoundation/Error.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace ffmpeg {
+class MediaFile;
+}
+
+namespace avf {
+
+class URLAsset;
+class AssetReaderTrackOutput;
+
+// Status and error of one reader, shared with its output, which finds the
+// end of the track or a failure.
+class ReaderState {
+public:
+    ReaderStatus status() const;
+    ErrorPtr error() const;
+    void set(ReaderStatus status, ErrorPtr error = nullptr);
+
+private:
+    mutable std::mutex mutex_;
+    ReaderStatus status_ = ReaderStatus::Unknown;
+    ErrorPtr error_;
+};
+
+class AssetReader {
+public:
+    // A reader of the asset's file; null, and the reason in *error, when the
+    // file can't be opened.
+    static std::shared_ptr<AssetReader> create(const std::shared_ptr<URLAsset> &asset, ErrorPtr *error);
+    ~AssetReader();
+    AssetReader(const AssetReader &) = delete;
+    AssetReader &operator=(const AssetReader &) = delete;
+
+    // A reader takes one output, before it starts.
+    bool canAddOutput(const std::shared_ptr<AssetReaderTrackOutput> &output) const;
+    void addOutput(const std::shared_ptr<AssetReaderTrackOutput> &output);
+
+    // Checks the output's settings and opens the track's decoder. False, with
+    // status Failed and the reason in error(), when that is not possible.
+    bool startReading();
+    void cancelReading();
+
+    ReaderStatus status() const { return state_->status(); }
+    ErrorPtr error() const { return state_->error(); }
+
+    AssetReader(std::shared_ptr<URLAsset> asset, std::unique_ptr<ffmpeg::MediaFile> file);  // use create()
+
+private:
+    bool fail(ErrorPtr error);
+
+    std::shared_ptr<URLAsset> asset_;
+    std::unique_ptr<ffmpeg::MediaFile> file_;
+    std::vector<std::shared_ptr<AssetReaderTrackOutput>> outputs_;
+    std::shared_ptr<ReaderState> state_;
+    bool started_ = false;
+};
+
+}  // namespace avf

@@ -1,0 +1,57 @@
+// Hands out the decoded samples of one track in the format its settings ask
+// for: 16-bit linear PCM (AVFormatIDKey = kAudioFormatLinearPCM,
+// AVSampleRateKey, AVNumberOfChannelsKey, AVLinearPCMBitDepthKey 16,
+// AVLinearPCMIsBigEndianKey NO, AVLinearPCMIsFloatKey NO) for audio tracks,
+// 32-bit ARGB pixel buffers (kCVPixelBufferPixelFormatTypeKey =
+// kCVPixelFormatType_32ARGB) for video tracks. The settings are checked when
+// the reader starts.
+#pragma once
+
+#include "platform/avfoundation/AssetTrack.h"
+#include "platform/avfoundation/Dictionary.h"
+#include "platform/avfoundation/Error.h"
+#include "platform/avfoundation/SampleBuffer.h"
+
+#include <memory>
+
+namespace ffmpeg {
+class MediaFile;
+}
+
+namespace avf {
+
+class ReaderState;
+class SampleSource;
+
+class AssetReaderTrackOutput {
+public:
+    static std::shared_ptr<AssetReaderTrackOutput> create(const std::shared_ptr<AssetTrack> &track,
+                                                          const Dictionary &outputSettings);
+    ~AssetReaderTrackOutput();
+    AssetReaderTrackOutput(const AssetReaderTrackOutput &) = delete;
+    AssetReaderTrackOutput &operator=(const AssetReaderTrackOutput &) = delete;
+
+    // The next sample buffer while the reader reads; null at the end of the
+    // track (the reader's status becomes Completed) or when reading failed
+    // (Failed, with the reader's error set).
+    SampleBufferPtr copyNextSampleBuffer();
+
+    const std::shared_ptr<AssetTrack> &track() const { return track_; }
+    const Dictionary &outputSettings() const { return settings_; }
+
+    // For AssetReader.
+    bool isAttached() const { return state_ != nullptr; }
+    void attach(std::shared_ptr<ReaderState> state) { state_ = std::move(state); }
+    ErrorPtr start(std::unique_ptr<ffmpeg::MediaFile> file);
+    void stop();
+
+    AssetReaderTrackOutput(std::shared_ptr<AssetTrack> track, Dictionary settings);  // use create()
+
+private:
+    std::shared_ptr<AssetTrack> track_;
+    Dictionary settings_;
+    std::shared_ptr<ReaderState> state_;
+    std::unique_ptr<SampleSource> source_;
+};
+
+}  // namespace avf

@@ -1,0 +1,48 @@
+#include "platform/avfoundation/PixelBuffer.h"
+
+#include "platform/avfoundation/AvfTypes.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace avf {
+
+namespace {
+constexpr size_t kRowAlignment = 64;
+}
+
+PixelBuffer::PixelBuffer(int width, int height)
+    : width_(width), height_(height),
+      bytesPerRow_((static_cast<size_t>(width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment)
+{
+    const size_t size = bytesPerRow_ * static_cast<size_t>(height);
+    pixels_ = static_cast<uint8_t *>(std::aligned_alloc(kRowAlignment, size > 0 ? size : kRowAlignment));
+    if (!pixels_)
+        throw std::bad_alloc();
+}
+
+PixelBuffer::~PixelBuffer()
+{
+    std::free(pixels_);
+}
+
+int PixelBuffer::lockBaseAddress(uint64_t)
+{
+    ++lockCount_;
+    return kPixelBufferNoErr;
+}
+
+int PixelBuffer::unlockBaseAddress(uint64_t)
+{
+    if (lockCount_ == 0)
+        return kPixelBufferNotLockedErr;
+    --lockCount_;
+    return kPixelBufferNoErr;
+}
+
+uint32_t PixelBuffer::pixelFormatType() const
+{
+    return kCVPixelFormatType_32ARGB;
+}
+
+}  // namespace avf

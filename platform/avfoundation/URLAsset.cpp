@@ -1,0 +1,115 @@
+#include "platform/avfoundation/URLAsset.h"
+
+#include "platform/common/FaultPoints.h"
+#include "platform/ffmpeg/MediaFile.h"
+
+namespace avf {
+
+namespace {
+constexpr char kOpenFailedText[] = "The movie file could not be opened: ";
+constexpr char kUnsupportedKeyText[] = "The asset has no value for the key ";
+constexpr char kFaultText[] = "The operation could not be completed";
+}  // namespace
+
+std::shared_ptr<URLAsset> URLAsset::create(const std::string &utf8Path, const Dictionary &)
+{
+    return std::make_shared<URLAsset>(utf8Path);
+}
+
+URLAsset::URLAsset(std::string utf8Path) : path_(std::move(utf8Path)) {}
+
+URLAsset::~URLAsset()
+{
+    if (!loader_.joinable())
+        return;
+    // A completion that drops the last reference runs on the loader itself.
+    if (loader_.get_id() == std::this_thread::get_id())
+        loader_.detach();
+    else
+        loader_.join();
+}
+
+void URLAsset::loadValuesAsynchronously(const std::vector<std::string> &keys, std::function<void()> completion)
+{
+    if (loader_.joinable())
+        loader_.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const std::string &key : keys)
+            if (keys_[key].status != KeyValueStatus::Loaded)
+                keys_[key] = KeyState{KeyValueStatus::Loading, nullptr};
+    }
+    loader_ = std::thread(&URLAsset::load, this, keys, std::move(completion));
+}
+
+void URLAsset::load(std::vector<std::string> keys, std::function<void()> completion)
+{
+    for (const std::string &key : keys) {
+        KeyState state;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (keys_[key].status == KeyValueStatus::Loaded)
+                continue;
+        }
+        if (key == kAssetKeyTracks)
+            loadTracks(state);
+        else
+            state = KeyState{KeyValueStatus::Failed, Error::make(ErrorCode::UnsupportedKey, kUnsupportedKeyText + key)};
+        std::lock_guard<std::mutex> lock(mutex_);
+        keys_[key] = state;
+    }
+    if (completion)
+        completion();
+}
+
+void URLAsset::loadTracks(KeyState &state)
+{
+    if (faults::hit(faultpoint::kLoadTracks)) {
+        state = KeyState{KeyValueStatus::Failed, Error::make(ErrorCode::OperationFailed, kFaultText)};
+        return;
+    }
+    std::string reason;
+    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(path_, &reason);
+    if (!file) {
+        state = KeyState{KeyValueStatus::Failed, Error::make(ErrorCode::FileNotOpened, kOpenFailedText + reason)};
+        return;
+    }
+    std::vector<std::shared_ptr<AssetTrack>> tracks;
+    for (int index = 0; index < file->streamCount(); ++index) {
+        const AVStream *stream = file->stream(index);
+        if (ffmpeg::MediaFile::isAttachedPicture(stream))
+            continue;
+        const AVCodecParameters *parameters = stream->codecpar;
+        if (parameters->codec_type == AVMEDIA_TYPE_AUDIO)
+            tracks.push_back(std::make_shared<AssetTrack>(AVMediaTypeAudio, index + 1, index, Size{}));
+        else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO)
+            tracks.push_back(std::make_shared<AssetTrack>(AVMediaTypeVideo, index + 1, index,
+                                                          Size{double(parameters->width), double(parameters->height)}));
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    tracks_ = std::move(tracks);
+    state = KeyState{KeyValueStatus::Loaded, nullptr};
+}
+
+KeyValueStatus URLAsset::statusOfValueForKey(const std::string &key, ErrorPtr *error) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = keys_.find(key);
+    if (found == keys_.end())
+        return KeyValueStatus::Unknown;
+    if (error && found->second.status == KeyValueStatus::Failed)
+        *error = found->second.error;
+    return found->second.status;
+}
+
+std::vector<std::shared_ptr<AssetTrack>> URLAsset::tracksWithMediaType(const std::string &mediaType) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::shared_ptr<AssetTrack>> matching;
+    for (const auto &track : tracks_)
+        if (track->mediaType() == mediaType)
+            matching.push_back(track);
+    return matching;
+}
+
+}  // namespace avf

@@ -1,0 +1,61 @@
+// A movie file named by its path. Its tracks are found on a thread of the
+// asset's own after loadValuesAsynchronously, which calls the completion
+// once when they are known or have failed. Destroying the asset waits for
+// that thread.
+#pragma once
+
+#include "platform/avfoundation/AssetTrack.h"
+#include "platform/avfoundation/AvfTypes.h"
+#include "platform/avfoundation/Dictionary.h"
+#include "platform/avfoundation/Error.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace avf {
+
+inline constexpr const char kAssetKeyTracks[] = "tracks";
+
+class URLAsset {
+public:
+    // Options: AVURLAssetPreferPreciseDurationAndTimingKey (accepted; timing
+    // here is always that of the file's own time stamps).
+    static std::shared_ptr<URLAsset> create(const std::string &utf8Path, const Dictionary &options);
+    ~URLAsset();
+    URLAsset(const URLAsset &) = delete;
+    URLAsset &operator=(const URLAsset &) = delete;
+
+    void loadValuesAsynchronously(const std::vector<std::string> &keys, std::function<void()> completion);
+
+    // Loaded, or Failed with the reason in *error (when error is not null).
+    KeyValueStatus statusOfValueForKey(const std::string &key, ErrorPtr *error) const;
+
+    // The tracks of one media type (AVMediaTypeAudio, AVMediaTypeVideo) in
+    // file order; attached pictures such as cover art are not tracks.
+    std::vector<std::shared_ptr<AssetTrack>> tracksWithMediaType(const std::string &mediaType) const;
+
+    const std::string &path() const { return path_; }
+
+    explicit URLAsset(std::string utf8Path);  // use create()
+
+private:
+    struct KeyState {
+        KeyValueStatus status = KeyValueStatus::Unknown;
+        ErrorPtr error;
+    };
+    void load(std::vector<std::string> keys, std::function<void()> completion);
+    void loadTracks(KeyState &state);
+
+    std::string path_;
+    mutable std::mutex mutex_;
+    std::map<std::string, KeyState> keys_;
+    std::vector<std::shared_ptr<AssetTrack>> tracks_;
+    std::thread loader_;
+};
+
+}  // namespace avf

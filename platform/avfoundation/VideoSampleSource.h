@@ -1,0 +1,32 @@
+// Decodes a video track into ARGB pixel buffers at each frame's own size,
+// time-stamped in the track's time base. A few pixel buffers are recycled:
+// one comes back to the pool once nobody holds its sample buffer.
+#pragma once
+
+#include "platform/avfoundation/SampleSource.h"
+#include "platform/ffmpeg/ArgbConverter.h"
+#include "platform/ffmpeg/StreamDecoder.h"
+
+#include <memory>
+#include <vector>
+
+namespace avf {
+
+class VideoSampleSource : public SampleSource {
+public:
+    explicit VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> decoder);
+    SampleResult next() override;
+
+private:
+    std::shared_ptr<PixelBuffer> pixelBuffer(int width, int height);
+    Time timeOf(const AVFrame *frame);
+
+    std::unique_ptr<ffmpeg::StreamDecoder> decoder_;
+    ffmpeg::ArgbConverter converter_;
+    ffmpeg::FramePtr frame_;
+    std::vector<std::shared_ptr<PixelBuffer>> pool_;
+    int64_t lastPts_ = AV_NOPTS_VALUE;
+    bool ended_ = false;
+};
+
+}  // namespace avf

@@ -1,0 +1,72 @@
+#include "platform/ffmpeg/StreamDecoder.h"
+
+namespace ffmpeg {
+
+namespace {
+constexpr int kMaxDamagedFramesInARow = 1000;
+}
+
+StreamDecoder::StreamDecoder(std::unique_ptr<MediaFile> file, int streamIndex)
+    : file_(std::move(file)), streamIndex_(streamIndex), packet_(av_packet_alloc())
+{
+}
+
+bool StreamDecoder::open(std::string *error)
+{
+    const AVCodecParameters *parameters = stream()->codecpar;
+    const AVCodec *decoder = avcodec_find_decoder(parameters->codec_id);
+    if (!decoder) {
+        if (error)
+            *error = "no decoder for the track's format";
+        return false;
+    }
+    CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    if (!codec || !packet_) {
+        if (error)
+            *error = errorText(AVERROR(ENOMEM));
+        return false;
+    }
+    int result = avcodec_parameters_to_context(codec.get(), parameters);
+    if (result >= 0) {
+        codec->pkt_timebase = stream()->time_base;
+        result = avcodec_open2(codec.get(), decoder, nullptr);
+    }
+    if (result < 0) {
+        if (error)
+            *error = errorText(result);
+        return false;
+    }
+    codec_ = std::move(codec);
+    return true;
+}
+
+int StreamDecoder::nextFrame(AVFrame *frame)
+{
+    int damagedInARow = 0;
+    for (;;) {
+        int result = avcodec_receive_frame(codec_.get(), frame);
+        if (result == 0 || result == AVERROR_EOF)
+            return result;
+        if (result != AVERROR(EAGAIN)) {
+            // A frame the decoder could not make: go on with the rest, unless
+            // the decoder never recovers.
+            if (++damagedInARow > kMaxDamagedFramesInARow)
+                return result;
+            continue;
+        }
+        if (draining_)
+            return AVERROR_EOF;
+        result = file_->readPacket(streamIndex_, packet_.get());
+        if (result == AVERROR_EOF) {
+            draining_ = true;
+            avcodec_send_packet(codec_.get(), nullptr);
+            continue;
+        }
+        if (result < 0)
+            return result;
+        avcodec_send_packet(codec_.get(), packet_.get());  // a rejected packet is skipped
+        av_packet_unref(packet_.get());
+    }
+}
+
+}  // namespace ffmpeg

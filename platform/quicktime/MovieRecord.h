@@ -1,0 +1,36 @@
+// Inside the layer: what a Movie, its tracks and their media are.
+#pragma once
+
+#include "platform/quicktime/QtTypes.h"
+#include "platform/quicktime/VideoRenderer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qt {
+
+struct MediaRecord {
+    TrackRecord *track = nullptr;
+    std::vector<uint8_t> sampleDescription;  // the one description of the media
+};
+
+struct TrackRecord {
+    OSType mediaType = 0;  // SoundMediaType or VideoMediaType
+    int streamIndex = 0;
+    MediaRecord media;
+};
+
+struct MovieRecord {
+    std::string path;
+    std::vector<std::unique_ptr<TrackRecord>> tracks;  // in file order
+    int videoStream = -1;                               // the first video track's stream; -1 without video
+    Rect naturalBounds{};
+    Rect box{};
+    CGrafPtr port = nullptr;
+    GDHandle device = nullptr;
+    TimeValue time = 0;
+    std::unique_ptr<VideoRenderer> renderer;  // made when first needed
+};
+
+}  // namespace qt

@@ -1,0 +1,56 @@
+#include "platform/quicktime/QtAudioExtraction.h"
+
+#include "platform/common/FaultPoints.h"
+#include "platform/quicktime/ExtractionRecord.h"
+#include "platform/quicktime/MovieRecord.h"
+#include "platform/quicktime/SampleDescription.h"
+
+#include <new>
+
+namespace qt {
+
+OSStatus MovieAudioExtractionBegin(Movie movie, UInt32, MovieAudioExtractionRef *session)
+{
+    if (!movie || !session)
+        return paramErr;
+    *session = nullptr;
+    if (faults::hit(faultpoint::kAudioExtractionBegin))
+        return kFaultErr;
+    for (const auto &track : movie->tracks) {
+        SampleDescriptionContents contents;
+        if (track->mediaType != SoundMediaType || !readSampleDescription(track->media.sampleDescription, contents))
+            continue;
+        *session = new (std::nothrow) ExtractionRecord(movie->path, track->streamIndex, contents.format);
+        return *session ? noErr : memFullErr;
+    }
+    return kNoAudioErr;
+}
+
+OSStatus MovieAudioExtractionEnd(MovieAudioExtractionRef session)
+{
+    if (!session)
+        return paramErr;
+    delete session;
+    return noErr;
+}
+
+OSStatus MovieAudioExtractionSetProperty(MovieAudioExtractionRef session, QTPropertyClass propertyClass,
+                                         QTPropertyID propertyID, ByteCount size, const void *value)
+{
+    return session ? session->setProperty(propertyClass, propertyID, size, value) : paramErr;
+}
+
+OSStatus MovieAudioExtractionGetProperty(MovieAudioExtractionRef session, QTPropertyClass propertyClass,
+                                         QTPropertyID propertyID, ByteCount size, QTPropertyValuePtr value,
+                                         ByteCount *sizeUsed)
+{
+    return session ? session->getProperty(propertyClass, propertyID, size, value, sizeUsed) : paramErr;
+}
+
+OSStatus MovieAudioExtractionFillBuffer(MovieAudioExtractionRef session, UInt32 *frameCount,
+                                        AudioBufferList *buffers, UInt32 *flags)
+{
+    return session ? session->fill(frameCount, buffers, flags) : paramErr;
+}
+
+}  // namespace qt

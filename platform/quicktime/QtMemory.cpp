@@ -1,0 +1,43 @@
+#include "platform/quicktime/QtMemory.h"
+
+#include "platform/common/FaultPoints.h"
+#include "platform/quicktime/HandleRecord.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace qt {
+
+Ptr NewPtrClear(long size)
+{
+    if (size < 0 || faults::hit(faultpoint::kNewPtrClear))
+        return nullptr;
+    return static_cast<Ptr>(std::calloc(size > 0 ? static_cast<size_t>(size) : 1, 1));
+}
+
+void DisposePtr(Ptr block)
+{
+    std::free(block);
+}
+
+Handle NewHandle(long size)
+{
+    if (size < 0)
+        return nullptr;
+    Handle handle = new (std::nothrow) HandleRecord;
+    if (handle)
+        handle->bytes.resize(static_cast<size_t>(size));
+    return handle;
+}
+
+void DisposeHandle(Handle handle)
+{
+    delete handle;
+}
+
+long GetHandleSize(Handle handle)
+{
+    return handle ? static_cast<long>(handle->bytes.size()) : 0;
+}
+
+}  // namespace qt

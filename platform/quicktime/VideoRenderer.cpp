@@ -1,0 +1,119 @@
+#include "platform/quicktime/VideoRenderer.h"
+
+#include "platform/quicktime/GWorldRecord.h"
+
+#include <cstring>
+#include <limits>
+
+namespace qt {
+
+namespace {
+// Frames looked at ahead of the picture by nextSampleTime before the oldest
+// is taken as shown; keeps memory bounded for callers that look far ahead.
+constexpr size_t kMaxPendingFrames = 16;
+}  // namespace
+
+VideoRenderer::VideoRenderer(std::string path, int streamIndex) : path_(std::move(path)), streamIndex_(streamIndex)
+{
+    restart();
+}
+
+void VideoRenderer::restart()
+{
+    decoder_.reset();
+    pending_.clear();
+    show(TimedFrame{});
+    lastPts_ = AV_NOPTS_VALUE;
+    ended_ = true;
+    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(path_, nullptr);
+    if (!file || streamIndex_ >= file->streamCount())
+        return;
+    auto decoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), streamIndex_);
+    if (!decoder->open(nullptr))
+        return;
+    decoder_ = std::move(decoder);
+    ended_ = false;
+}
+
+TimeValue VideoRenderer::movieTimeOf(const AVFrame *frame)
+{
+    const AVStream *stream = decoder_->stream();
+    int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) {
+        const AVRational rate = stream->avg_frame_rate;
+        const int64_t step =
+            rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), stream->time_base)) : 1;
+        pts = lastPts_ == AV_NOPTS_VALUE ? 0 : lastPts_ + step;
+    }
+    lastPts_ = pts;
+    // Floor, so a frame is never shown later than its own time.
+    const int64_t time = av_rescale_rnd(pts, int64_t(stream->time_base.num) * kMovieTimeScale, stream->time_base.den,
+                                        AV_ROUND_DOWN);
+    return static_cast<TimeValue>(std::max<int64_t>(std::numeric_limits<TimeValue>::min(),
+                                                    std::min<int64_t>(time, std::numeric_limits<TimeValue>::max())));
+}
+
+bool VideoRenderer::decodeOne()
+{
+    if (ended_)
+        return false;
+    ffmpeg::FramePtr frame(av_frame_alloc());
+    // A failed read ends the pictures as the end of the file does.
+    if (!frame || decoder_->nextFrame(frame.get()) < 0) {
+        ended_ = true;
+        return false;
+    }
+    const TimeValue time = movieTimeOf(frame.get());
+    pending_.push_back(TimedFrame{std::move(frame), time});
+    return true;
+}
+
+void VideoRenderer::show(TimedFrame frame)
+{
+    current_ = std::move(frame);
+    ++currentSerial_;
+}
+
+void VideoRenderer::advanceTo(TimeValue time)
+{
+    if (current_.frame && time < current_.time)
+        restart();
+    for (;;) {
+        if (pending_.empty() && !decodeOne())
+            return;
+        if (pending_.front().time > time)
+            return;
+        show(std::move(pending_.front()));
+        pending_.pop_front();
+    }
+}
+
+TimeValue VideoRenderer::nextSampleTime(TimeValue time)
+{
+    for (const TimedFrame &frame : pending_)
+        if (frame.time > time)
+            return frame.time;
+    while (decodeOne()) {
+        if (pending_.back().time > time)
+            return pending_.back().time;
+        if (pending_.size() > kMaxPendingFrames) {
+            show(std::move(pending_.front()));
+            pending_.pop_front();
+        }
+    }
+    return -1;
+}
+
+void VideoRenderer::draw(GWorldRecord &world)
+{
+    if (drawnSerial_ == currentSerial_ && drawnWorld_ == &world)
+        return;
+    drawnSerial_ = currentSerial_;
+    drawnWorld_ = &world;
+    if (!current_.frame ||
+        !converter_.convert(current_.frame.get(), world.pixels, static_cast<int>(world.rowBytes), world.width,
+                            world.height))
+        std::memset(world.pixels, 0, static_cast<size_t>(world.rowBytes) * static_cast<size_t>(world.height));
+}
+
+}  // namespace qt

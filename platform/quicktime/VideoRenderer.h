@@ -1,0 +1,57 @@
+// Inside the layer: the pictures of a movie's first video track, by movie
+// time (1/600 s). Frames are decoded one ahead: the next frame is held back
+// until the movie time reaches it, which is also how the time of the next
+// video sample is known.
+#pragma once
+
+#include "platform/ffmpeg/ArgbConverter.h"
+#include "platform/ffmpeg/StreamDecoder.h"
+#include "platform/quicktime/QtTypes.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace qt {
+
+struct GWorldRecord;
+
+class VideoRenderer {
+public:
+    VideoRenderer(std::string path, int streamIndex);
+
+    // Makes the picture the latest frame at or before movie time `time`;
+    // going back in time starts again from the beginning.
+    void advanceTo(TimeValue time);
+
+    // Draws the current picture into the world, scaled to its size; black
+    // before the first frame.
+    void draw(GWorldRecord &world);
+
+    // The movie time of the first frame after `time`; -1 when there is none.
+    TimeValue nextSampleTime(TimeValue time);
+
+private:
+    struct TimedFrame {
+        ffmpeg::FramePtr frame;
+        TimeValue time = 0;
+    };
+    void restart();
+    bool decodeOne();
+    TimeValue movieTimeOf(const AVFrame *frame);
+    void show(TimedFrame frame);
+
+    std::string path_;
+    int streamIndex_;
+    std::unique_ptr<ffmpeg::StreamDecoder> decoder_;
+    bool ended_ = false;
+    TimedFrame current_;
+    std::deque<TimedFrame> pending_;
+    int64_t lastPts_ = AV_NOPTS_VALUE;
+    ffmpeg::ArgbConverter converter_;
+    uint64_t currentSerial_ = 0;
+    uint64_t drawnSerial_ = UINT64_MAX;
+    const GWorldRecord *drawnWorld_ = nullptr;
+};
+
+}  // namespace qt

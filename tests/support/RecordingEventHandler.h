@@ -1,0 +1,56 @@
+// An EventHandler that keeps every event queued on it, in order, instead of
+// handing it to the toolkit, so that tests can read what the engine posted
+// without an application or a display. Header-only (needs tolv_core).
+#pragma once
+
+#include "app/EventHandler.h"
+
+#include <string>
+#include <vector>
+
+struct PostedEvent {
+    wxEventType type;
+    std::string text;
+    int value;
+};
+
+class RecordingEventHandler : public EventHandler {
+public:
+    void QueueEvent(wxEvent *event) override
+    {
+        const auto *command = dynamic_cast<wxCommandEvent *>(event);
+        posted.push_back({event->GetEventType(), command ? std::string(command->GetString().utf8_str()) : std::string(),
+                          command ? command->GetInt() : 0});
+        delete event;
+    }
+
+    // The texts of the events of one type, in posting order.
+    std::vector<std::string> texts(wxEventType type) const
+    {
+        std::vector<std::string> result;
+        for (const PostedEvent &event : posted)
+            if (event.type == type)
+                result.push_back(event.text);
+        return result;
+    }
+
+    // The integers of the events of one type, in posting order.
+    std::vector<int> values(wxEventType type) const
+    {
+        std::vector<int> result;
+        for (const PostedEvent &event : posted)
+            if (event.type == type)
+                result.push_back(event.value);
+        return result;
+    }
+
+    size_t count(wxEventType type) const
+    {
+        size_t n = 0;
+        for (const PostedEvent &event : posted)
+            n += event.type == type ? 1 : 0;
+        return n;
+    }
+
+    std::vector<PostedEvent> posted;
+};
