@@ -1,15 +1,16 @@
 #include "engine/OggFile.h"
 
 #include "OggFileVorbisSpy.h"
+#include "support/VorbisDecode.h"
 
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
-#include <vorbis/codec.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,33 +18,27 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// ---- Ogg page walk and Vorbis decode (local until the shared decoder lands) ----
+// ---- Reading the stream back ----
 
 struct PageInfo {
     size_t bytes = 0;
     bool beginOfStream = false;
     bool endOfStream = false;
-    bool continued = false;
+    bool continued = false;  // begins with the rest of a packet from the page before
     int64_t granule = 0;
     int packetsEnding = 0;  // packets whose last byte lies on this page
     uint32_t serial = 0;
 };
 
-struct DecodedStream {
-    bool ok = false;
-    std::string error;
-    int channels = 0;
-    long rate = 0;
-    std::string vendor;
-    std::vector<std::string> comments;
-    std::vector<std::vector<float>> samples;  // per channel
+// The pages of a stream as written, and the packets they carry.
+struct PageWalk {
     std::vector<PageInfo> pages;
     std::vector<std::vector<unsigned char>> packets;
 };
 
-DecodedStream decodeStream(const void *data, size_t size)
+PageWalk walkPages(const void *data, size_t size)
 {
-    DecodedStream out;
+    PageWalk walk;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     char *buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
@@ -52,25 +47,16 @@ DecodedStream decodeStream(const void *data, size_t size)
     ogg_sync_wrote(&sync, static_cast<long>(size));
 
     ogg_stream_state stream{};
-    vorbis_info info;
-    vorbis_comment comment;
-    vorbis_info_init(&info);
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp{};
-    vorbis_block block{};
     bool streamStarted = false;
-    bool synthesisStarted = false;
-    int headers = 0;
-
     ogg_page page;
     while (ogg_sync_pageout(&sync, &page) == 1) {
-        PageInfo info_;
-        info_.bytes = static_cast<size_t>(page.header_len + page.body_len);
-        info_.beginOfStream = ogg_page_bos(&page) != 0;
-        info_.endOfStream = ogg_page_eos(&page) != 0;
-        info_.continued = ogg_page_continued(&page) != 0;
-        info_.granule = ogg_page_granulepos(&page);
-        info_.serial = static_cast<uint32_t>(ogg_page_serialno(&page));
+        PageInfo info;
+        info.bytes = static_cast<size_t>(page.header_len + page.body_len);
+        info.beginOfStream = ogg_page_bos(&page) != 0;
+        info.endOfStream = ogg_page_eos(&page) != 0;
+        info.continued = ogg_page_continued(&page) != 0;
+        info.granule = ogg_page_granulepos(&page);
+        info.serial = static_cast<uint32_t>(ogg_page_serialno(&page));
         if (!streamStarted) {
             ogg_stream_init(&stream, ogg_page_serialno(&page));
             streamStarted = true;
@@ -78,59 +64,45 @@ DecodedStream decodeStream(const void *data, size_t size)
         ogg_stream_pagein(&stream, &page);
         ogg_packet packet;
         while (ogg_stream_packetout(&stream, &packet) == 1) {
-            ++info_.packetsEnding;
-            out.packets.emplace_back(packet.packet, packet.packet + packet.bytes);
-            if (headers < 3) {
-                if (vorbis_synthesis_headerin(&info, &comment, &packet) != 0) {
-                    out.error = "bad header packet";
-                    break;
-                }
-                if (++headers == 3) {
-                    vorbis_synthesis_init(&dsp, &info);
-                    vorbis_block_init(&dsp, &block);
-                    synthesisStarted = true;
-                    out.channels = info.channels;
-                    out.rate = info.rate;
-                    out.samples.resize(static_cast<size_t>(info.channels));
-                    out.vendor = comment.vendor ? comment.vendor : "";
-                    for (int i = 0; i < comment.comments; ++i)
-                        out.comments.emplace_back(comment.user_comments[i],
-                                                  static_cast<size_t>(comment.comment_lengths[i]));
-                }
-                continue;
-            }
-            if (vorbis_synthesis(&block, &packet) == 0)
-                vorbis_synthesis_blockin(&dsp, &block);
-            float **pcm;
-            int frames;
-            while ((frames = vorbis_synthesis_pcmout(&dsp, &pcm)) > 0) {
-                for (int c = 0; c < info.channels; ++c)
-                    out.samples[static_cast<size_t>(c)].insert(out.samples[static_cast<size_t>(c)].end(), pcm[c],
-                                                               pcm[c] + frames);
-                vorbis_synthesis_read(&dsp, frames);
-            }
+            ++info.packetsEnding;
+            walk.packets.emplace_back(packet.packet, packet.packet + packet.bytes);
         }
-        out.pages.push_back(info_);
+        walk.pages.push_back(info);
     }
-    out.ok = out.error.empty() && headers == 3;
-    if (out.error.empty() && headers != 3)
-        out.error = "missing header packets";
-
-    if (synthesisStarted) {
-        vorbis_block_clear(&block);
-        vorbis_dsp_clear(&dsp);
-    }
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
     if (streamStarted)
         ogg_stream_clear(&stream);
     ogg_sync_clear(&sync);
-    return out;
+    return walk;
 }
 
-DecodedStream decode(const OggFile &ogg)
+PageWalk walkPages(const OggFile &ogg)
 {
-    return decodeStream(ogg.streamData(), ogg.streamSize());
+    return walkPages(ogg.streamData(), ogg.streamSize());
+}
+
+size_t endOfStreamPages(const PageWalk &walk)
+{
+    size_t count = 0;
+    for (const PageInfo &page : walk.pages)
+        count += page.endOfStream ? 1 : 0;
+    return count;
+}
+
+testing::AssertionResult decodeStream(const OggFile &ogg, VorbisAudio &audio)
+{
+    const auto *bytes = static_cast<const uint8_t *>(ogg.streamData());
+    std::string error;
+    if (!decodeVorbis(std::vector<uint8_t>(bytes, bytes + ogg.streamSize()), audio, error))
+        return testing::AssertionFailure() << error;
+    return testing::AssertionSuccess();
+}
+
+std::vector<float> channelOf(const VorbisAudio &audio, int channel)
+{
+    std::vector<float> samples;
+    for (size_t i = static_cast<size_t>(channel); i < audio.samples.size(); i += static_cast<size_t>(audio.channels))
+        samples.push_back(audio.samples[i]);
+    return samples;
 }
 
 // ---- Test signals ----
@@ -176,14 +148,6 @@ void encodeInChunks(OggFile &ogg, const std::vector<unsigned char> &pcm, size_t 
     }
 }
 
-size_t endOfStreamPages(const DecodedStream &decoded)
-{
-    size_t count = 0;
-    for (const PageInfo &page : decoded.pages)
-        count += page.endOfStream ? 1 : 0;
-    return count;
-}
-
 // ---- Round trip ----
 
 struct RoundTripCase {
@@ -194,6 +158,8 @@ struct RoundTripCase {
     size_t chunkBytes;
     std::vector<double> frequencies;
 };
+
+void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.name; }
 
 class OggFileRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
@@ -209,14 +175,13 @@ TEST_P(OggFileRoundTrip, KeepsFormatLengthToneAndLevel)
     encodeInChunks(ogg, pcm, c.chunkBytes);
     ogg.encode(nullptr, 0, true);
 
-    const DecodedStream decoded = decode(ogg);
-    ASSERT_TRUE(decoded.ok) << decoded.error;
+    VorbisAudio decoded;
+    ASSERT_TRUE(decodeStream(ogg, decoded));
     EXPECT_EQ(decoded.channels, c.channels);
-    EXPECT_EQ(decoded.rate, c.rate);
-    ASSERT_EQ(decoded.samples.size(), static_cast<size_t>(c.channels));
-    for (int ch = 0; ch < c.channels; ++ch) {
-        const std::vector<float> &samples = decoded.samples[static_cast<size_t>(ch)];
-        EXPECT_EQ(samples.size(), static_cast<size_t>(frames)) << "channel " << ch;
+    EXPECT_EQ(decoded.sampleRate, c.rate);
+    EXPECT_EQ(decoded.frames(), frames);
+    for (int ch = 0; ch < c.channels && ch < decoded.channels; ++ch) {
+        const std::vector<float> samples = channelOf(decoded, ch);
         const double own = toneAmplitude(samples, c.rate, c.frequencies[static_cast<size_t>(ch)]);
         EXPECT_NEAR(own, amplitude, 0.05) << "channel " << ch;
         // The other channel's tone must not have leaked in.
@@ -225,9 +190,10 @@ TEST_P(OggFileRoundTrip, KeepsFormatLengthToneAndLevel)
             EXPECT_LT(other, 0.02) << "channel " << ch;
         }
     }
-    EXPECT_EQ(endOfStreamPages(decoded), 1u);
-    EXPECT_TRUE(decoded.pages.back().endOfStream);
-    EXPECT_EQ(decoded.pages.back().granule, frames);
+    const PageWalk walk = walkPages(ogg);
+    EXPECT_EQ(endOfStreamPages(walk), 1u);
+    EXPECT_TRUE(walk.pages.back().endOfStream);
+    EXPECT_EQ(walk.pages.back().granule, frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -247,8 +213,8 @@ TEST(OggFile, HeaderPagesHoldOnlyTheThreeHeaderPacketsAndTheComment)
     ASSERT_EQ(ogg.create(2, 48000, 0.5f), 0);
     const auto *start = static_cast<const unsigned char *>(ogg.streamData());
     const std::vector<unsigned char> headerBytes(start, start + ogg.streamSize());
-    const DecodedStream headersOnly = decodeStream(headerBytes.data(), headerBytes.size());
-    ASSERT_TRUE(headersOnly.ok) << headersOnly.error;
+    const PageWalk headersOnly = walkPages(headerBytes.data(), headerBytes.size());
+    ASSERT_FALSE(headersOnly.pages.empty());
     int headerPackets = 0;
     for (const PageInfo &page : headersOnly.pages)
         headerPackets += page.packetsEnding;
@@ -259,23 +225,24 @@ TEST(OggFile, HeaderPagesHoldOnlyTheThreeHeaderPacketsAndTheComment)
     encodeInChunks(ogg, pcm, 8192);
     ogg.encode(nullptr, 0, true);
 
-    const DecodedStream decoded = decode(ogg);
-    ASSERT_TRUE(decoded.ok) << decoded.error;
+    const PageWalk walk = walkPages(ogg);
     // The header pages are unchanged at the front and the first audio page
     // starts a fresh packet.
-    ASSERT_GT(decoded.pages.size(), headersOnly.pages.size());
+    ASSERT_GT(walk.pages.size(), headersOnly.pages.size());
     ASSERT_GT(ogg.streamSize(), headerBytes.size());
     EXPECT_EQ(std::memcmp(ogg.streamData(), headerBytes.data(), headerBytes.size()), 0);
     for (const PageInfo &page : headersOnly.pages)
         EXPECT_EQ(page.granule, 0);
-    const PageInfo &firstAudio = decoded.pages[headersOnly.pages.size()];
+    const PageInfo &firstAudio = walk.pages[headersOnly.pages.size()];
     EXPECT_FALSE(firstAudio.continued);
     EXPECT_GT(firstAudio.granule, 0);
+    for (const PageInfo &page : walk.pages)
+        EXPECT_EQ(page.serial, walk.pages.front().serial);
 
+    VorbisAudio decoded;
+    ASSERT_TRUE(decodeStream(ogg, decoded));
     EXPECT_FALSE(decoded.vendor.empty());
     EXPECT_EQ(decoded.comments, std::vector<std::string>{"Tolv Encoder=OggFile::create"});
-    for (const PageInfo &page : decoded.pages)
-        EXPECT_EQ(page.serial, decoded.pages.front().serial);
 }
 
 TEST(OggFile, EndingRightAfterCreateGivesAValidEmptyStream)
@@ -286,12 +253,13 @@ TEST(OggFile, EndingRightAfterCreateGivesAValidEmptyStream)
     ogg.encode(nullptr, 0, true);
     EXPECT_GT(ogg.streamSize(), headerBytes);
 
-    const DecodedStream decoded = decode(ogg);
-    ASSERT_TRUE(decoded.ok) << decoded.error;
+    VorbisAudio decoded;
+    ASSERT_TRUE(decodeStream(ogg, decoded));
     EXPECT_EQ(decoded.channels, 2);
-    EXPECT_EQ(endOfStreamPages(decoded), 1u);
-    EXPECT_TRUE(decoded.pages.back().endOfStream);
-    EXPECT_TRUE(decoded.samples[0].empty());
+    EXPECT_EQ(decoded.frames(), 0);
+    const PageWalk walk = walkPages(ogg);
+    EXPECT_EQ(endOfStreamPages(walk), 1u);
+    EXPECT_TRUE(walk.pages.back().endOfStream);
 }
 
 TEST(OggFile, EmptyCallWithoutEndOnlyDrainsAndAudioCanFollow)
@@ -303,15 +271,14 @@ TEST(OggFile, EmptyCallWithoutEndOnlyDrainsAndAudioCanFollow)
     const size_t before = ogg.streamSize();
     ogg.encode(nullptr, 0, false);
     EXPECT_GE(ogg.streamSize(), before);
-    const DecodedStream partial = decode(ogg);
-    EXPECT_EQ(endOfStreamPages(partial), 0u);
+    EXPECT_EQ(endOfStreamPages(walkPages(ogg)), 0u);
 
     ogg.encode(pcm.data() + 48000, 48000, false);
     ogg.encode(nullptr, 0, true);
-    const DecodedStream decoded = decode(ogg);
-    ASSERT_TRUE(decoded.ok) << decoded.error;
-    EXPECT_EQ(decoded.samples[0].size(), 48000u);
-    EXPECT_EQ(endOfStreamPages(decoded), 1u);
+    VorbisAudio decoded;
+    ASSERT_TRUE(decodeStream(ogg, decoded));
+    EXPECT_EQ(decoded.frames(), 48000);
+    EXPECT_EQ(endOfStreamPages(walkPages(ogg)), 1u);
 }
 
 TEST(OggFile, StreamNeverHoldsAPartialPage)
@@ -321,9 +288,8 @@ TEST(OggFile, StreamNeverHoldsAPartialPage)
     ASSERT_EQ(ogg.create(2, 48000, 0.5f), 0);
     for (size_t offset = 0; offset < pcm.size(); offset += 3000) {
         ogg.encode(pcm.data() + offset, static_cast<unsigned>(std::min<size_t>(3000, pcm.size() - offset)), false);
-        const DecodedStream sofar = decode(ogg);
         size_t pageBytes = 0;
-        for (const PageInfo &page : sofar.pages)
+        for (const PageInfo &page : walkPages(ogg).pages)
             pageBytes += page.bytes;
         ASSERT_EQ(pageBytes, ogg.streamSize()) << "after " << offset + 3000 << " bytes";
     }
@@ -411,11 +377,11 @@ TEST(OggFile, ChunkShorterThanAFrameDoesNotEndTheInput)
     }
     ogg.encode(nullptr, 0, true);
 
-    const DecodedStream decoded = decode(ogg);
-    ASSERT_TRUE(decoded.ok) << decoded.error;
-    EXPECT_EQ(decoded.samples[0].size(), 48000u);
-    EXPECT_EQ(endOfStreamPages(decoded), 1u);
-    EXPECT_NEAR(toneAmplitude(decoded.samples[1], 48000, 880.0), 0.5, 0.05);
+    VorbisAudio decoded;
+    ASSERT_TRUE(decodeStream(ogg, decoded));
+    EXPECT_EQ(decoded.frames(), 48000);
+    EXPECT_EQ(endOfStreamPages(walkPages(ogg)), 1u);
+    EXPECT_NEAR(toneAmplitude(channelOf(decoded, 1), 48000, 880.0), 0.5, 0.05);
 }
 
 TEST(OggFile, TrailingBytesOfAnIncompleteFrameAreDropped)
@@ -444,9 +410,9 @@ TEST(OggFile, OneLargeChunkEncodesLikeChunksOf4096Bytes)
     encodeInChunks(chunked, pcm, 4096);
     chunked.encode(nullptr, 0, true);
 
-    const DecodedStream a = decode(whole);
-    const DecodedStream b = decode(chunked);
-    ASSERT_TRUE(a.ok && b.ok);
+    const PageWalk a = walkPages(whole);
+    const PageWalk b = walkPages(chunked);
+    ASSERT_GT(a.packets.size(), 3u);
     EXPECT_EQ(a.packets, b.packets);
 }
 
@@ -458,6 +424,8 @@ struct RefusedSetup {
     int rate;
     float quality;
 };
+
+void PrintTo(const RefusedSetup &c, std::ostream *os) { *os << c.name; }
 
 class OggFileRefuses : public testing::TestWithParam<RefusedSetup> {};
 
@@ -493,7 +461,9 @@ TEST(OggFile, ResetKeepsTheBytesAndMayBeRepeated)
     ogg.reset();
     ASSERT_EQ(ogg.streamSize(), before.size());
     EXPECT_EQ(std::memcmp(ogg.streamData(), before.data(), before.size()), 0);
-    EXPECT_TRUE(decode(ogg).ok);
+    VorbisAudio decoded;
+    EXPECT_TRUE(decodeStream(ogg, decoded));
+    EXPECT_EQ(decoded.frames(), 4800);
 }
 
 TEST(OggFile, NeverCreatedObjectIsDestroyedCleanly)
@@ -512,8 +482,8 @@ TEST(OggFile, TwoStreamsCreatedInTheSameSecondShareTheSerialNumber)
         ASSERT_EQ(second.create(1, 48000, 0.5f), 0);
         if (std::time(nullptr) != start)
             continue;  // crossed a second boundary; try again
-        const DecodedStream a = decode(first);
-        const DecodedStream b = decode(second);
+        const PageWalk a = walkPages(first);
+        const PageWalk b = walkPages(second);
         ASSERT_FALSE(a.pages.empty());
         ASSERT_FALSE(b.pages.empty());
         EXPECT_EQ(a.pages.front().serial, b.pages.front().serial);

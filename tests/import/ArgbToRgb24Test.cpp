@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -33,6 +34,8 @@ struct CopyCase {
     int height;
     size_t sourceBytesPerRow;
 };
+
+void PrintTo(const CopyCase &c, std::ostream *os) { *os << c.name; }
 
 class CopyArgbToRgb24 : public testing::TestWithParam<CopyCase> {};
 

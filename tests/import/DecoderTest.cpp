@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct ErrorLineCase {
     int code;
     const char *line;
 };
+
+void PrintTo(const ErrorLineCase &c, std::ostream *os) { *os << '"' << c.line << '"'; }
 
 class DecoderPostError : public testing::TestWithParam<ErrorLineCase> {};
 

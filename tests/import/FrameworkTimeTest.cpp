@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -12,6 +13,8 @@ struct TimeCase {
     int32_t timeScale;
     int64_t ticks;
 };
+
+void PrintTo(const TimeCase &c, std::ostream *os) { *os << c.value << '/' << c.timeScale; }
 
 class FrameworkTimeToTicks : public testing::TestWithParam<TimeCase> {};
 

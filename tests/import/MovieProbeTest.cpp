@@ -19,6 +19,7 @@ extern "C" {
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ std::function<testing::AssertionResult(const std::string &)> patchFourcc(const c
 
 const VideoSpec kPng = video("png", 64, 48, 25, 1, 10);
 const AudioSpec kPcmStereo = audio("pcm_s16le", 2, 48000, 1.0);
+
+void PrintTo(const ProbeCase &c, std::ostream *os) { *os << c.name; }
 
 class ProbeMovie : public testing::TestWithParam<ProbeCase> {
 protected:
