@@ -58,9 +58,12 @@ int probeMovie(const wxString &path, std::shared_ptr<ffmpegMovieInfo> &info)
 {
     info->path = path;
 
-    const wxULongLong size = wxFileName(path).GetSize();
+    const wxFileName file(path);
+    const wxULongLong size = file.GetSize();
     info->size = size.GetValue();
-    if (size == wxInvalidSize)
+    // The toolkit's "no size" value is also the size of a 4,294,967,295-byte
+    // file, so whether there is a file to read is asked on its own.
+    if (!file.FileExists())
         return kProbeNoFileSize;
 
     // Declared before the codec contexts so that the input is closed last.

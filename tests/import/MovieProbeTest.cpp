@@ -254,16 +254,16 @@ TEST_F(ProbeFile, FilesFFmpegCannotOpen)
     EXPECT_EQ(info->size, 0u);
 }
 
-// The toolkit's "no size" value is 4,294,967,295, so a file of exactly that
-// many bytes can't be told from a missing one; one byte more can.
-TEST_F(ProbeFile, FileOfExactly4294967295BytesCountsAsHavingNoSize)
+// The toolkit's "no size" value is 4,294,967,295, the size of a real movie
+// too: such a file is read like any other.
+TEST_F(ProbeFile, FileOfExactly4294967295BytesIsExamined)
 {
-    ASSERT_TRUE(writeSparseFile(dir.file("big.mov"), 4294967295));
-    EXPECT_EQ(probe(dir.file("big.mov")), kProbeNoFileSize);
-
-    ASSERT_TRUE(writeSparseFile(dir.file("bigger.mov"), 4294967296));
-    EXPECT_EQ(probe(dir.file("bigger.mov")), kProbeOpenFailed);
-    EXPECT_EQ(info->size, 4294967296u);
+    for (const off_t size : {off_t(4294967295), off_t(4294967296)}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(writeSparseFile(dir.file("big.mov"), size));
+        EXPECT_EQ(probe(dir.file("big.mov")), kProbeOpenFailed);
+        EXPECT_EQ(info->size, uint64_t(size));
+    }
 }
 
 // A relative name such as "concat:a.mov" would make FFmpeg read a.mov through
