@@ -1,0 +1,455 @@
+#include "engine/EncoderTolv.h"
+
+#include "app/AppController.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/FileSizeLimit.h"
+#include "support/RecordingEventHandler.h"
+#include "support/ScriptedDecoder.h"
+#include "support/TempDir.h"
+#include "support/TolvReader.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps a copy of every preview handed to it.
+class RecordingListener : public EncoderListener {
+public:
+    struct Call {
+        bool hasOriginal = false;
+        bool hasCompressed = false;
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> original;  // packed, 3 x width per row
+        std::vector<uint8_t> compressed;
+    };
+
+    void onFrameEncoded(const uint8_t *originalRgb, int originalStride, const uint8_t *compressedRgb,
+                        int compressedStride, int width, int height) override
+    {
+        Call call;
+        call.hasOriginal = originalRgb != nullptr;
+        call.hasCompressed = compressedRgb != nullptr;
+        call.width = width;
+        call.height = height;
+        if (originalRgb)
+            call.original = pack(originalRgb, originalStride, width, height);
+        if (compressedRgb)
+            call.compressed = pack(compressedRgb, compressedStride, width, height);
+        calls.push_back(std::move(call));
+    }
+
+    std::vector<Call> calls;
+
+private:
+    static std::vector<uint8_t> pack(const uint8_t *rgb, int stride, int width, int height)
+    {
+        std::vector<uint8_t> packed(static_cast<size_t>(width) * height * 3);
+        for (int row = 0; row < height; ++row)
+            std::memcpy(&packed[static_cast<size_t>(row) * width * 3], rgb + static_cast<ptrdiff_t>(row) * stride,
+                        static_cast<size_t>(width) * 3);
+        return packed;
+    }
+};
+
+VideoStreamParams paramsFor(int width, int height)
+{
+    VideoStreamParams params;
+    params.duration = 10000000;
+    params.timeBaseNum = 1;
+    params.timeBaseDen = 25;
+    params.frameRateNum = 25;
+    params.frameRateDen = 1;
+    params.bitrate = 5000;
+    params.quality = 0;
+    params.channels = 2;
+    params.sampleRate = 48000;
+    params.sourceWidth = width;
+    params.sourceHeight = height;
+    params.outputWidth = width;
+    params.outputHeight = height;
+    params.rescale = false;
+    params.rescaleAlg = 1;  // fast bilinear
+    return params;
+}
+
+class EncoderTolvTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        av_log_set_level(AV_LOG_QUIET);
+        setSwitches(true, true);
+    }
+    void TearDown() override { setSwitches(true, true); }
+
+    static void setSwitches(bool original, bool compressed)
+    {
+        getAppController().showOriginalFrame = original;
+        getAppController().showCompressedFrame = compressed;
+    }
+
+    int encode(EncoderTolv &encoder, const ScriptedFrame &frame, bool preview = true)
+    {
+        return encoder.encodeVideoFrame(frame.pixels.data(), frame.width, frame.height, frame.stride, frame.time,
+                                        preview);
+    }
+
+    std::vector<std::string> errorLines() const { return events->texts(EVT_LOG_ERROR); }
+
+    TempDir dir;
+    std::string path = dir.file("out.tvc");
+    std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
+    RecordingListener listener;
+};
+
+struct DeadlineCase {
+    int quality;
+    uint32_t deadline;
+};
+
+class EncoderTolvDeadline : public testing::TestWithParam<DeadlineCase> {};
+
+TEST_P(EncoderTolvDeadline, QualityModeSelectsTheVp8Deadline)
+{
+    VideoStreamParams params = paramsFor(64, 48);
+    params.quality = GetParam().quality;
+    EXPECT_EQ(EncoderTolv::codecInfo(params).deadline, GetParam().deadline);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EncoderTolvDeadline,
+                         testing::Values(DeadlineCase{0, 1u}, DeadlineCase{2, 0u}, DeadlineCase{1, 1000000u},
+                                         DeadlineCase{3, 1000000u}, DeadlineCase{-1, 1000000u}));
+
+TEST(EncoderTolvCodecInfo, CarriesTheStreamParametersAndPicksTheOutputSizeOnlyWhenRescaling)
+{
+    VideoStreamParams params = paramsFor(321, 241);
+    params.duration = 123456789;
+    params.frameRateNum = 30000;
+    params.frameRateDen = 1001;
+    params.timeBaseDen = 30;
+    params.bitrate = 777;
+    params.channels = 1;
+    params.sampleRate = 44100;
+    params.outputWidth = 640;
+    params.outputHeight = 360;
+
+    tolv_encoder_info info = EncoderTolv::codecInfo(params);
+    EXPECT_EQ(info.duration, 123456789);
+    EXPECT_EQ(info.frame_rate_num, 30000);
+    EXPECT_EQ(info.frame_rate_den, 1001);
+    EXPECT_EQ(info.time_base_num, 1);
+    EXPECT_EQ(info.time_base_den, 30);
+    EXPECT_EQ(info.bitrate, 777);
+    EXPECT_EQ(info.audio_channels, 1);
+    EXPECT_EQ(info.audio_sample_rate, 44100);
+    EXPECT_EQ(info.width, 321);
+    EXPECT_EQ(info.height, 241);
+
+    params.rescale = true;
+    info = EncoderTolv::codecInfo(params);
+    EXPECT_EQ(info.width, 640);
+    EXPECT_EQ(info.height, 360);
+}
+
+TEST_F(EncoderTolvTest, OddSourceSizeIsEncodedAtTheEvenFrameSize)
+{
+    {
+        EncoderTolv encoder(events, &listener);
+        ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(321, 241)), 0);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(encode(encoder, scriptedFrame(321, 241, i, i * 400000)), 0);
+    }
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    EXPECT_EQ(reader.header().width, 322);
+    EXPECT_EQ(reader.header().height, 242);
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    ASSERT_EQ(pictures.size(), 3u);
+    ASSERT_EQ(listener.calls.size(), 3u);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_EQ(pictures[i].width, 322);
+        EXPECT_EQ(pictures[i].height, 242);
+        EXPECT_EQ(listener.calls[i].width, 322);
+        EXPECT_EQ(listener.calls[i].height, 242);
+        // The frame was scaled up by one pixel each way, not padded: the
+        // picture that entered the encoder is the pattern almost exactly.
+        const std::vector<uint8_t> pattern = patternRgb(321, 241, static_cast<int64_t>(i));
+        EXPECT_GT(rgbPsnr(listener.calls[i].original.data(), 322 * 3, pattern.data(), 321 * 3, 321, 241), 30.0);
+    }
+}
+
+TEST_F(EncoderTolvTest, RescalingConvertsToTheOutputSizeAndThePreviewsFollow)
+{
+    VideoStreamParams params = paramsFor(320, 180);
+    params.rescale = true;
+    params.outputWidth = 640;
+    params.outputHeight = 360;
+    {
+        EncoderTolv encoder(events, &listener);
+        ASSERT_EQ(encoder.open(wxString::FromUTF8(path), params), 0);
+        ASSERT_EQ(encode(encoder, scriptedFrame(320, 180, 0, 0)), 0);
+    }
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    EXPECT_EQ(reader.header().width, 640);
+    EXPECT_EQ(reader.header().height, 360);
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].width, 640);
+    EXPECT_EQ(listener.calls[0].height, 360);
+    EXPECT_EQ(listener.calls[0].original.size(), 640u * 360u * 3u);
+    EXPECT_EQ(listener.calls[0].compressed.size(), 640u * 360u * 3u);
+}
+
+TEST_F(EncoderTolvTest, CompressedPreviewIsTheDecodedPictureOfTheFile)
+{
+    {
+        EncoderTolv encoder(events, &listener);
+        ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(96, 64)), 0);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(encode(encoder, scriptedFrame(96, 64, i, i * 400000)), 0);
+    }
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    ASSERT_EQ(pictures.size(), 4u);
+    ASSERT_EQ(listener.calls.size(), 4u);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const std::vector<uint8_t> decoded = pictures[i].toRgb24();
+        EXPECT_GT(rgbPsnr(listener.calls[i].compressed.data(), 96 * 3, decoded.data(), 96 * 3, 96, 64), 40.0)
+            << "frame " << i;
+        if (i > 0) {  // a neighbouring frame is far off, so the preview is this frame's
+            EXPECT_LT(rgbPsnr(listener.calls[i].compressed.data(), 96 * 3, pictures[i - 1].toRgb24().data(), 96 * 3,
+                              96, 64),
+                      30.0);
+        }
+    }
+}
+
+struct SwitchCase {
+    const char *name;
+    bool showOriginal;
+    bool showCompressed;
+    bool preview;  // what the caller asks for
+    bool expectOriginal;
+    bool expectCompressed;
+};
+
+class EncoderTolvSwitches : public EncoderTolvTest, public testing::WithParamInterface<SwitchCase> {};
+
+// Whatever the switches say, the listener is called once per frame; it gets a
+// picture only when that picture was made in this very frame.
+TEST_P(EncoderTolvSwitches, ListenerGetsOnlyThePicturesMadeInThisFrame)
+{
+    const SwitchCase &c = GetParam();
+    EncoderTolv encoder(events, &listener);
+    ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), 0);
+    // A first frame with everything on, so that a stale picture would exist.
+    ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), 0);
+
+    setSwitches(c.showOriginal, c.showCompressed);
+    ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, 1, 400000), c.preview), 0);
+    ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, 2, 800000), c.preview), 0);
+
+    ASSERT_EQ(listener.calls.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(listener.calls[i].hasOriginal, c.expectOriginal);
+        EXPECT_EQ(listener.calls[i].hasCompressed, c.expectCompressed);
+        EXPECT_EQ(listener.calls[i].width, 64);
+        EXPECT_EQ(listener.calls[i].height, 48);
+    }
+    if (c.expectOriginal) {
+        const std::vector<uint8_t> pattern = patternRgb(64, 48, 2);
+        EXPECT_GT(rgbPsnr(listener.calls[2].original.data(), 64 * 3, pattern.data(), 64 * 3, 64, 48), 30.0);
+    }
+    EXPECT_TRUE(errorLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EncoderTolvSwitches,
+    testing::Values(SwitchCase{"BothOn", true, true, true, true, true},
+                    SwitchCase{"BothOff", false, false, false, false, false},
+                    SwitchCase{"OnlyOriginal", true, false, false, true, false},
+                    SwitchCase{"OnlyCompressed", false, true, true, false, true},
+                    // The caller's request and the switch must agree, or the
+                    // codec's output picture may not belong to this frame.
+                    SwitchCase{"SwitchOnButNoPreviewAsked", true, true, false, true, false},
+                    SwitchCase{"PreviewAskedButSwitchOff", true, false, true, true, false}),
+    [](const testing::TestParamInfo<SwitchCase> &info) { return std::string(info.param.name); });
+
+// The importer may deliver frames of another size than the probe found: each
+// is read within its own bounds and scaled from its real size to the frame
+// size, so the whole picture is there.
+TEST_F(EncoderTolvTest, FramesOfAnotherSizeAreScaledFromTheirOwnSize)
+{
+    const testmedia::Rgb red{200, 40, 40}, green{40, 190, 60}, blue{50, 60, 210};
+    struct Delivered {
+        int width, height, stride;
+        testmedia::Rgb colour;
+    };
+    const std::vector<Delivered> delivered = {
+        {64, 48, 0, red}, {32, 24, 0, green}, {31, 23, 100, blue}, {96, 72, 0, red}, {64, 48, 0, green}};
+    {
+        EncoderTolv encoder(events, &listener);
+        ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), 0);
+        for (size_t i = 0; i < delivered.size(); ++i) {
+            const Delivered &d = delivered[i];
+            ASSERT_EQ(encode(encoder, scriptedFrame(d.width, d.height, 0, static_cast<int64_t>(i) * 400000, d.stride,
+                                                    &d.colour)),
+                      0)
+                << "frame " << i;
+        }
+    }
+    EXPECT_TRUE(errorLines().empty());
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    ASSERT_EQ(pictures.size(), delivered.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        ASSERT_EQ(pictures[i].width, 64);
+        ASSERT_EQ(pictures[i].height, 48);
+        const std::vector<uint8_t> expected = uniformRgb(64, 48, delivered[i].colour);
+        EXPECT_GT(rgbPsnr(pictures[i].toRgb24().data(), 64 * 3, expected.data(), 64 * 3, 64, 48), 30.0)
+            << "frame " << i;
+    }
+}
+
+TEST_F(EncoderTolvTest, FileInAMissingFolderFailsWithTheCodecsCode)
+{
+    const std::string missing = dir.file("missing/out.tvc");
+    EncoderTolv encoder(events, &listener);
+    EXPECT_EQ(encoder.open(wxString::FromUTF8(missing), paramsFor(64, 48)), -21006);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't create tolv compressor (-21006).\n"});
+    EXPECT_FALSE(fileExists(missing));
+}
+
+struct OpenFailureCase {
+    const char *name;
+    int sourceWidth, sourceHeight;
+    bool rescale;
+    int rescaleAlg;
+    int code;
+    const char *line;
+};
+
+class EncoderTolvOpenFailure : public EncoderTolvTest, public testing::WithParamInterface<OpenFailureCase> {};
+
+TEST_P(EncoderTolvOpenFailure, PostsItsLineAndLeavesACompleteFile)
+{
+    const OpenFailureCase &c = GetParam();
+    VideoStreamParams params = paramsFor(c.sourceWidth, c.sourceHeight);
+    params.rescaleAlg = c.rescaleAlg;
+    params.rescale = c.rescale;
+    params.outputWidth = 64;
+    params.outputHeight = 48;
+    {
+        EncoderTolv encoder(events, &listener);
+        EXPECT_EQ(encoder.open(wxString::FromUTF8(path), params), c.code);
+        EXPECT_EQ(errorLines(), std::vector<std::string>{c.line});
+        // Nothing can be encoded on a half-open encoder, and it says so.
+        EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), EncoderTolv::kEncodeFailed);
+    }
+    // The file was created before the converters; it is completed all the same.
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    EXPECT_TRUE(reader.hasEndRecord());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EncoderTolvOpenFailure,
+    testing::Values(
+        // libswscale refuses two scaling algorithms at once.
+        OpenFailureCase{"TwoScalingAlgorithms", 64, 48, false, 3, -16001,
+                        "Couldn't initialize rgb to yuv converter (-16001).\n"},
+        OpenFailureCase{"NegativeScalingFlag", 64, 48, false, -1, -16001,
+                        "Couldn't initialize rgb to yuv converter (-16001).\n"},
+        // Too large a source for an image of libavutil's.
+        OpenFailureCase{"SourceTooLargeForAnImage", 20000, 20000, true, 1, -16004,
+                        "Couldn't create input image (-16004).\n"}),
+    [](const testing::TestParamInfo<OpenFailureCase> &info) { return std::string(info.param.name); });
+
+TEST_F(EncoderTolvTest, FrameThatCannotBeEncodedIsReportedAndTheNextOneIsEncoded)
+{
+    // At one frame per nanosecond, the largest tick count does not fit the
+    // codec's time base.
+    VideoStreamParams params = paramsFor(64, 48);
+    params.timeBaseDen = 1000000000;
+    {
+        EncoderTolv encoder(events, &listener);
+        ASSERT_EQ(encoder.open(wxString::FromUTF8(path), params), 0);
+        EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 0, std::numeric_limits<int64_t>::max())),
+                  EncoderTolv::kEncodeFailed);
+        EXPECT_TRUE(listener.calls.empty());
+        EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 1, 0)), 0);
+        EXPECT_EQ(listener.calls.size(), 1u);
+    }
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't encode video frame (-16008).\n"});
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    EXPECT_EQ(reader.packets().size(), 1u);
+}
+
+TEST_F(EncoderTolvTest, FinishCompletesTheFileAndNothingIsWrittenAfterIt)
+{
+    EncoderTolv encoder(events, &listener);
+    ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), 0);
+    tolv_track_header video{};
+    video.video.width = 64;
+    ASSERT_EQ(encoder.addVideoTrack(video), 0);
+    ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), 0);
+    ASSERT_EQ(encoder.finish(), 0);
+    EXPECT_EQ(encoder.finish(), 0);  // again: nothing more happens
+
+    TolvReader reader;  // read while the encoder still exists
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_EQ(reader.header().videoTrackCount, 1u);
+    EXPECT_EQ(reader.packets().size(), 1u);
+
+    EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 1, 400000)), EncoderTolv::kEncodeFailed);
+    EXPECT_EQ(encoder.addVideoTrack(video), -21012);
+    encoder.close();
+    encoder.close();
+    TolvReader after;
+    ASSERT_TRUE(after.load(path)) << after.error();
+    EXPECT_EQ(after.bytes(), reader.bytes());
+    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't encode video frame (-16008).\n",
+                                                      "Couldn't add video track (-21012).\n"}));
+}
+
+TEST_F(EncoderTolvTest, FinishThatCannotWriteTheFileReportsTheCodecsCode)
+{
+    EncoderTolv encoder(events, &listener);
+    ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), 0);
+    int result = 0;
+    {
+        FileSizeLimit full(FileSizeLimit::sizeOnDisk(path));
+        result = encoder.finish();
+    }
+    EXPECT_EQ(result, -21019);
+    EXPECT_EQ(encoder.finish(), -21019);  // reported once
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't complete tolv file (-21019).\n"});
+}
+
+TEST_F(EncoderTolvTest, EncoderThatWasNeverOpenedFinishesAndClosesQuietly)
+{
+    EncoderTolv encoder(events, &listener);
+    EXPECT_EQ(encoder.finish(), 0);
+    encoder.close();
+    EXPECT_TRUE(events->posted.empty());
+}
+
+}  // namespace

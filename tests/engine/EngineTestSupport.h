@@ -1,0 +1,51 @@
+// Small helpers shared by the engine tests.
+#pragma once
+
+#include "support/Psnr.h"
+#include "support/TestMedia.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// PSNR of two packed RGB24 pictures of width x height, rows at their strides.
+inline double rgbPsnr(const uint8_t *a, int aStride, const uint8_t *b, int bStride, int width, int height)
+{
+    return planePsnr(a, aStride, b, bStride, width * 3, height);
+}
+
+// Frame `index` of the test pattern as packed RGB24.
+inline std::vector<uint8_t> patternRgb(int width, int height, int64_t index)
+{
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const testmedia::Rgb pixel = testmedia::expectedPixel(x, y, index);
+            uint8_t *at = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            at[0] = pixel.r;
+            at[1] = pixel.g;
+            at[2] = pixel.b;
+        }
+    }
+    return rgb;
+}
+
+// A picture of one colour as packed RGB24.
+inline std::vector<uint8_t> uniformRgb(int width, int height, testmedia::Rgb colour)
+{
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = colour.r;
+        rgb[i + 1] = colour.g;
+        rgb[i + 2] = colour.b;
+    }
+    return rgb;
+}
+
+inline bool fileExists(const std::string &path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0;
+}
