@@ -4,11 +4,13 @@ namespace avf {
 
 namespace {
 constexpr char kReadFailedText[] = "The movie file could not be read: ";
+constexpr size_t kFramesDecodedAhead = 2;
+// More than the frames a caller holds at once plus the one being filled.
 constexpr size_t kPooledPixelBuffers = 4;
 }  // namespace
 
 VideoSampleSource::VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> decoder)
-    : decoder_(std::move(decoder)), frame_(av_frame_alloc())
+    : decoder_(std::move(decoder), kFramesDecodedAhead), frame_(av_frame_alloc())
 {
 }
 
@@ -33,11 +35,11 @@ std::shared_ptr<PixelBuffer> VideoSampleSource::pixelBuffer(int width, int heigh
 
 Time VideoSampleSource::timeOf(const AVFrame *frame)
 {
-    const AVRational base = decoder_->stream()->time_base;
+    const AVRational base = decoder_.timeBase();
     int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) {
         // No time stamp at all: one frame duration after the previous frame.
-        const AVRational rate = decoder_->stream()->avg_frame_rate;
+        const AVRational rate = decoder_.averageFrameRate();
         const int64_t step = rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), base)) : 1;
         pts = lastPts_ == AV_NOPTS_VALUE ? 0 : lastPts_ + step;
     }
@@ -48,7 +50,7 @@ Time VideoSampleSource::timeOf(const AVFrame *frame)
 SampleResult VideoSampleSource::next()
 {
     while (!ended_) {
-        const int result = decoder_->nextFrame(frame_.get());
+        const int result = decoder_.nextFrame(frame_.get());
         if (result == AVERROR_EOF) {
             ended_ = true;
             break;

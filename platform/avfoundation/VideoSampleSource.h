@@ -5,7 +5,7 @@
 
 #include "platform/avfoundation/SampleSource.h"
 #include "platform/ffmpeg/ArgbConverter.h"
-#include "platform/ffmpeg/StreamDecoder.h"
+#include "platform/ffmpeg/DecodeAhead.h"
 
 #include <memory>
 #include <vector>
@@ -21,7 +21,7 @@ private:
     std::shared_ptr<PixelBuffer> pixelBuffer(int width, int height);
     Time timeOf(const AVFrame *frame);
 
-    std::unique_ptr<ffmpeg::StreamDecoder> decoder_;
+    ffmpeg::DecodeAhead decoder_;
     ffmpeg::ArgbConverter converter_;
     ffmpeg::FramePtr frame_;
     std::vector<std::shared_ptr<PixelBuffer>> pool_;

@@ -29,6 +29,12 @@ bool StreamDecoder::open(std::string *error)
     int result = avcodec_parameters_to_context(codec.get(), parameters);
     if (result >= 0) {
         codec->pkt_timebase = stream()->time_base;
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO) {
+            // Pictures come out the same with threads, only sooner. Frame
+            // threading isn't needed: the layers decode ahead on a thread.
+            codec->thread_count = 0;
+            codec->thread_type = FF_THREAD_SLICE;
+        }
         result = avcodec_open2(codec.get(), decoder, nullptr);
     }
     if (result < 0) {

@@ -11,6 +11,7 @@ namespace {
 // Frames looked at ahead of the picture by nextSampleTime before the oldest
 // is taken as shown; keeps memory bounded for callers that look far ahead.
 constexpr size_t kMaxPendingFrames = 16;
+constexpr size_t kFramesDecodedAhead = 2;
 }  // namespace
 
 VideoRenderer::VideoRenderer(std::string path, int streamIndex) : path_(std::move(path)), streamIndex_(streamIndex)
@@ -31,24 +32,22 @@ void VideoRenderer::restart()
     auto decoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), streamIndex_);
     if (!decoder->open(nullptr))
         return;
-    decoder_ = std::move(decoder);
+    decoder_ = std::make_unique<ffmpeg::DecodeAhead>(std::move(decoder), kFramesDecodedAhead);
     ended_ = false;
 }
 
 TimeValue VideoRenderer::movieTimeOf(const AVFrame *frame)
 {
-    const AVStream *stream = decoder_->stream();
+    const AVRational base = decoder_->timeBase();
     int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) {
-        const AVRational rate = stream->avg_frame_rate;
-        const int64_t step =
-            rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), stream->time_base)) : 1;
+        const AVRational rate = decoder_->averageFrameRate();
+        const int64_t step = rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), base)) : 1;
         pts = lastPts_ == AV_NOPTS_VALUE ? 0 : lastPts_ + step;
     }
     lastPts_ = pts;
     // Floor, so a frame is never shown later than its own time.
-    const int64_t time = av_rescale_rnd(pts, int64_t(stream->time_base.num) * kMovieTimeScale, stream->time_base.den,
-                                        AV_ROUND_DOWN);
+    const int64_t time = av_rescale_rnd(pts, int64_t(base.num) * kMovieTimeScale, base.den, AV_ROUND_DOWN);
     return static_cast<TimeValue>(std::max<int64_t>(std::numeric_limits<TimeValue>::min(),
                                                     std::min<int64_t>(time, std::numeric_limits<TimeValue>::max())));
 }

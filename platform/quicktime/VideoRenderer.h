@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/ffmpeg/ArgbConverter.h"
-#include "platform/ffmpeg/StreamDecoder.h"
+#include "platform/ffmpeg/DecodeAhead.h"
 #include "platform/quicktime/QtTypes.h"
 
 #include <deque>
@@ -43,7 +43,7 @@ private:
 
     std::string path_;
     int streamIndex_;
-    std::unique_ptr<ffmpeg::StreamDecoder> decoder_;
+    std::unique_ptr<ffmpeg::DecodeAhead> decoder_;
     bool ended_ = false;
     TimedFrame current_;
     std::deque<TimedFrame> pending_;
