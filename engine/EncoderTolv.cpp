@@ -2,8 +2,10 @@
 
 #include "app/AppController.h"
 #include "app/EventHandler.h"
+#include "platform/common/FaultPoints.h"
 
 extern "C" {
+#include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/mem.h>
 #include <libavutil/opt.h>
@@ -49,6 +51,32 @@ bool setConverterOptions(SwsContext *context, int sourceWidth, int sourceHeight,
            av_opt_set_int(context, "dsth", targetHeight, 0) >= 0 &&
            av_opt_set_int(context, "dst_format", targetFormat, 0) >= 0 &&
            av_opt_set_int(context, "sws_flags", flags, 0) >= 0;
+}
+
+// The library calls, each with its fault point.
+SwsContext *allocConverter()
+{
+    return faults::hit(encoderfault::kAllocConverter) ? nullptr : sws_alloc_context();
+}
+
+int initConverter(SwsContext *context)
+{
+    return faults::hit(encoderfault::kInitConverter) ? AVERROR(EINVAL) : sws_init_context(context, nullptr, nullptr);
+}
+
+int allocImage(uint8_t *(&planes)[4], int (&lineSizes)[4], int width, int height)
+{
+    if (faults::hit(encoderfault::kAllocImage))
+        return AVERROR(ENOMEM);
+    return av_image_alloc(planes, lineSizes, width, height, AV_PIX_FMT_RGB24, kImageAlignment);
+}
+
+int scale(const char *faultPoint, SwsContext *context, const uint8_t *const source[], const int sourceStrides[],
+          int sourceHeight, uint8_t *const target[], const int targetStrides[])
+{
+    if (faults::hit(faultPoint))
+        return AVERROR(EINVAL);
+    return sws_scale(context, source, sourceStrides, 0, sourceHeight, target, targetStrides);
 }
 
 void freeImage(uint8_t *(&planes)[4])
@@ -146,12 +174,12 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
 // context that exists is always ready to scale.
 int EncoderTolv::createRgbToYuv()
 {
-    rgbToYuv = sws_alloc_context();
+    rgbToYuv = allocConverter();
     if (rgbToYuv == nullptr)
         return post(kCreateRgbToYuvMessage, kCreateRgbToYuvFailed);
     if (!setConverterOptions(rgbToYuv, sourceWidth, sourceHeight, AV_PIX_FMT_RGB24, frameWidth, frameHeight,
                              AV_PIX_FMT_YUV420P, scaleFlags) ||
-        sws_init_context(rgbToYuv, nullptr, nullptr) < 0) {
+        initConverter(rgbToYuv) < 0) {
         sws_freeContext(rgbToYuv);
         rgbToYuv = nullptr;
         return post(kInitRgbToYuvMessage, kInitRgbToYuvFailed);
@@ -161,12 +189,12 @@ int EncoderTolv::createRgbToYuv()
 
 int EncoderTolv::createYuvToRgb()
 {
-    yuvToRgb = sws_alloc_context();
+    yuvToRgb = allocConverter();
     if (yuvToRgb == nullptr)
         return post(kCreateYuvToRgbMessage, kCreateYuvToRgbFailed);
     if (!setConverterOptions(yuvToRgb, frameWidth, frameHeight, AV_PIX_FMT_YUV420P, frameWidth, frameHeight,
                              AV_PIX_FMT_RGB24, scaleFlags) ||
-        sws_init_context(yuvToRgb, nullptr, nullptr) < 0) {
+        initConverter(yuvToRgb) < 0) {
         sws_freeContext(yuvToRgb);
         yuvToRgb = nullptr;
         return post(kInitYuvToRgbMessage, kInitYuvToRgbFailed);
@@ -176,7 +204,7 @@ int EncoderTolv::createYuvToRgb()
 
 int EncoderTolv::createImage(RgbImage &image, int width, int height, const char *message, int code)
 {
-    if (av_image_alloc(image.planes, image.lineSizes, width, height, AV_PIX_FMT_RGB24, kImageAlignment) < 0) {
+    if (allocImage(image.planes, image.lineSizes, width, height) < 0) {
         std::memset(&image, 0, sizeof image);
         return post(message, code);
     }
@@ -205,7 +233,8 @@ int EncoderTolv::adoptSourceSize(int width, int height)
 
 int EncoderTolv::toRgb(const vpx_image_t &yuv, RgbImage &image, const char *message)
 {
-    const int rows = sws_scale(yuvToRgb, yuv.planes, yuv.stride, 0, frameHeight, image.planes, image.lineSizes);
+    const int rows =
+        scale(encoderfault::kConvertBack, yuvToRgb, yuv.planes, yuv.stride, frameHeight, image.planes, image.lineSizes);
     return rows == frameHeight ? 0 : post(message, kConvertPreviewFailed);
 }
 
@@ -224,8 +253,8 @@ int EncoderTolv::encodeVideoFrame(const uint8_t *rgb, int width, int height, int
                     rgb + static_cast<ptrdiff_t>(row) * stride, rowBytes);
 
     vpx_image_t *yuv = tolv_encoder_get_input_image(codec);
-    if (sws_scale(rgbToYuv, inputImage.planes, inputImage.lineSizes, 0, sourceHeight, yuv->planes, yuv->stride) !=
-        frameHeight)
+    if (scale(encoderfault::kScale, rgbToYuv, inputImage.planes, inputImage.lineSizes, sourceHeight, yuv->planes,
+              yuv->stride) != frameHeight)
         return post(kScaleMessage, kScaleFailed);
 
     // Each switch is read once: the pictures converted, the codec's preview

@@ -14,6 +14,17 @@
 class EventHandler;
 struct SwsContext;
 
+// Library calls of EncoderTolv that a test can make fail (see
+// platform/common/FaultPoints.h); the skip count picks which of several
+// calls of a kind fails, in the order they are made.
+namespace encoderfault {
+inline constexpr const char kAllocConverter[] = "engine.EncoderTolv.allocConverter";  // rgbToYuv, then yuvToRgb
+inline constexpr const char kInitConverter[] = "engine.EncoderTolv.initConverter";    // rgbToYuv, then yuvToRgb
+inline constexpr const char kAllocImage[] = "engine.EncoderTolv.allocImage";  // input, original, compressed
+inline constexpr const char kScale[] = "engine.EncoderTolv.scale";            // the frame into the codec's picture
+inline constexpr const char kConvertBack[] = "engine.EncoderTolv.convertBack";  // a preview back to RGB24
+}  // namespace encoderfault
+
 class EncoderTolv : public Encoder {
 public:
     static constexpr int kCreateRgbToYuvFailed = -16000;

@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
+#include "platform/common/FaultPoints.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
@@ -91,7 +92,11 @@ protected:
         av_log_set_level(AV_LOG_QUIET);
         setSwitches(true, true);
     }
-    void TearDown() override { setSwitches(true, true); }
+    void TearDown() override
+    {
+        faults::disarmAll();
+        setSwitches(true, true);
+    }
 
     static void setSwitches(bool original, bool compressed)
     {
@@ -380,6 +385,92 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailureCase{"SourceTooLargeForAnImage", 20000, 20000, true, 1, -16004,
                         "Couldn't create input image (-16004).\n"}),
     [](const testing::TestParamInfo<OpenFailureCase> &info) { return std::string(info.param.name); });
+
+struct OpenFaultCase {
+    const char *name;
+    const char *point;
+    int skip;
+    int code;
+    const char *line;
+};
+
+class EncoderTolvOpenFault : public EncoderTolvTest, public testing::WithParamInterface<OpenFaultCase> {};
+
+// Library failures no real input provokes, made at the call that fails.
+TEST_P(EncoderTolvOpenFault, PostsItsLineAndLeavesACompleteFile)
+{
+    const OpenFaultCase &c = GetParam();
+    faults::arm(c.point, c.skip);
+    {
+        EncoderTolv encoder(events, &listener);
+        EXPECT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), c.code);
+        EXPECT_EQ(errorLines(), std::vector<std::string>{c.line});
+    }
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    EXPECT_TRUE(reader.hasEndRecord());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EncoderTolvOpenFault,
+    testing::Values(
+        OpenFaultCase{"RgbToYuvNotMade", encoderfault::kAllocConverter, 0, -16000,
+                      "Couldn't create rgb to yuv converter (-16000).\n"},
+        OpenFaultCase{"RgbToYuvNotInitialised", encoderfault::kInitConverter, 0, -16001,
+                      "Couldn't initialize rgb to yuv converter (-16001).\n"},
+        OpenFaultCase{"YuvToRgbNotMade", encoderfault::kAllocConverter, 1, -16002,
+                      "Couldn't create yuv to rgb converter (-16002).\n"},
+        OpenFaultCase{"YuvToRgbNotInitialised", encoderfault::kInitConverter, 1, -16003,
+                      "Couldn't initialize yuv to rgb converter (-16003).\n"},
+        OpenFaultCase{"InputImageNotMade", encoderfault::kAllocImage, 0, -16004,
+                      "Couldn't create input image (-16004).\n"},
+        OpenFaultCase{"OriginalImageNotMade", encoderfault::kAllocImage, 1, -16005,
+                      "Couldn't create output 1 image (-16005).\n"},
+        OpenFaultCase{"CompressedImageNotMade", encoderfault::kAllocImage, 2, -16006,
+                      "Couldn't create output 2 image (-16006).\n"}),
+    [](const testing::TestParamInfo<OpenFaultCase> &info) { return std::string(info.param.name); });
+
+struct FrameFaultCase {
+    const char *name;
+    const char *point;
+    bool showOriginal;
+    int code;
+    const char *line;
+    size_t packets;  // in the file after the failed frame and a good one
+};
+
+class EncoderTolvFrameFault : public EncoderTolvTest, public testing::WithParamInterface<FrameFaultCase> {};
+
+// A frame that fails concerns that frame only: no listener call for it, and
+// the next frame is encoded as usual.
+TEST_P(EncoderTolvFrameFault, FailsThatFrameOnly)
+{
+    const FrameFaultCase &c = GetParam();
+    setSwitches(c.showOriginal, true);
+    {
+        EncoderTolv encoder(events, &listener);
+        ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), 0);
+        faults::arm(c.point);
+        EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), c.code);
+        EXPECT_TRUE(listener.calls.empty());
+        EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 1, 400000)), 0);
+        EXPECT_EQ(listener.calls.size(), 1u);
+    }
+    EXPECT_EQ(errorLines(), std::vector<std::string>{c.line});
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    EXPECT_EQ(reader.packets().size(), c.packets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EncoderTolvFrameFault,
+    testing::Values(FrameFaultCase{"Scale", encoderfault::kScale, true, -16007, "Couldn't scale (-16007).\n", 1},
+                    // The original preview is converted first; its failure skips the other.
+                    FrameFaultCase{"ConvertOriginal", encoderfault::kConvertBack, true, -16009,
+                                   "Couldn't convert input frame from yuv to rgb (-16009).\n", 2},
+                    FrameFaultCase{"ConvertCompressed", encoderfault::kConvertBack, false, -16009,
+                                   "Couldn't convert output frame from yuv to rgb (-16009).\n", 2}),
+    [](const testing::TestParamInfo<FrameFaultCase> &info) { return std::string(info.param.name); });
 
 TEST_F(EncoderTolvTest, FrameThatCannotBeEncodedIsReportedAndTheNextOneIsEncoded)
 {
