@@ -1,0 +1,201 @@
+#include "engine/Transcoder.h"
+
+#include "app/AppController.h"
+#include "app/EventHandler.h"
+#include "app/FrameView.h"
+#include "engine/EncoderTolv.h"
+#include "engine/OggFile.h"
+#include "engine/TranscoderJob.h"
+#include "engine/TranscoderProgress.h"
+#include "engine/TranscoderTrackHeaders.h"
+
+namespace {
+
+constexpr const char *kNoImporterMessage = "Importer is invalid (%d).\n";
+constexpr const char *kOpenImporterMessage = "Couldn't open importer (%d).\n";
+constexpr const char *kOpenEncoderMessage = "Couldn't open Tolv encoder (%d).\n";
+constexpr const char *kCreateAudioMessage = "Couldn't create audio track (%d).\n";
+constexpr const char *kDecodeAudioMessage = "Couldn't decompress audio (%d).\n";
+constexpr const char *kAddAudioMessage = "Couldn't add audio track (%d).\n";
+constexpr const char *kAddVideoMessage = "Couldn't add video track (%d).\n";
+constexpr const char *kDecodeVideoMessage = "Couldn't decode video (%d).\n";
+constexpr const char *kInvalidJobMessage = "Invalid movie or output settings (%d).\n";
+constexpr const char *kOutputIsMovieMessage = "Output file would replace the movie (%d).\n";
+constexpr const char *kWriteFileMessage = "Couldn't write the movie file (%d).\n";
+
+constexpr const char *kRescalingLine = "Rescaling from %dx%d to %dx%d.\n";
+constexpr const char *kAudioPassStatus = "Encoding audio track...";
+constexpr const char *kAudioProgressStatus = "Encoding audio track - %d%%...";
+constexpr const char *kVideoProgressStatus = "Encoding video track - %d%%...";
+
+// Both last percentages start a pass here, so its first chunk or frame posts
+// both, even when they equal what the previous pass ended with.
+constexpr int kNoPercentYet = -1;
+
+}  // namespace
+
+Transcoder::Transcoder(std::shared_ptr<Decoder> decoder, std::shared_ptr<EventHandler> eventHandler,
+                       const ProgressSpan *span, const std::atomic<bool> &cancel)
+    : cancel(cancel),
+      decoder(std::move(decoder)),
+      encoder(std::make_shared<EncoderTolv>(eventHandler, this)),
+      eventHandler(std::move(eventHandler)),
+      span(span)
+{
+    if (this->decoder)
+        this->decoder->listener = this;
+}
+
+Transcoder::~Transcoder()
+{
+    options.reset();
+    movieInfo.reset();
+    oggFile.reset();
+    eventHandler.reset();
+    // Nobody else holds the encoder: releasing it completes the file if run()
+    // has not.
+    encoder.reset();
+    if (decoder)
+        decoder->listener = nullptr;
+    decoder.reset();
+}
+
+int Transcoder::fail(const char *message, int code)
+{
+    postLogError(eventHandler.get(), wxString::Format(message, code));
+    return code;
+}
+
+int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> jobOptions)
+{
+    movieInfo = std::move(info);
+    options = std::move(jobOptions);
+    if (!decoder)
+        return fail(kNoImporterMessage, kNoImporter);
+    // Checked before the importer is asked for audio of that channel count
+    // and before the output file is created.
+    if (!movieInfo || !options || !isEncodableJob(*movieInfo, *options))
+        return fail(kInvalidJobMessage, kInvalidJob);
+    if (outputWouldReplaceMovie(movieInfo->path, options->path))
+        return fail(kOutputIsMovieMessage, kOutputIsMovie);
+
+    if (decoder->open(movieInfo->path, options->channels, options->sampleRate) < 0)
+        return fail(kOpenImporterMessage, kOpenImporterFailed);
+
+    params = makeStreamParams(*movieInfo, *options);
+    if (params.rescale)
+        postLogInfo(eventHandler.get(), wxString::Format(kRescalingLine, params.sourceWidth, params.sourceHeight,
+                                                         params.outputWidth, params.outputHeight));
+    if (encoder->open(options->path, params) < 0)
+        return fail(kOpenEncoderMessage, kOpenEncoderFailed);
+    return 0;
+}
+
+int Transcoder::run()
+{
+    int result = runPasses();
+    // The file is complete before the movie's result is known to anyone. A
+    // movie that already failed or was stopped keeps its result; the
+    // encoder has posted its own line for the completion either way.
+    const bool completed = encoder->finish() == 0;
+    if (result == 0 && (!completed || frameEncodeFailed))
+        result = fail(kWriteFileMessage, kWriteFileFailed);
+    return result;
+}
+
+int Transcoder::runPasses()
+{
+    if (!decoder)
+        return fail(kNoImporterMessage, kNoImporterToRun);
+    if (decoder->hasAudio()) {
+        const int result = encodeAudio();
+        if (result != 0)
+            return result;
+    }
+    return encodeVideo();
+}
+
+int Transcoder::encodeAudio()
+{
+    postSessionProgress(eventHandler.get(), percentageToInt(span->audioBase));
+    postTrackStatus(eventHandler.get(), kAudioPassStatus);
+
+    oggFile = std::make_shared<OggFile>();
+    if (oggFile->create(options->channels, options->sampleRate, options->audioQuality) != 0)
+        return fail(kCreateAudioMessage, kCreateAudioFailed);
+
+    lastTrackPercent = kNoPercentYet;
+    lastSessionPercent = kNoPercentYet;
+    if (decoder->decodeAudio(0, cancel) < 0)
+        return fail(kDecodeAudioMessage, kDecodeAudioFailed);
+    oggFile->encode(nullptr, 0, true);
+    if (cancel.load())
+        return kStopped;
+
+    tolv_track_header header;
+    if (!makeAudioTrackHeader(params, oggFile->streamSize(), header) ||
+        encoder->addAudioTrack(header, oggFile->streamData()) != 0)
+        return fail(kAddAudioMessage, kAddAudioFailed);
+    oggFile->reset();
+    return 0;
+}
+
+int Transcoder::encodeVideo()
+{
+    postSessionProgress(eventHandler.get(), percentageToInt(span->videoBase));
+    if (encoder->addVideoTrack(makeVideoTrackHeader(params)) != 0)
+        return fail(kAddVideoMessage, kAddVideoFailed);
+
+    lastTrackPercent = kNoPercentYet;
+    lastSessionPercent = kNoPercentYet;
+    frameEncodeFailed = false;
+    if (decoder->decodeVideo(cancel) < 0)
+        return fail(kDecodeVideoMessage, kDecodeVideoFailed);
+    return cancel.load() ? kStopped : 0;
+}
+
+void Transcoder::onAudio(const AudioChunk *chunk)
+{
+    if (chunk == nullptr || !oggFile)
+        return;
+    oggFile->encode(chunk->data.get(), chunk->size, false);
+    reportProgress(chunk->time, kAudioProgressStatus, span->audioBase);
+}
+
+void Transcoder::onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time)
+{
+    // A frame that fails to scale or convert has been reported by the encoder
+    // and the movie goes on; one that could not be encoded or written leaves
+    // a hole in the file, which fails the movie at the end of the pass.
+    const bool preview = getAppController().showCompressedFrame.load();
+    if (encoder->encodeVideoFrame(rgb24, width, height, stride, time, preview) == EncoderTolv::kEncodeFailed)
+        frameEncodeFailed = true;
+    reportProgress(time, kVideoProgressStatus, span->videoBase);
+}
+
+void Transcoder::reportProgress(int64_t time, const char *statusFormat, double base)
+{
+    const ProgressPercentages progress = progressAt(time, params.duration, span->scale, base);
+    if (progress.track != lastTrackPercent) {
+        lastTrackPercent = progress.track;
+        postTrackProgress(eventHandler.get(), progress.track);
+        postTrackStatus(eventHandler.get(), wxString::Format(statusFormat, progress.track));
+    }
+    if (progress.session != lastSessionPercent) {
+        lastSessionPercent = progress.session;
+        postSessionProgress(eventHandler.get(), progress.session);
+    }
+}
+
+void Transcoder::onFrameEncoded(const uint8_t *originalRgb, int originalStride, const uint8_t *compressedRgb,
+                                int compressedStride, int width, int height)
+{
+    // The encoder hands over only the pictures it made in this frame, by one
+    // reading of the switches; a null one is not copied.
+    const AppController &controller = getAppController();
+    if (originalRgb != nullptr && controller.originalView != nullptr)
+        controller.originalView->setFrame(originalRgb, width, height, originalStride);
+    if (compressedRgb != nullptr && controller.compressedView != nullptr)
+        controller.compressedView->setFrame(compressedRgb, width, height, compressedStride);
+    postPreviewReady(eventHandler.get());
+}

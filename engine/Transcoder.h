@@ -1,0 +1,80 @@
+// Turns one movie of the batch into one Tolv movie file: open() opens the
+// importer on the movie and the encoder on the output path; run() encodes the
+// whole audio into one Ogg Vorbis stream in memory that becomes the file's
+// audio track, then the video frame by frame, and completes the file. Reports
+// progress, status texts and errors through the session events. Everything
+// runs on the session's worker thread; the importer and the encoder call back
+// synchronously on it.
+#pragma once
+
+#include "engine/EncoderListener.h"
+#include "engine/JobRecords.h"
+#include "engine/VideoStreamParams.h"
+#include "import/Decoder.h"
+#include "import/DecoderListener.h"
+
+#include <atomic>
+#include <memory>
+
+class EncoderTolv;
+class EventHandler;
+class OggFile;
+
+class Transcoder : public DecoderListener, public EncoderListener {
+public:
+    static constexpr int kStopped = -99;
+    static constexpr int kNoImporter = -10000;
+    static constexpr int kOpenImporterFailed = -10001;
+    static constexpr int kOpenEncoderFailed = -10002;
+    static constexpr int kNoImporterToRun = -10003;
+    static constexpr int kCreateAudioFailed = -10004;
+    static constexpr int kDecodeAudioFailed = -10005;
+    static constexpr int kAddAudioFailed = -10006;
+    static constexpr int kAddVideoFailed = -10007;
+    static constexpr int kDecodeVideoFailed = -10008;
+    static constexpr int kInvalidJob = -10009;
+    static constexpr int kOutputIsMovie = -10010;
+    static constexpr int kWriteFileFailed = -10011;
+
+    // `decoder` may be empty; open() then fails. `span` and `cancel` must
+    // outlive the Transcoder.
+    Transcoder(std::shared_ptr<Decoder> decoder, std::shared_ptr<EventHandler> eventHandler, const ProgressSpan *span,
+               const std::atomic<bool> &cancel);
+    ~Transcoder() override;
+    Transcoder(const Transcoder &) = delete;
+    Transcoder &operator=(const Transcoder &) = delete;
+
+    // 0, or kNoImporter, kInvalidJob, kOutputIsMovie, kOpenImporterFailed or
+    // kOpenEncoderFailed. The output file exists only after the encoder opened.
+    int open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> options);
+
+    // Only after open() returned 0. 0, kStopped, or kNoImporterToRun to
+    // kDecodeVideoFailed, or kWriteFileFailed; the file is completed before
+    // it returns, whatever the result.
+    int run();
+
+    void onAudio(const AudioChunk *chunk) override;
+    void onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time) override;
+    void onFrameEncoded(const uint8_t *originalRgb, int originalStride, const uint8_t *compressedRgb,
+                        int compressedStride, int width, int height) override;
+
+private:
+    int fail(const char *message, int code);
+    int runPasses();
+    int encodeAudio();
+    int encodeVideo();
+    void reportProgress(int64_t time, const char *statusFormat, double base);
+
+    const std::atomic<bool> &cancel;
+    std::shared_ptr<Decoder> decoder;
+    std::shared_ptr<EncoderTolv> encoder;
+    std::shared_ptr<EventHandler> eventHandler;
+    std::shared_ptr<OggFile> oggFile;
+    int lastTrackPercent = 0;
+    int lastSessionPercent = 0;
+    std::shared_ptr<ffmpegMovieInfo> movieInfo;
+    std::shared_ptr<encodeOptions> options;
+    VideoStreamParams params;
+    const ProgressSpan *span;
+    bool frameEncodeFailed = false;  // a frame of the video pass could not be written
+};

@@ -1,0 +1,77 @@
+#include "engine/TranscoderJob.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kTicksPerSecond = 10000000.0;
+
+double frameRateOf(const VideoTrackInfo &video)
+{
+    return static_cast<double>(video.frameRateNum) / static_cast<double>(video.frameRateDen);
+}
+
+}  // namespace
+
+bool isEncodableJob(const ffmpegMovieInfo &info, const encodeOptions &options)
+{
+    if (info.videoTracks.empty())
+        return false;
+    const VideoTrackInfo &video = info.videoTracks.front();
+    if (video.frameRateDen == 0)
+        return false;
+    const double rounded = std::round(frameRateOf(video));
+    if (!(rounded >= 1.0 && rounded <= kMaxRoundedFrameRate))
+        return false;
+    return options.channels == 1 || options.channels == 2;
+}
+
+int64_t durationToTicks(double seconds)
+{
+    const double ticks = seconds * kTicksPerSecond;
+    if (std::isnan(ticks))
+        return 0;
+    // 2^63 is exact in double; everything below it truncates into range.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (ticks >= kLimit)
+        return std::numeric_limits<int64_t>::max();
+    if (ticks < -kLimit)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(ticks);
+}
+
+VideoStreamParams makeStreamParams(const ffmpegMovieInfo &info, const encodeOptions &options)
+{
+    const VideoTrackInfo &video = info.videoTracks.front();
+    VideoStreamParams params;
+    params.duration = durationToTicks(info.duration);
+    params.timeBaseNum = 1;
+    params.timeBaseDen = static_cast<int32_t>(std::round(frameRateOf(video)));
+    params.frameRateDen = video.frameRateDen;
+    params.frameRateNum = video.frameRateNum;
+    params.bitrate = options.bitrate;
+    params.quality = options.quality;
+    params.channels = options.channels;
+    params.sampleRate = options.sampleRate;
+    params.sourceWidth = video.width;
+    params.sourceHeight = video.height;
+    params.outputWidth = options.rescale ? options.rescaleWidth : video.width;
+    params.outputHeight = options.rescale ? options.rescaleHeight : video.height;
+    params.rescale = options.rescale;
+    params.rescaleAlg = options.rescaleAlg;
+    return params;
+}
+
+bool outputWouldReplaceMovie(const wxString &moviePath, const wxString &outputPath)
+{
+    // An output that doesn't exist yet replaces nothing; one that does is the
+    // movie exactly when both names lead to the same file.
+    struct stat movie;
+    struct stat output;
+    if (::stat(moviePath.utf8_str(), &movie) != 0 || ::stat(outputPath.utf8_str(), &output) != 0)
+        return false;
+    return movie.st_dev == output.st_dev && movie.st_ino == output.st_ino;
+}

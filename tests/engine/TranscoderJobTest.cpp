@@ -1,0 +1,189 @@
+#include "engine/TranscoderJob.h"
+
+#include "engine/EngineTestSupport.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <string>
+
+namespace {
+
+ffmpegMovieInfo movieWithRate(int num, int den)
+{
+    ffmpegMovieInfo info;
+    info.duration = 10.0;
+    VideoTrackInfo video;
+    video.width = 320;
+    video.height = 240;
+    video.frameRateNum = num;
+    video.frameRateDen = den;
+    info.videoTracks.push_back(video);
+    return info;
+}
+
+encodeOptions stereoOptions()
+{
+    encodeOptions options;
+    options.channels = 2;
+    options.sampleRate = 48000;
+    options.bitrate = 5000;
+    options.rescaleAlg = 1;
+    return options;
+}
+
+struct TimeBaseCase {
+    int num, den;
+    int32_t timeBaseDen;
+};
+
+class TranscoderTimeBase : public testing::TestWithParam<TimeBaseCase> {};
+
+TEST_P(TranscoderTimeBase, IsOneOverTheFrameRateRoundedHalvesAwayFromZero)
+{
+    const TimeBaseCase &c = GetParam();
+    const VideoStreamParams params = makeStreamParams(movieWithRate(c.num, c.den), stereoOptions());
+    EXPECT_EQ(params.timeBaseNum, 1);
+    EXPECT_EQ(params.timeBaseDen, c.timeBaseDen);
+    EXPECT_EQ(params.frameRateNum, c.num);
+    EXPECT_EQ(params.frameRateDen, c.den);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TranscoderTimeBase,
+                         testing::Values(TimeBaseCase{30000, 1001, 30}, TimeBaseCase{24000, 1001, 24},
+                                         TimeBaseCase{25, 2, 13}, TimeBaseCase{25, 1, 25},
+                                         TimeBaseCase{1000000000, 1, 1000000000}, TimeBaseCase{3, 2, 2}));
+
+struct DurationCase {
+    double seconds;
+    int64_t ticks;
+};
+
+class TranscoderDuration : public testing::TestWithParam<DurationCase> {};
+
+// Truncated toward zero; what int64 can't hold is held at its limits.
+TEST_P(TranscoderDuration, SecondsBecomeTicks)
+{
+    EXPECT_EQ(durationToTicks(GetParam().seconds), GetParam().ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TranscoderDuration,
+    testing::Values(DurationCase{10.5, 105000000}, DurationCase{0.00000015, 1}, DurationCase{0.0, 0},
+                    DurationCase{-0.00000015, -1},
+                    // FFmpeg's unknown duration, as the probe may store it (INT64_MIN microseconds).
+                    DurationCase{-9223372036854.775808, std::numeric_limits<int64_t>::min()},
+                    DurationCase{1e300, std::numeric_limits<int64_t>::max()},
+                    DurationCase{std::numeric_limits<double>::infinity(), std::numeric_limits<int64_t>::max()},
+                    DurationCase{std::nan(""), 0}));
+
+TEST(TranscoderStreamParams, TakeTheFirstVideoTrackAndTheOptions)
+{
+    ffmpegMovieInfo info = movieWithRate(25, 1);
+    info.duration = 10.5;
+    info.videoTracks.push_back(info.videoTracks.front());
+    info.videoTracks[1].width = 1;
+    encodeOptions options = stereoOptions();
+    options.bitrate = 1234;
+    options.quality = 2;
+    options.channels = 1;
+    options.sampleRate = 44100;
+    options.rescaleAlg = 4;
+    options.rescaleWidth = 640;
+    options.rescaleHeight = 360;
+
+    VideoStreamParams params = makeStreamParams(info, options);
+    EXPECT_EQ(params.duration, 105000000);
+    EXPECT_EQ(params.bitrate, 1234);
+    EXPECT_EQ(params.quality, 2);
+    EXPECT_EQ(params.channels, 1);
+    EXPECT_EQ(params.sampleRate, 44100);
+    EXPECT_EQ(params.sourceWidth, 320);
+    EXPECT_EQ(params.sourceHeight, 240);
+    EXPECT_EQ(params.outputWidth, 320);  // no rescaling: the source size
+    EXPECT_EQ(params.outputHeight, 240);
+    EXPECT_FALSE(params.rescale);
+    EXPECT_EQ(params.rescaleAlg, 4);
+
+    options.rescale = true;
+    params = makeStreamParams(info, options);
+    EXPECT_TRUE(params.rescale);
+    EXPECT_EQ(params.outputWidth, 640);
+    EXPECT_EQ(params.outputHeight, 360);
+}
+
+struct JobCase {
+    const char *name;
+    bool hasVideo;
+    int num, den;
+    int channels;
+    bool encodable;
+};
+
+class TranscoderJobCheck : public testing::TestWithParam<JobCase> {};
+
+TEST_P(TranscoderJobCheck, RefusesJobsThatCannotBeEncodedAsTheyStand)
+{
+    const JobCase &c = GetParam();
+    ffmpegMovieInfo info = movieWithRate(c.num, c.den);
+    if (!c.hasVideo)
+        info.videoTracks.clear();
+    encodeOptions options = stereoOptions();
+    options.channels = c.channels;
+    EXPECT_EQ(isEncodableJob(info, options), c.encodable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TranscoderJobCheck,
+    testing::Values(JobCase{"Stereo", true, 25, 1, 2, true}, JobCase{"Mono", true, 30000, 1001, 1, true},
+                    JobCase{"NoVideoTrack", false, 25, 1, 2, false},
+                    JobCase{"ZeroDenominator", true, 25, 0, 2, false},
+                    JobCase{"UnknownRate", true, 0, 0, 2, false},
+                    JobCase{"RoundsToZero", true, 1, 3, 2, false},
+                    JobCase{"RoundsToOne", true, 1, 2, 2, true},
+                    JobCase{"Negative", true, -25, 1, 2, false},
+                    JobCase{"HighestRate", true, 1000000000, 1, 2, true},
+                    JobCase{"AboveHighestRate", true, 2147483647, 2, 2, false},
+                    JobCase{"NoChannels", true, 25, 1, 0, false},
+                    JobCase{"SixChannels", true, 25, 1, 6, false}),
+    [](const testing::TestParamInfo<JobCase> &info) { return std::string(info.param.name); });
+
+class TranscoderOutputCheck : public testing::Test {
+protected:
+    void SetUp() override { std::ofstream(movie) << "movie"; }
+
+    TempDir dir;
+    std::string movie = dir.file("clip.tvc");
+};
+
+TEST_F(TranscoderOutputCheck, SamePathIsTheMovie)
+{
+    EXPECT_TRUE(outputWouldReplaceMovie(wxString::FromUTF8(movie), wxString::FromUTF8(movie)));
+    EXPECT_TRUE(outputWouldReplaceMovie(wxString::FromUTF8(movie), wxString::FromUTF8(dir.path() + "/./clip.tvc")));
+}
+
+TEST_F(TranscoderOutputCheck, LinksToTheMovieAreTheMovie)
+{
+    const std::string hard = dir.file("hard.tvc");
+    const std::string soft = dir.file("soft.tvc");
+    ASSERT_EQ(::link(movie.c_str(), hard.c_str()), 0);
+    ASSERT_EQ(::symlink(movie.c_str(), soft.c_str()), 0);
+    EXPECT_TRUE(outputWouldReplaceMovie(wxString::FromUTF8(movie), wxString::FromUTF8(hard)));
+    EXPECT_TRUE(outputWouldReplaceMovie(wxString::FromUTF8(movie), wxString::FromUTF8(soft)));
+}
+
+TEST_F(TranscoderOutputCheck, AnotherFileOrANewOneIsNotTheMovie)
+{
+    const std::string other = dir.file("other.tvc");
+    std::ofstream(other) << "other";
+    EXPECT_FALSE(outputWouldReplaceMovie(wxString::FromUTF8(movie), wxString::FromUTF8(other)));
+    EXPECT_FALSE(outputWouldReplaceMovie(wxString::FromUTF8(movie), wxString::FromUTF8(dir.file("new.tvc"))));
+    EXPECT_FALSE(outputWouldReplaceMovie(wxString::FromUTF8(dir.file("gone.mov")), wxString::FromUTF8(other)));
+}
+
+}  // namespace

@@ -1,0 +1,669 @@
+#include "engine/Transcoder.h"
+
+#include "app/AppController.h"
+#include "engine/EncoderTolv.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/FileSizeLimit.h"
+#include "platform/common/FaultPoints.h"
+#include "support/RecordingEventHandler.h"
+#include "support/ScriptedDecoder.h"
+#include "support/TempDir.h"
+#include "support/TolvReader.h"
+#include "support/VorbisDecode.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kSecond = 10000000;
+
+class TranscoderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        av_log_set_level(AV_LOG_QUIET);
+        getAppController().showOriginalFrame = true;
+        getAppController().showCompressedFrame = true;
+
+        info->path = wxString::FromUTF8(dir.file("movie.mov"));
+        info->duration = 1.0;
+        VideoTrackInfo video;
+        video.width = 64;
+        video.height = 48;
+        video.frameRateNum = 25;
+        video.frameRateDen = 1;
+        info->videoTracks.push_back(video);
+
+        options->path = wxString::FromUTF8(output);
+        options->channels = 2;
+        options->sampleRate = 48000;
+        options->audioQuality = 0.5f;
+        options->bitrate = 5000;
+        options->quality = 0;
+        options->rescaleAlg = 1;
+        options->rescaleWidth = 64;
+        options->rescaleHeight = 48;
+
+        decoder->chunks = scriptedSine(2, 48000, 1.0, 4800);
+        decoder->frames = scriptedPatternFrames(64, 48, 25, 1, 5);
+    }
+    void TearDown() override
+    {
+        faults::disarmAll();
+        getAppController().showOriginalFrame = true;
+        getAppController().showCompressedFrame = true;
+    }
+
+    std::unique_ptr<Transcoder> makeTranscoder(std::shared_ptr<Decoder> importer)
+    {
+        return std::make_unique<Transcoder>(std::move(importer), events, &span, stop);
+    }
+    std::unique_ptr<Transcoder> makeTranscoder() { return makeTranscoder(decoder); }
+
+    // open() and, when that worked, run(); the result of the one that failed or of run().
+    int openAndRun(Transcoder &transcoder)
+    {
+        const int opened = transcoder.open(info, options);
+        return opened != 0 ? opened : transcoder.run();
+    }
+
+    std::vector<std::string> errorLines() const { return events->texts(EVT_LOG_ERROR); }
+
+    testing::AssertionResult loadOutput(TolvReader &reader)
+    {
+        if (!reader.load(output))
+            return testing::AssertionFailure() << reader.error();
+        return testing::AssertionSuccess();
+    }
+
+    TempDir dir;
+    std::string output = dir.file("movie.tvc");
+    std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
+    std::shared_ptr<EventHandler> workerHandler = events;
+    std::shared_ptr<ScriptedDecoder> decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
+    std::shared_ptr<ffmpegMovieInfo> info = std::make_shared<ffmpegMovieInfo>();
+    std::shared_ptr<encodeOptions> options = std::make_shared<encodeOptions>();
+    ProgressSpan span{0.0, 50.0, 0.5};
+    std::atomic<bool> stop{false};
+};
+
+TEST_F(TranscoderTest, KnownMovieComesOutWholeWithEveryFrameAndItsAudio)
+{
+    info->videoTracks[0].width = 160;
+    info->videoTracks[0].height = 120;
+    decoder->frames = scriptedPatternFrames(160, 120, 25, 1, 25);
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_TRUE(errorLines().empty());
+    EXPECT_EQ(decoder->openedPath, info->path);
+    EXPECT_EQ(decoder->openedChannels, 2);
+    EXPECT_EQ(decoder->openedSampleRate, 48000);
+    EXPECT_EQ(decoder->audioTrackIndex, 0);
+
+    // Complete on disk before the Transcoder goes.
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_TRUE(reader.hasEndRecord());
+    const TolvFileHeader &header = reader.header();
+    EXPECT_EQ(header.frameRateNum, 25);
+    EXPECT_EQ(header.frameRateDen, 1);
+    EXPECT_EQ(header.timeBaseNum, 1);
+    EXPECT_EQ(header.timeBaseDen, 25);
+    EXPECT_EQ(header.bitrate, 5000);
+    EXPECT_EQ(header.duration, kSecond);
+    EXPECT_EQ(header.audioTrackCount, 1u);
+    EXPECT_EQ(header.captionTrackCount, 0u);
+    EXPECT_EQ(header.videoTrackCount, 1u);
+    EXPECT_EQ(header.audioChannels, 2);
+    EXPECT_EQ(header.audioSampleRate, 48000);
+    EXPECT_EQ(header.width, 160);
+    EXPECT_EQ(header.height, 120);
+
+    ASSERT_EQ(reader.audioTracks().size(), 1u);
+    const TolvAudioTrack &audioTrack = reader.audioTracks()[0];
+    EXPECT_EQ(audioTrack.index, 0);
+    EXPECT_EQ(audioTrack.name, "Tolv Audio Track 0");
+    EXPECT_EQ(audioTrack.channels, 2);
+    EXPECT_EQ(audioTrack.sampleRate, 48000);
+    EXPECT_EQ(audioTrack.bitsPerSample, 16);
+    VorbisAudio audio;
+    std::string error;
+    ASSERT_TRUE(decodeVorbis(audioTrack.data, audio, error)) << error;
+    EXPECT_EQ(audio.channels, 2);
+    EXPECT_EQ(audio.sampleRate, 48000);
+    EXPECT_EQ(audio.frames(), 48000);
+
+    ASSERT_EQ(reader.videoTracks().size(), 1u);
+    const TolvVideoTrack &videoTrack = reader.videoTracks()[0];
+    EXPECT_EQ(videoTrack.name, "Tolv Video Track 0");
+    EXPECT_EQ(videoTrack.width, 160);
+    EXPECT_EQ(videoTrack.height, 120);
+    EXPECT_EQ(videoTrack.timeBaseNum, 1);
+    EXPECT_EQ(videoTrack.timeBaseDen, 25);
+    EXPECT_EQ(videoTrack.bitrate, 5000);
+
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    ASSERT_EQ(pictures.size(), 25u);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_EQ(reader.packets()[i].pts, decoder->frames[i].time);
+        const std::vector<uint8_t> pattern = patternRgb(160, 120, static_cast<int64_t>(i));
+        EXPECT_GT(rgbPsnr(pictures[i].toRgb24().data(), 160 * 3, pattern.data(), 160 * 3, 160, 120), 30.0)
+            << "frame " << i;
+    }
+
+    transcoder.reset();
+    EXPECT_EQ(decoder->listener, nullptr);
+    TolvReader after;
+    ASSERT_TRUE(loadOutput(after));
+    EXPECT_EQ(after.bytes(), reader.bytes());
+}
+
+TEST_F(TranscoderTest, ConstructorMakesItselfTheImportersListener)
+{
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(decoder->listener, static_cast<DecoderListener *>(transcoder.get()));
+    EXPECT_FALSE(fileExists(output));  // nothing is opened yet
+}
+
+TEST_F(TranscoderTest, FileHeaderCarriesTheRoundedTimeBaseAndTheTruncatedDuration)
+{
+    info->videoTracks[0].frameRateNum = 30000;
+    info->videoTracks[0].frameRateDen = 1001;
+    info->duration = 10.5;
+    decoder->frames = scriptedPatternFrames(64, 48, 30000, 1001, 3);
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_EQ(reader.header().frameRateNum, 30000);
+    EXPECT_EQ(reader.header().frameRateDen, 1001);
+    EXPECT_EQ(reader.header().timeBaseNum, 1);
+    EXPECT_EQ(reader.header().timeBaseDen, 30);
+    EXPECT_EQ(reader.header().duration, 105000000);
+    ASSERT_EQ(reader.videoTracks().size(), 1u);
+    EXPECT_EQ(reader.videoTracks()[0].timeBaseDen, 30);
+}
+
+TEST_F(TranscoderTest, OddSizeIsEncodedEvenWhileTheTrackKeepsTheSettings)
+{
+    info->videoTracks[0].width = 321;
+    info->videoTracks[0].height = 241;
+    decoder->frames = scriptedPatternFrames(321, 241, 25, 1, 2);
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_EQ(reader.header().width, 322);
+    EXPECT_EQ(reader.header().height, 242);
+    ASSERT_EQ(reader.videoTracks().size(), 1u);
+    EXPECT_EQ(reader.videoTracks()[0].width, 321);
+    EXPECT_EQ(reader.videoTracks()[0].height, 241);
+}
+
+struct RescaleCase {
+    int sourceWidth, sourceHeight, outputWidth, outputHeight;
+    const char *line;
+};
+
+class TranscoderRescale : public TranscoderTest, public testing::WithParamInterface<RescaleCase> {};
+
+TEST_P(TranscoderRescale, PostsTheRescalingLineAndEncodesAtTheOutputSize)
+{
+    const RescaleCase &c = GetParam();
+    info->videoTracks[0].width = c.sourceWidth;
+    info->videoTracks[0].height = c.sourceHeight;
+    options->rescale = true;
+    options->rescaleWidth = c.outputWidth;
+    options->rescaleHeight = c.outputHeight;
+    decoder->frames = scriptedPatternFrames(c.sourceWidth, c.sourceHeight, 25, 1, 2);
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(events->texts(EVT_LOG_INFO), std::vector<std::string>{c.line});
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_EQ(reader.header().width, c.outputWidth);
+    EXPECT_EQ(reader.header().height, c.outputHeight);
+    ASSERT_EQ(reader.videoTracks().size(), 1u);
+    EXPECT_EQ(reader.videoTracks()[0].width, c.outputWidth);
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].width, c.outputWidth);
+    EXPECT_EQ(pictures[0].height, c.outputHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TranscoderRescale,
+                         testing::Values(RescaleCase{320, 240, 640, 360, "Rescaling from 320x240 to 640x360.\n"},
+                                         RescaleCase{64, 48, 64, 48, "Rescaling from 64x48 to 64x48.\n"}));
+
+TEST_F(TranscoderTest, WithoutRescalingNoLineIsPosted)
+{
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_TRUE(events->texts(EVT_LOG_INFO).empty());
+}
+
+// One movie of ten seconds: both passes post their base, then each chunk or
+// frame its percentages when they change; the first of each pass posts both.
+TEST_F(TranscoderTest, ProgressAndStatusFollowEachPass)
+{
+    info->duration = 10.0;
+    auto makeChunk = [](int64_t time) {
+        AudioChunk chunk = scriptedSine(2, 48000, 0.1, 4800).front();
+        chunk.time = time;
+        return chunk;
+    };
+    decoder->chunks = {makeChunk(0), makeChunk(kSecond / 100), makeChunk(kSecond * 5 / 2)};
+    decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(64, 48, 1, kSecond * 5 / 2),
+                       scriptedFrame(64, 48, 2, kSecond * 5 / 2 + kSecond / 25)};
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+
+    struct Expected {
+        wxEventType type;
+        std::string text;
+        int value;
+    };
+    const std::vector<Expected> expected = {
+        {EVT_SESSION_PROGRESS, "", 0},
+        {EVT_TRACK_STATUS, "Encoding audio track...", 0},
+        {EVT_TRACK_PROGRESS, "", 0},
+        {EVT_TRACK_STATUS, "Encoding audio track - 0%...", 0},
+        {EVT_SESSION_PROGRESS, "", 0},
+        // the chunk at 0.01 s changes nothing
+        {EVT_TRACK_PROGRESS, "", 25},
+        {EVT_TRACK_STATUS, "Encoding audio track - 25%...", 0},
+        {EVT_SESSION_PROGRESS, "", 12},
+        {EVT_SESSION_PROGRESS, "", 50},
+        {EVT_PREVIEW_READY, "", 0},
+        {EVT_TRACK_PROGRESS, "", 0},
+        {EVT_TRACK_STATUS, "Encoding video track - 0%...", 0},
+        {EVT_SESSION_PROGRESS, "", 50},
+        {EVT_PREVIEW_READY, "", 0},
+        {EVT_TRACK_PROGRESS, "", 25},
+        {EVT_TRACK_STATUS, "Encoding video track - 25%...", 0},
+        {EVT_SESSION_PROGRESS, "", 62},
+        {EVT_PREVIEW_READY, "", 0},  // 25.4 %: nothing else
+    };
+    ASSERT_EQ(events->posted.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(events->posted[i].type, expected[i].type) << "event " << i;
+        EXPECT_EQ(events->posted[i].text, expected[i].text) << "event " << i;
+        EXPECT_EQ(events->posted[i].value, expected[i].value) << "event " << i;
+    }
+}
+
+TEST_F(TranscoderTest, FirstFrameOfTheVideoPassPostsZeroAgainAfterAnAudioPassThatEndedAtZero)
+{
+    info->duration = 10.0;
+    decoder->chunks = scriptedSine(2, 48000, 0.1, 4800);
+    decoder->frames = {scriptedFrame(64, 48, 0, 0)};
+    span = ProgressSpan{0.0, 0.0, 0.5};  // both bases 0 as well
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(events->values(EVT_TRACK_PROGRESS), (std::vector<int>{0, 0}));
+    EXPECT_EQ(events->texts(EVT_TRACK_STATUS),
+              (std::vector<std::string>{"Encoding audio track...", "Encoding audio track - 0%...",
+                                        "Encoding video track - 0%..."}));
+}
+
+TEST_F(TranscoderTest, TimesBeyondTheDurationArePostedAsComputed)
+{
+    info->duration = 1.0;
+    decoder->audio = false;
+    decoder->frames = {scriptedFrame(64, 48, 0, 3 * kSecond / 2)};
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(events->values(EVT_TRACK_PROGRESS), std::vector<int>{150});
+    EXPECT_EQ(events->texts(EVT_TRACK_STATUS), std::vector<std::string>{"Encoding video track - 150%..."});
+    EXPECT_EQ(events->values(EVT_SESSION_PROGRESS), (std::vector<int>{50, 125}));
+}
+
+struct OddDurationCase {
+    const char *name;
+    double seconds;
+    int64_t headerDuration;
+    std::vector<int> trackPercentages;  // of the frames at 0 and 1 s
+};
+
+class TranscoderOddDuration : public TranscoderTest, public testing::WithParamInterface<OddDurationCase> {};
+
+// A duration of 0 or one that can't be represented: the movie is encoded and
+// the percentages are held within int.
+TEST_P(TranscoderOddDuration, MovieIsEncodedAndPercentagesStayWithinInt)
+{
+    const OddDurationCase &c = GetParam();
+    info->duration = c.seconds;
+    decoder->audio = false;
+    decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(64, 48, 1, kSecond)};
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(events->values(EVT_TRACK_PROGRESS), c.trackPercentages);
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_EQ(reader.header().duration, c.headerDuration);
+    EXPECT_EQ(reader.packets().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TranscoderOddDuration,
+    testing::Values(OddDurationCase{"Zero", 0.0, 0, {0, std::numeric_limits<int>::max()}},
+                    OddDurationCase{"TooLong", 1e300, std::numeric_limits<int64_t>::max(), {0}},
+                    OddDurationCase{"FFmpegsUnknown", -9223372036854.775808, std::numeric_limits<int64_t>::min(), {0}}),
+    [](const testing::TestParamInfo<OddDurationCase> &info) { return std::string(info.param.name); });
+
+TEST_F(TranscoderTest, MovieWithoutAudioGetsNoAudioPassAndNoAudioTrack)
+{
+    decoder->audio = false;
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(decoder->decodeAudioCalls, 0);
+    EXPECT_EQ(events->values(EVT_SESSION_PROGRESS).front(), 50);
+    for (const std::string &status : events->texts(EVT_TRACK_STATUS))
+        EXPECT_EQ(status.find("audio"), std::string::npos) << status;
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_EQ(reader.header().audioTrackCount, 0u);
+    EXPECT_EQ(reader.header().audioChannels, 2);  // the job's settings all the same
+    EXPECT_EQ(reader.header().audioSampleRate, 48000);
+    EXPECT_EQ(reader.header().videoTrackCount, 1u);
+    EXPECT_EQ(reader.packets().size(), 5u);
+}
+
+TEST_F(TranscoderTest, BothPreviewSwitchesOffStillPostsPreviewReadyForEveryFrame)
+{
+    getAppController().showOriginalFrame = false;
+    getAppController().showCompressedFrame = false;
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(events->count(EVT_PREVIEW_READY), 5u);
+    EXPECT_TRUE(errorLines().empty());
+}
+
+TEST_F(TranscoderTest, StopDuringTheAudioPassLeavesACompleteFileWithoutTracks)
+{
+    decoder->beforeChunk = [this](size_t index) {
+        if (index == 3)
+            stop = true;
+    };
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kStopped);
+    EXPECT_EQ(decoder->decodeVideoCalls, 0);
+    EXPECT_TRUE(errorLines().empty());
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_EQ(reader.header().audioTrackCount, 0u);
+    EXPECT_EQ(reader.header().videoTrackCount, 0u);
+    EXPECT_TRUE(reader.packets().empty());
+}
+
+TEST_F(TranscoderTest, StopDuringTheVideoPassKeepsTheFramesSoFarInACompleteFile)
+{
+    decoder->frames = scriptedPatternFrames(64, 48, 25, 1, 6);
+    decoder->beforeFrame = [this](size_t index) {
+        if (index == 3)
+            stop = true;
+    };
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kStopped);
+    EXPECT_TRUE(errorLines().empty());
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_EQ(reader.header().audioTrackCount, 1u);
+    EXPECT_EQ(reader.header().videoTrackCount, 1u);
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    EXPECT_EQ(pictures.size(), 3u);
+}
+
+TEST_F(TranscoderTest, WithoutAnImporterNothingIsOpenedAndNoFileIsMade)
+{
+    auto transcoder = makeTranscoder(nullptr);
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kNoImporter);
+    EXPECT_EQ(transcoder->run(), Transcoder::kNoImporterToRun);
+    transcoder.reset();
+    EXPECT_EQ(errorLines(),
+              (std::vector<std::string>{"Importer is invalid (-10000).\n", "Importer is invalid (-10003).\n"}));
+    EXPECT_FALSE(fileExists(output));
+}
+
+// Failures whose cause is scripted in the importer or the options. Each posts
+// the lines of its layers, then the Transcoder's own, and returns its code.
+struct ScriptedFailure {
+    const char *name;
+    int openResult, audioResult, videoResult;
+    int sampleRate;
+    float audioQuality;
+    bool expectFile;
+    int code;
+    std::vector<std::string> lines;
+};
+
+class TranscoderFailure : public TranscoderTest, public testing::WithParamInterface<ScriptedFailure> {};
+
+TEST_P(TranscoderFailure, PostsTheLinesAndReturnsTheCode)
+{
+    const ScriptedFailure &c = GetParam();
+    decoder->openResult = c.openResult;
+    decoder->audioResult = c.audioResult;
+    decoder->videoResult = c.videoResult;
+    options->sampleRate = c.sampleRate;
+    options->audioQuality = c.audioQuality;
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(openAndRun(*transcoder), c.code);
+    EXPECT_EQ(errorLines(), c.lines);
+    ASSERT_EQ(fileExists(output), c.expectFile);
+    if (c.expectFile) {  // completed before run() returned
+        TolvReader reader;
+        ASSERT_TRUE(loadOutput(reader));
+        EXPECT_TRUE(reader.hasEndRecord());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TranscoderFailure,
+    testing::Values(
+        ScriptedFailure{"ImporterCannotOpen", -13001, 0, 0, 48000, 0.5f, false, -10001,
+                        {"Scripted importer failure (-13001).\n", "Couldn't open importer (-10001).\n"}},
+        ScriptedFailure{"VorbisRefusesTheSampleRate", 0, 0, 0, 0, 0.5f, true, -10004,
+                        {"Couldn't create audio track (-10004).\n"}},
+        ScriptedFailure{"VorbisRefusesTheQuality", 0, 0, 0, 48000, -0.5f, true, -10004,
+                        {"Couldn't create audio track (-10004).\n"}},
+        ScriptedFailure{"AudioFails", 0, -11003, 0, 48000, 0.5f, true, -10005,
+                        {"Scripted importer failure (-11003).\n", "Couldn't decompress audio (-10005).\n"}},
+        ScriptedFailure{"VideoFails", 0, 0, -13015, 48000, 0.5f, true, -10008,
+                        {"Scripted importer failure (-13015).\n", "Couldn't decode video (-10008).\n"}}),
+    [](const testing::TestParamInfo<ScriptedFailure> &info) { return std::string(info.param.name); });
+
+TEST_F(TranscoderTest, MovieFileInAMissingFolderFailsToOpenTheEncoder)
+{
+    output = dir.file("missing/movie.tvc");
+    options->path = wxString::FromUTF8(output);
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kOpenEncoderFailed);
+    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't create tolv compressor (-21006).\n",
+                                                      "Couldn't open Tolv encoder (-10002).\n"}));
+    EXPECT_EQ(decoder->openCalls, 1);  // the importer is open by then
+    EXPECT_FALSE(fileExists(output));
+}
+
+struct InvalidJobCase {
+    const char *name;
+    bool hasVideo;
+    int num, den;
+    int channels;
+};
+
+class TranscoderInvalidJob : public TranscoderTest, public testing::WithParamInterface<InvalidJobCase> {};
+
+TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
+{
+    const InvalidJobCase &c = GetParam();
+    if (!c.hasVideo)
+        info->videoTracks.clear();
+    else {
+        info->videoTracks[0].frameRateNum = c.num;
+        info->videoTracks[0].frameRateDen = c.den;
+    }
+    options->channels = c.channels;
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kInvalidJob);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Invalid movie or output settings (-10009).\n"});
+    EXPECT_EQ(decoder->openCalls, 0);
+    transcoder.reset();
+    EXPECT_FALSE(fileExists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
+                         testing::Values(InvalidJobCase{"NoVideoTrack", false, 25, 1, 2},
+                                         InvalidJobCase{"ZeroDenominator", true, 25, 0, 2},
+                                         InvalidJobCase{"RateRoundsToZero", true, 1, 3, 2},
+                                         InvalidJobCase{"RateTooHigh", true, 2147483647, 1, 2},
+                                         InvalidJobCase{"NegativeRate", true, -25, 1, 2},
+                                         InvalidJobCase{"NoChannels", true, 25, 1, 0},
+                                         InvalidJobCase{"SixChannels", true, 25, 1, 6}),
+                         [](const testing::TestParamInfo<InvalidJobCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TranscoderTest, OutputThatIsTheMovieItselfIsRefusedAndTheMovieStaysAsItWas)
+{
+    // A movie whose extension already is "tvc" gets itself as the output.
+    const std::string movie = output;
+    std::ofstream(movie) << "the movie";
+    info->path = wxString::FromUTF8(movie);
+    options->path = wxString::FromUTF8(movie);
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kOutputIsMovie);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Output file would replace the movie (-10010).\n"});
+    EXPECT_EQ(decoder->openCalls, 0);
+    transcoder.reset();
+    std::ifstream in(movie);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "the movie");
+}
+
+// A disk that fills up during the video pass: the frames that can't be
+// written are reported one by one, the file can't be completed, and the movie
+// fails instead of being reported as encoded.
+TEST_F(TranscoderTest, FramesThatCannotBeWrittenFailTheMovie)
+{
+    info->videoTracks[0].width = 320;
+    info->videoTracks[0].height = 240;
+    decoder->audio = false;
+    decoder->frames = scriptedPatternFrames(320, 240, 25, 1, 4);
+    std::optional<FileSizeLimit> diskFull;
+    decoder->beforeFrame = [&](size_t index) {
+        if (index == 2)
+            diskFull.emplace(FileSizeLimit::sizeOnDisk(output));
+    };
+    auto transcoder = makeTranscoder();
+    const int result = openAndRun(*transcoder);
+    diskFull.reset();
+    EXPECT_EQ(result, Transcoder::kWriteFileFailed);
+    const std::vector<std::string> lines = errorLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "Couldn't encode video frame (-16008).\n");
+    EXPECT_EQ(lines[lines.size() - 2], "Couldn't complete tolv file (-21019).\n");
+    EXPECT_EQ(lines.back(), "Couldn't write the movie file (-10011).\n");
+}
+
+TEST_F(TranscoderTest, FileThatCannotBeCompletedFailsTheMovie)
+{
+    std::optional<FileSizeLimit> diskFull;
+    decoder->afterVideo = [&] { diskFull.emplace(FileSizeLimit::sizeOnDisk(output)); };
+    auto transcoder = makeTranscoder();
+    const int result = openAndRun(*transcoder);
+    diskFull.reset();
+    EXPECT_EQ(result, Transcoder::kWriteFileFailed);
+    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't complete tolv file (-21019).\n",
+                                                      "Couldn't write the movie file (-10011).\n"}));
+}
+
+TEST_F(TranscoderTest, AudioTrackThatCannotBeWrittenFailsTheMovie)
+{
+    std::optional<FileSizeLimit> diskFull;
+    decoder->afterAudio = [&] { diskFull.emplace(FileSizeLimit::sizeOnDisk(output)); };
+    auto transcoder = makeTranscoder();
+    const int result = openAndRun(*transcoder);
+    diskFull.reset();
+    EXPECT_EQ(result, Transcoder::kAddAudioFailed);
+    EXPECT_EQ(decoder->decodeVideoCalls, 0);
+    // The failed completion is reported, but the movie keeps its first failure.
+    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't add audio track (-21010).\n",
+                                                      "Couldn't add audio track (-10006).\n",
+                                                      "Couldn't complete tolv file (-21019).\n"}));
+}
+
+// A frame the codec can't take (here a time beyond its time base) is a hole
+// in the movie, not a success.
+TEST_F(TranscoderTest, FrameThatCannotBeEncodedFailsTheMovieButTheOthersAreWritten)
+{
+    info->videoTracks[0].frameRateNum = 1000000000;
+    decoder->audio = false;
+    decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(64, 48, 1, std::numeric_limits<int64_t>::max()),
+                       scriptedFrame(64, 48, 2, 400)};
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kWriteFileFailed);
+    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't encode video frame (-16008).\n",
+                                                      "Couldn't write the movie file (-10011).\n"}));
+    EXPECT_EQ(events->count(EVT_PREVIEW_READY), 2u);
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_EQ(reader.packets().size(), 2u);
+}
+
+// A frame the encoder fails to convert back for a preview is in the file all
+// the same; the movie succeeds.
+TEST_F(TranscoderTest, FrameWhosePreviewFailsToConvertLeavesTheMovieEncoded)
+{
+    decoder->audio = false;
+    decoder->beforeFrame = [](size_t index) {
+        if (index == 1)
+            faults::arm(encoderfault::kConvertBack);
+    };
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't convert input frame from yuv to rgb (-16009).\n"});
+    EXPECT_EQ(events->count(EVT_PREVIEW_READY), 4u);
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_EQ(reader.packets().size(), 5u);
+}
+
+// A frame of another size than the probe found is scaled, not lost, and the
+// movie succeeds.
+TEST_F(TranscoderTest, FramesOfAnotherSizeThanProbedAreEncodedWhole)
+{
+    decoder->audio = false;
+    decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(40, 30, 1, 400000),
+                       scriptedFrame(64, 48, 2, 800000)};
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_TRUE(errorLines().empty());
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[1].width, 64);
+    EXPECT_EQ(pictures[1].height, 48);
+}
+
+}  // namespace
