@@ -168,7 +168,11 @@ bool BatchView::containsMovie(const wxString &path)
 
 void BatchView::onColumnHeaderClick(wxDataViewEvent &event)
 {
-    GetModel()->Resort();
+    // Before the first sort the control has no sort column, and re-sorting
+    // then would compare cells of a column that does not exist; the
+    // toolkit's own handling of the click sorts in any case.
+    if (GetSortingColumn())
+        GetModel()->Resort();
     Refresh();
     event.Skip();
 }

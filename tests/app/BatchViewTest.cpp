@@ -1,0 +1,347 @@
+#include "app/BatchView.h"
+
+#include "app/MovieConfigDlg.h"
+#include "engine/JobRecords.h"
+
+#include "AssertRecorder.h"
+#include "ModalDialogRunner.h"
+#include "WxStringPrinter.h"
+#include "WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+BatchJob *makeJob(const wxString &path)
+{
+    auto *job = new BatchJob;
+    ffmpegMovieInfo &info = *job->info;
+    info.path = path;
+    info.size = 1048576;
+    info.duration = 3725.9;
+    AudioTrackInfo audio;
+    audio.channels = 2;
+    audio.sampleRate = 44100;
+    audio.type = "aac";
+    info.audioTracks.push_back(audio);
+    VideoTrackInfo video;
+    video.width = 1920;
+    video.height = 1080;
+    video.frameRateNum = 30000;
+    video.frameRateDen = 1001;
+    video.type = "h264";
+    info.videoTracks.push_back(video);
+    return job;
+}
+
+class BatchViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "batch");
+        view = new BatchView(frame, 10009, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE,
+                             wxDefaultValidator);
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        pumpEvents();
+    }
+
+    wxString cell(unsigned row, BatchView::Column column)
+    {
+        return view->GetTextValue(row, column);
+    }
+    // The texts of the one row of a job made by changing a default job.
+    wxString cellOf(void (*change)(ffmpegMovieInfo &), BatchView::Column column)
+    {
+        view->deleteAllJobs();
+        BatchJob *job = makeJob("/movies/clip.mov");
+        change(*job->info);
+        view->addJob(job);
+        return cell(0, column);
+    }
+
+    wxFrame *frame = nullptr;
+    BatchView *view = nullptr;
+};
+
+TEST_F(BatchViewTest, TwelveInertSortableColumns)
+{
+    const char *titles[] = {"Name",        "Size",   "Duration", "Audio Codec",
+                            "Channels",    "Sample Rate", "Video Codec", "Width",
+                            "Height",      "Frame Rate",  "Directory",   "Test"};
+    const int widths[] = {150, 90, 90, 90, 90, 90, 90, 90, 90, 90, 250, 32};
+    ASSERT_EQ(view->GetColumnCount(), 12u);
+    for (unsigned i = 0; i < 12; ++i) {
+        wxDataViewColumn *column = view->GetColumn(i);
+        EXPECT_EQ(column->GetTitle(), titles[i]);
+        EXPECT_EQ(column->GetWidth(), widths[i]) << titles[i];
+        EXPECT_TRUE(column->IsSortable());
+        EXPECT_TRUE(column->IsResizeable());
+        EXPECT_EQ(column->GetRenderer()->GetMode(), wxDATAVIEW_CELL_INERT);
+    }
+    EXPECT_TRUE(view->HasFlag(wxDV_MULTIPLE));
+    EXPECT_TRUE(view->HasFlag(wxDV_ROW_LINES));
+    EXPECT_EQ(view->GetBorder(), wxBORDER_NONE);
+}
+
+TEST_F(BatchViewTest, RowShowsTheProbedMovie)
+{
+    view->addJob(makeJob("/Users/a/Movies/clip.mov"));
+    const char *expected[] = {"clip.mov", "1.0 MB", "01:02:05",  "aac", "2",
+                              "44100",    "h264",   "1920",      "1080", "29.97",
+                              "/Users/a/Movies", "Test"};
+    ASSERT_EQ(view->GetItemCount(), 1);
+    for (int column = 0; column < BatchView::COLUMN_COUNT; ++column)
+        EXPECT_EQ(cell(0, BatchView::Column(column)), expected[column]) << column;
+}
+
+TEST_F(BatchViewTest, Sizes)
+{
+    struct Case {
+        uint64_t bytes;
+        const char *text;
+    };
+    static const Case cases[] = {{1048576, "1.0 MB"},
+                                 {1073741824, "1024.0 MB"},
+                                 {1073741825, "1.0 GB"},
+                                 {524288, "0.5 MB"},
+                                 {0, "0.0 MB"},
+                                 {5368709120, "5.0 GB"}};
+    for (const Case &c : cases) {
+        static uint64_t bytes;
+        bytes = c.bytes;
+        EXPECT_EQ(cellOf([](ffmpegMovieInfo &i) { i.size = bytes; }, BatchView::COLUMN_SIZE),
+                  c.text)
+            << c.bytes;
+    }
+}
+
+TEST_F(BatchViewTest, Durations)
+{
+    struct Case {
+        double seconds;
+        const char *text;
+    };
+    // A duration that is no number or does not fit 64 bits (from a batch-list
+    // file) is pinned, not converted with undefined behaviour.
+    static const Case cases[] = {
+        {3725.9, "01:02:05"},
+        {59.99, "00:00:59"},
+        {360000, "100:00:00"},
+        {0, "00:00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "00:00:00"},
+        {1e300, "2562047788015215:30:07"},
+        {std::numeric_limits<double>::infinity(), "2562047788015215:30:07"},
+        {-std::numeric_limits<double>::infinity(), "-2562047788015215:-30:-08"},
+        {-9223372036854.775808, "-2562047788:00:-54"},
+    };
+    for (const Case &c : cases) {
+        static double seconds;
+        seconds = c.seconds;
+        EXPECT_EQ(cellOf([](ffmpegMovieInfo &i) { i.duration = seconds; },
+                         BatchView::COLUMN_DURATION),
+                  c.text)
+            << c.seconds;
+    }
+}
+
+TEST_F(BatchViewTest, FrameRates)
+{
+    struct Case {
+        int num, den;
+        const char *text;
+    };
+    static const Case cases[] = {
+        {30000, 1001, "29.97"}, {25, 1, "25.00"}, {25, 0, "NA"}, {0, 0, "NA"}, {0, 1, "0.00"}};
+    for (const Case &c : cases) {
+        static Case current;
+        current = c;
+        EXPECT_EQ(cellOf(
+                      [](ffmpegMovieInfo &i) {
+                          i.videoTracks[0].frameRateNum = current.num;
+                          i.videoTracks[0].frameRateDen = current.den;
+                      },
+                      BatchView::COLUMN_FRAME_RATE),
+                  c.text)
+            << c.num << "/" << c.den;
+    }
+}
+
+TEST_F(BatchViewTest, MovieWithoutAudioShowsNAInTheAudioCells)
+{
+    BatchJob *job = makeJob("/movies/silent.mov");
+    job->info->audioTracks.clear();
+    view->addJob(job);
+    EXPECT_EQ(cell(0, BatchView::COLUMN_AUDIO_CODEC), "NA");
+    EXPECT_EQ(cell(0, BatchView::COLUMN_CHANNELS), "NA");
+    EXPECT_EQ(cell(0, BatchView::COLUMN_SAMPLE_RATE), "NA");
+    EXPECT_EQ(cell(0, BatchView::COLUMN_VIDEO_CODEC), "h264");
+    EXPECT_EQ(cell(0, BatchView::COLUMN_WIDTH), "1920");
+}
+
+TEST_F(BatchViewTest, MovieWithoutVideoShowsNAInTheVideoCells)
+{
+    BatchJob *job = makeJob("/movies/sound.mov");
+    job->info->videoTracks.clear();
+    view->addJob(job);
+    EXPECT_EQ(cell(0, BatchView::COLUMN_VIDEO_CODEC), "NA");
+    EXPECT_EQ(cell(0, BatchView::COLUMN_WIDTH), "NA");
+    EXPECT_EQ(cell(0, BatchView::COLUMN_HEIGHT), "NA");
+    EXPECT_EQ(cell(0, BatchView::COLUMN_FRAME_RATE), "NA");
+    EXPECT_EQ(cell(0, BatchView::COLUMN_AUDIO_CODEC), "aac");
+    EXPECT_EQ(cell(0, BatchView::COLUMN_NAME), "sound.mov");
+}
+
+TEST_F(BatchViewTest, HeaderClickBeforeAnySortIsHarmless)
+{
+    AssertRecorder asserts;
+    view->addJob(makeJob("/movies/a.mov"));
+    view->addJob(makeJob("/movies/b.mov"));
+    ASSERT_EQ(view->GetSortingColumn(), nullptr);
+
+    wxDataViewEvent click(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, view,
+                          view->GetColumn(BatchView::COLUMN_WIDTH));
+    view->ProcessWindowEvent(click);
+    pumpEvents();
+    EXPECT_TRUE(asserts.failures().empty()) << asserts.failures().front();
+}
+
+// Clicks a column's header as the user would.
+void clickHeader(BatchView *view, unsigned column)
+{
+    int x = 0;
+    for (unsigned i = 0; i < column; ++i)
+        x += view->GetColumn(i)->GetWidth();
+    x += view->GetColumn(column)->GetWidth() / 2;
+    wxUIActionSimulator user;
+    user.MouseMove(view->ClientToScreen(wxPoint(x, 8)));
+    pumpEvents();
+    user.MouseClick();
+    pumpEvents();
+}
+
+TEST_F(BatchViewTest, SortingByAHeaderOrdersTheDisplayOnly)
+{
+    AssertRecorder asserts;
+    frame->SetSize(1600, 400);
+    view->SetSize(frame->GetClientSize());
+    BatchJob *first = makeJob("/movies/a.mov");
+    BatchJob *second = makeJob("/movies/b.mov");
+    first->info->videoTracks[0].width = 720;
+    second->info->videoTracks[0].width = 1080;
+    view->addJob(first);
+    view->addJob(second);
+    frame->Raise();
+    pumpEvents();
+    ASSERT_LT(view->GetItemRect(view->RowToItem(0)).y, view->GetItemRect(view->RowToItem(1)).y);
+
+    clickHeader(view, BatchView::COLUMN_WIDTH);
+    ASSERT_EQ(view->GetSortingColumn(), view->GetColumn(BatchView::COLUMN_WIDTH));
+    // Text order: "1080" comes before "720".
+    EXPECT_LT(view->GetItemRect(view->RowToItem(1)).y, view->GetItemRect(view->RowToItem(0)).y);
+    EXPECT_EQ(view->jobAt(0), first);
+    EXPECT_EQ(view->jobAt(1), second);
+
+    // A second click reverses the direction, and goes through the re-sort.
+    clickHeader(view, BatchView::COLUMN_WIDTH);
+    EXPECT_LT(view->GetItemRect(view->RowToItem(0)).y, view->GetItemRect(view->RowToItem(1)).y);
+    EXPECT_EQ(view->jobAt(0), first);
+    EXPECT_TRUE(asserts.failures().empty()) << asserts.failures().front();
+}
+
+TEST_F(BatchViewTest, ContainsMovieComparesPathsExactly)
+{
+    view->addJob(makeJob("/movies/Clip.mov"));
+    EXPECT_TRUE(view->containsMovie("/movies/Clip.mov"));
+    EXPECT_FALSE(view->containsMovie("/movies/clip.mov"));
+    EXPECT_FALSE(view->containsMovie("/movies/Clip.mo"));
+    view->AppendItem(wxVector<wxVariant>(12, wxVariant(wxString())), 0);
+    EXPECT_FALSE(view->containsMovie(""));
+}
+
+TEST_F(BatchViewTest, ClearSelectionOnlyUnselectsASingleRow)
+{
+    view->addJob(makeJob("/movies/a.mov"));
+    view->addJob(makeJob("/movies/b.mov"));
+
+    view->SelectRow(0);
+    view->SelectRow(1);
+    view->clearSelection();
+    EXPECT_EQ(view->GetSelectedItemsCount(), 2);
+
+    view->UnselectAll();
+    view->SelectRow(1);
+    view->clearSelection();
+    EXPECT_EQ(view->GetSelectedItemsCount(), 0);
+}
+
+TEST_F(BatchViewTest, DeleteAllJobsFreesEveryJob)
+{
+    BatchJob *first = makeJob("/movies/a.mov");
+    BatchJob *second = makeJob("/movies/b.mov");
+    const std::weak_ptr<ffmpegMovieInfo> firstInfo = first->info;
+    const std::weak_ptr<encodeOptions> secondOptions = second->options;
+    view->addJob(first);
+    view->addJob(second);
+
+    view->deleteAllJobs();
+    EXPECT_EQ(view->GetItemCount(), 0);
+    EXPECT_TRUE(firstInfo.expired());
+    EXPECT_TRUE(secondOptions.expired());
+}
+
+TEST_F(BatchViewTest, DestroyingTheViewFreesItsJobs)
+{
+    BatchJob *job = makeJob("/movies/a.mov");
+    const std::weak_ptr<ffmpegMovieInfo> info = job->info;
+    view->addJob(job);
+    view->Destroy();
+    EXPECT_TRUE(info.expired());
+}
+
+TEST_F(BatchViewTest, ActivatingARowOpensTheMovieOptionsOfItsJob)
+{
+    BatchJob *job = makeJob("/movies/a.mov");
+    view->addJob(job);
+
+    AnsweringModalHook user(wxID_CANCEL);
+    wxDialog *shown = nullptr;
+    std::shared_ptr<encodeOptions> optionsSeen;
+    user.onEnter = [&](wxDialog *dialog) {
+        shown = dialog;
+        EXPECT_TRUE(dynamic_cast<MovieConfigDlg *>(dialog));
+        EXPECT_EQ(dialog->GetParent(), view);
+        EXPECT_EQ(dialog->GetId(), 10000);
+        EXPECT_EQ(dialog->GetTitle(), "Movie Config");
+    };
+
+    wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, view, view->RowToItem(0));
+    view->ProcessWindowEvent(activated);
+    EXPECT_EQ(user.shown, 1);
+    EXPECT_NE(shown, nullptr);
+    // The dialog is gone and no longer shares the options.
+    pumpEvents();
+    EXPECT_EQ(job->options.use_count(), 1);
+}
+
+TEST_F(BatchViewTest, ActivatingNothingOpensNothing)
+{
+    view->AppendItem(wxVector<wxVariant>(12, wxVariant(wxString())), 0);
+    AnsweringModalHook user(wxID_CANCEL);
+    wxDataViewEvent onRowWithoutJob(wxEVT_DATAVIEW_ITEM_ACTIVATED, view, view->RowToItem(0));
+    view->ProcessWindowEvent(onRowWithoutJob);
+    wxDataViewEvent onNoRow(wxEVT_DATAVIEW_ITEM_ACTIVATED, view, wxDataViewItem());
+    view->ProcessWindowEvent(onNoRow);
+    EXPECT_EQ(user.shown, 0);
+}
+
+}  // namespace

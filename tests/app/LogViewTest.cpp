@@ -1,0 +1,101 @@
+#include "app/LogView.h"
+
+#include "WxStringPrinter.h"
+#include "WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+class LogViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "log");
+        view = new LogView(frame, 10011, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE,
+                           "LogView");
+        frame->Show();
+        pumpEvents();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        pumpEvents();
+    }
+
+    wxColour colourAt(long position)
+    {
+        wxTextAttr style;
+        EXPECT_TRUE(view->text->GetStyle(position, style));
+        return style.GetTextColour();
+    }
+
+    wxFrame *frame = nullptr;
+    LogView *view = nullptr;
+};
+
+TEST_F(LogViewTest, EachLevelHasItsColour)
+{
+    view->logError("error\n");
+    view->logWarning("warning\n");
+    view->logInfo("info\n");
+    view->logNote("note\n");
+
+    EXPECT_EQ(view->text->GetValue(), "error\nwarning\ninfo\nnote\n");
+    EXPECT_EQ(colourAt(1), wxColour(128, 0, 0));
+    EXPECT_EQ(colourAt(7), wxColour(128, 64, 0));
+    EXPECT_EQ(colourAt(15), wxColour(0, 128, 0));
+    EXPECT_EQ(colourAt(20), wxColour(0, 128, 128));
+}
+
+TEST_F(LogViewTest, AMessageWithoutLineBreakIsContinued)
+{
+    view->logError("Couldn't open the Manual.");
+    view->logInfo("next\n");
+    EXPECT_EQ(view->text->GetNumberOfLines(), 2);
+    EXPECT_EQ(view->text->GetLineText(0), "Couldn't open the Manual.next");
+    EXPECT_EQ(colourAt(2), wxColour(128, 0, 0));
+    EXPECT_EQ(colourAt(27), wxColour(0, 128, 0));
+}
+
+TEST_F(LogViewTest, AnEmptyMessageAddsNothing)
+{
+    view->logWarning("a\n");
+    view->logError("");
+    EXPECT_EQ(view->text->GetValue(), "a\n");
+    EXPECT_EQ(colourAt(0), wxColour(128, 64, 0));
+}
+
+TEST_F(LogViewTest, AfterClearTheNextMessageStartsAtZeroInItsColour)
+{
+    view->logError("old\n");
+    view->clear();
+    EXPECT_EQ(view->text->GetLastPosition(), 0);
+    view->logInfo("new\n");
+    EXPECT_EQ(view->text->GetValue(), "new\n");
+    EXPECT_EQ(colourAt(0), wxColour(0, 128, 0));
+}
+
+TEST_F(LogViewTest, ReadOnlyRichTextWithoutBorders)
+{
+    EXPECT_EQ(view->GetBorder(), wxBORDER_NONE);
+    EXPECT_EQ(view->text->GetBorder(), wxBORDER_NONE);
+    EXPECT_FALSE(view->text->IsEditable());
+    EXPECT_TRUE(view->text->IsMultiLine());
+    EXPECT_TRUE(view->text->HasFlag(wxTE_RICH2));
+    EXPECT_EQ(view->text->GetName(), "text");
+    EXPECT_EQ(view->text->GetParent(), view);
+}
+
+TEST_F(LogViewTest, TheTextFillsTheViewAtOnce)
+{
+    view->SetSize(0, 0, 300, 200);
+    EXPECT_EQ(view->text->GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(view->text->GetSize(), wxSize(300, 200));
+    view->SetSize(0, 0, 123, 45);
+    EXPECT_EQ(view->text->GetSize(), wxSize(123, 45));
+}
+
+}  // namespace
