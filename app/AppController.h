@@ -34,6 +34,16 @@ public:
     // left as it is.
     void setDefaultOptions(BatchJob *job);
 
+    // Append a line to the log view in the colour of its level; with show
+    // set, the notebook's "Log" page is brought to the front first.
+    void logError(const wxString &message, bool show);
+    void logInfo(const wxString &message, bool show);
+    void logWarning(const wxString &message, bool show);
+    void logNote(const wxString &message, bool show);
+    // Bring the notebook's "Batch" or "Log" page to the front.
+    void showBatchPage();
+    void showLogPage();
+
     std::shared_ptr<EventHandler> eventHandler;
     // The main window stores its windows here while it is built; it owns them.
     BatchView *batchView = nullptr;

@@ -1,5 +1,15 @@
 #include "app/EventHandler.h"
 
+#include "app/AppController.h"
+#include "app/FrameView.h"
+#include "app/SessionLog.h"
+
+#include <wx/gauge.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
 wxDEFINE_EVENT(EVT_PREVIEW_READY, wxCommandEvent);
 wxDEFINE_EVENT(EVT_CLEAR_PREVIEWS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SESSION_PROGRESS, wxCommandEvent);
@@ -30,17 +40,84 @@ wxEND_EVENT_TABLE()
 
 EventHandler::~EventHandler() = default;
 
-void EventHandler::onPreviewReady(wxCommandEvent &) {}
-void EventHandler::onClearPreviews(wxCommandEvent &) {}
-void EventHandler::onSessionProgress(wxCommandEvent &) {}
-void EventHandler::onSessionStatus(wxCommandEvent &) {}
-void EventHandler::onTrackProgress(wxCommandEvent &) {}
-void EventHandler::onTrackStatus(wxCommandEvent &) {}
-void EventHandler::onSessionComplete(wxCommandEvent &) {}
-void EventHandler::onLogDebug(wxCommandEvent &) {}
-void EventHandler::onLogError(wxCommandEvent &) {}
-void EventHandler::onLogInfo(wxCommandEvent &) {}
-void EventHandler::onLogWarning(wxCommandEvent &) {}
+namespace {
+
+const char *const summaryCaption = "Tolv Encoder";
+
+// The engine posts the percentages it computes, which may stray outside the
+// gauge's range; the toolkit asserts on such a value.
+void setGauge(wxGauge *gauge, int percentage)
+{
+    if (gauge)
+        gauge->SetValue(std::clamp(percentage, 0, gauge->GetRange()));
+}
+
+// As plain text: an ampersand in a file name marks no accelerator.
+void setStatus(wxStaticText *status, const wxString &text)
+{
+    if (status)
+        status->SetLabelText(text);
+}
+
+void repaint(wxWindow *view)
+{
+    if (view)
+        view->Refresh();
+}
+
+void clearPreview(FrameView *view)
+{
+    if (view)
+        view->clear();
+}
+
+}  // namespace
+
+void EventHandler::onPreviewReady(wxCommandEvent &)
+{
+    AppController &controller = getAppController();
+    repaint(controller.originalView);
+    repaint(controller.compressedView);
+}
+
+void EventHandler::onClearPreviews(wxCommandEvent &)
+{
+    AppController &controller = getAppController();
+    clearPreview(controller.originalView);
+    clearPreview(controller.compressedView);
+}
+
+void EventHandler::onSessionProgress(wxCommandEvent &event)
+{
+    setGauge(getAppController().sessionGauge, event.GetInt());
+}
+
+void EventHandler::onSessionStatus(wxCommandEvent &event)
+{
+    setStatus(getAppController().sessionStatusText, event.GetString());
+}
+
+void EventHandler::onTrackProgress(wxCommandEvent &event)
+{
+    setGauge(getAppController().trackGauge, event.GetInt());
+}
+
+void EventHandler::onTrackStatus(wxCommandEvent &event)
+{
+    setStatus(getAppController().trackStatusText, event.GetString());
+}
+
+void EventHandler::onSessionComplete(wxCommandEvent &event)
+{
+    const int failedMovies = event.GetInt();
+    const long icon = failedMovies > 0 ? wxICON_EXCLAMATION : wxICON_INFORMATION;
+    wxMessageBox(event.GetString(), summaryCaption, wxOK | icon);
+}
+
+void EventHandler::onLogDebug(wxCommandEvent &event) { logDebug(event.GetString()); }
+void EventHandler::onLogError(wxCommandEvent &event) { logError(event.GetString()); }
+void EventHandler::onLogInfo(wxCommandEvent &event) { logInfo(event.GetString()); }
+void EventHandler::onLogWarning(wxCommandEvent &event) { logWarning(event.GetString()); }
 
 namespace {
 
