@@ -7,7 +7,6 @@
 #include <wx/filefn.h>
 #include <wx/strconv.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -157,8 +157,9 @@ std::string toUtf8(const wxString &text)
 
 bool readWholeFile(wxFFile &file, std::string &bytes)
 {
-    // The length is only asked for as the toolkit's own ReadAll does; a
-    // folder, for one, reports a length it cannot deliver.
+    // A length that cannot be found fails the read, as in the toolkit's own
+    // ReadAll; the bytes are then read to the end rather than to that length,
+    // which a folder, for one, reports wrongly.
     if (file.Length() < 0)
         return false;
     char chunk[65536];

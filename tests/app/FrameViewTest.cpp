@@ -233,7 +233,8 @@ TEST_F(FrameViewTest, PicturesFromAWorkerNeverShowHalfWritten)
     std::vector<std::vector<uint8_t>> frames;
     for (int i = 0; i < 8; ++i) {
         const unsigned char level = static_cast<unsigned char>(40 + i * 25);
-        frames.push_back(i % 2 ? solidPicture(64, 36, 64 * 3, {level, 0, 0}) : solidPicture(48, 48, 48 * 3 + 4, {level, 0, 0}));
+        frames.push_back(i % 2 ? solidPicture(64, 36, 64 * 3, {level, 0, 0})
+                               : solidPicture(48, 48, 48 * 3 + 4, {level, 0, 0}));
     }
 
     std::atomic<bool> done{false};
