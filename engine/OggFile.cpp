@@ -3,9 +3,9 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 
 namespace {
 
@@ -60,8 +60,9 @@ int OggFile::create(int channels, int sampleRate, float quality)
     vorbis_analysis_init(&dspState, &info);
     vorbis_block_init(&dspState, &block);
 
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    ogg_stream_init(&streamState, std::rand());
+    // A generator of our own, not srand/rand: those are process-wide state.
+    std::minstd_rand serialNumbers(static_cast<std::minstd_rand::result_type>(std::time(nullptr)));
+    ogg_stream_init(&streamState, static_cast<int>(serialNumbers()));
 
     ogg_packet identification, commentHeader, setup;
     vorbis_analysis_headerout(&dspState, &comment, &identification, &commentHeader, &setup);
@@ -135,8 +136,8 @@ bool OggFile::drain()
 
 void OggFile::appendPage()
 {
-    stream.Write(page.header, static_cast<size_t>(page.header_len));
-    stream.Write(page.body, static_cast<size_t>(page.body_len));
+    stream.insert(stream.end(), page.header, page.header + page.header_len);
+    stream.insert(stream.end(), page.body, page.body + page.body_len);
 }
 
 void OggFile::reset()
@@ -146,16 +147,15 @@ void OggFile::reset()
     vorbis_dsp_clear(&dspState);
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
-    stream.Close();
     clearRecords();
 }
 
 const void *OggFile::streamData() const
 {
-    return stream.GetOutputStreamBuffer()->GetBufferStart();
+    return stream.data();
 }
 
 size_t OggFile::streamSize() const
 {
-    return static_cast<size_t>(stream.GetLength());
+    return stream.size();
 }

@@ -11,9 +11,8 @@
 
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
-#include <wx/mstream.h>
-
 #include <cstddef>
+#include <vector>
 
 class OggFile {
 public:
@@ -51,7 +50,7 @@ private:
     bool drain();
 
     bool stereo = false;
-    wxMemoryOutputStream stream;
+    std::vector<unsigned char> stream;
     ogg_stream_state streamState;
     ogg_page page;
     ogg_packet packet;

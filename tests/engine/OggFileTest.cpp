@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <ostream>
 #include <string>
@@ -490,6 +491,21 @@ TEST(OggFile, TwoStreamsCreatedInTheSameSecondShareTheSerialNumber)
         return;
     }
     FAIL() << "could not create two streams within one second";
+}
+
+// The serial number must not come from srand/rand: another user of that
+// process-wide generator would see its sequence restarted.
+TEST(OggFile, SerialNumberLeavesTheProcessWideGeneratorAlone)
+{
+    std::srand(1234);
+    const int first = std::rand();
+    const int second = std::rand();
+
+    std::srand(1234);
+    EXPECT_EQ(std::rand(), first);
+    OggFile ogg;
+    ASSERT_EQ(ogg.create(2, 48000, 0.5f), 0);
+    EXPECT_EQ(std::rand(), second);
 }
 
 }  // namespace
