@@ -121,3 +121,24 @@ TEST_F(AppPrefsTest, StoreLoadsOnFirstUseAndSavesOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// The application's exit writes what the run loaded and changed, once.
+TEST_F(AppPrefsTest, ExitSaveWritesTheProcessPreferencesOnce)
+{
+    AppPrefs &prefs = getAppPrefs();
+    const AppPrefs before = prefs;
+    prefs.clearLog = true;
+    prefs.showRequire = false;
+
+    saveAppPrefsAtExit();
+    EXPECT_EQ(configText(), "clearLog=1\nshowRequire=0\n");
+
+    prefs.clearLog = false;
+    saveAppPrefsAtExit();
+    EXPECT_EQ(configText(), "clearLog=1\nshowRequire=0\n");
+    prefs = before;
+}
+
+}  // namespace
