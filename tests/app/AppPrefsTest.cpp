@@ -120,10 +120,6 @@ TEST_F(AppPrefsTest, StoreLoadsOnFirstUseAndSavesOnce)
     EXPECT_EQ(configText(), "clearLog=1\n");
 }
 
-}  // namespace
-
-namespace {
-
 // The application's exit writes what the run loaded and changed, once.
 TEST_F(AppPrefsTest, ExitSaveWritesTheProcessPreferencesOnce)
 {
