@@ -11,8 +11,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,30 @@ void addLabel(wxSizer *row, wxWindow *parent, const wxString &label)
                                    wxSize(labelWidth, -1), wxALIGN_RIGHT));
 }
 
+// The labels line up at 110 pixels, a width chosen for a smaller font than
+// GTK's default: when a label needs more, every label of the dialog gets
+// that width, so none is cut off and they still line up.
+void widenLabelsToFit(wxWindow *dialog)
+{
+    std::vector<wxStaticText *> labels;
+    std::function<void(wxWindow *)> collect = [&](wxWindow *window) {
+        for (wxWindow *child : window->GetChildren()) {
+            if (auto *label = dynamic_cast<wxStaticText *>(child); label && label->GetId() == wxID_STATIC)
+                labels.push_back(label);
+            collect(child);
+        }
+    };
+    collect(dialog);
+
+    int width = labelWidth;
+    for (wxStaticText *label : labels)
+        width = std::max(width, label->GetTextExtent(label->GetLabel()).GetWidth());
+    if (width == labelWidth)
+        return;
+    for (wxStaticText *label : labels)
+        label->SetMinSize(wxSize(width, -1));
+}
+
 wxChoice *addChoiceRow(wxSizer *container, wxWindow *parent, const wxString &label,
                        int id, const wxArrayString &items, int selected,
                        const wxString &tooltip)
@@ -171,6 +198,7 @@ bool MovieConfigDlg::create(wxWindow *parent, wxWindowID id, const wxString &cap
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
     createControls();
+    widenLabelsToFit(this);
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);

@@ -12,10 +12,13 @@
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -156,6 +159,29 @@ TEST_F(MovieConfigDlgTest, SizeComesFromTheControls)
     open(newJobOptions());
     EXPECT_NE(dialog->GetSize(), wxSize(400, 300));
     EXPECT_EQ(dialog->GetSize(), dialog->GetMinSize());
+}
+
+// GTK's default font is wider than the one the 110-pixel labels were made
+// for: "Max bitrate (kbps):" would be cut off at that width.
+TEST_F(MovieConfigDlgTest, LabelsAreWideEnoughForTheirTextsAndLineUp)
+{
+    open(newJobOptions());
+    std::vector<wxStaticText *> labels;
+    std::function<void(wxWindow *)> collect = [&](wxWindow *window) {
+        for (wxWindow *child : window->GetChildren()) {
+            if (auto *label = dynamic_cast<wxStaticText *>(child); label && label->GetId() == wxID_STATIC)
+                labels.push_back(label);
+            collect(child);
+        }
+    };
+    collect(dialog);
+    ASSERT_GE(labels.size(), 5u);
+    const int width = labels.front()->GetMinSize().GetWidth();
+    EXPECT_GE(width, 110);
+    for (wxStaticText *label : labels) {
+        EXPECT_EQ(label->GetMinSize().GetWidth(), width) << label->GetLabel();
+        EXPECT_GE(width, label->GetTextExtent(label->GetLabel()).GetWidth()) << label->GetLabel();
+    }
 }
 
 TEST_F(MovieConfigDlgTest, InitCopiesTheOptionsIntoTheControls)
