@@ -1,5 +1,7 @@
 #include "platform/avfoundation/AudioSampleSource.h"
 
+#include "platform/common/FaultPoints.h"
+
 namespace avf {
 
 namespace {
@@ -16,8 +18,17 @@ SampleResult AudioSampleSource::emit(std::vector<uint8_t> bytes)
     const int64_t count = static_cast<int64_t>(bytes.size()) / converter_.bytesPerFrame();
     const Time time{nextSample_, sampleRate_};
     nextSample_ += count;
-    return SampleResult{std::make_shared<SampleBuffer>(time, std::make_shared<BlockBuffer>(std::move(bytes)), count),
-                        nullptr};
+    std::shared_ptr<BlockBuffer> data;
+    if (bytes.size() > 2 && faults::hit(faultpoint::kSplitBlockBuffer)) {
+        // Split inside a sample, as nothing promises pieces end on one.
+        const auto middle = bytes.begin() + static_cast<ptrdiff_t>(bytes.size() / 2 + 1);
+        data = std::make_shared<BlockBuffer>(
+            std::vector<std::vector<uint8_t>>{std::vector<uint8_t>(bytes.begin(), middle),
+                                              std::vector<uint8_t>(middle, bytes.end())});
+    } else {
+        data = std::make_shared<BlockBuffer>(std::move(bytes));
+    }
+    return SampleResult{std::make_shared<SampleBuffer>(time, std::move(data), count), nullptr};
 }
 
 SampleResult AudioSampleSource::next()

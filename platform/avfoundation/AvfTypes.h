@@ -57,6 +57,9 @@ inline constexpr const char kLoadTracks[] = "avf.URLAsset.loadTracks";        //
 inline constexpr const char kCreateReader[] = "avf.AssetReader.create";       // no reader is made
 inline constexpr const char kStartReading[] = "avf.AssetReader.startReading";  // the reader doesn't start
 inline constexpr const char kCopyNextSampleBuffer[] = "avf.AssetReaderTrackOutput.copyNextSampleBuffer";  // read fails
+// Not failures but platform behaviours no generated file shows:
+inline constexpr const char kCancelLoadTracks[] = "avf.URLAsset.loadTracks.cancel";  // ends Cancelled, no error object
+inline constexpr const char kSplitBlockBuffer[] = "avf.BlockBuffer.split";  // an audio buffer comes in two pieces
 }  // namespace faultpoint
 
 }  // namespace avf

@@ -64,6 +64,10 @@ void URLAsset::load(std::vector<std::string> keys, std::function<void()> complet
 
 void URLAsset::loadTracks(KeyState &state)
 {
+    if (faults::hit(faultpoint::kCancelLoadTracks)) {
+        state = KeyState{KeyValueStatus::Cancelled, nullptr};
+        return;
+    }
     if (faults::hit(faultpoint::kLoadTracks)) {
         state = KeyState{KeyValueStatus::Failed, Error::make(ErrorCode::OperationFailed, kFaultText)};
         return;

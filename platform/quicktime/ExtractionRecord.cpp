@@ -208,6 +208,11 @@ OSStatus ExtractionRecord::fill(UInt32 *frameCount, AudioBufferList *buffers, UI
     if (!decoder_)
         return kReadErr;
     AudioBuffer &buffer = buffers->mBuffers[0];
+    if (faults::hit(faultpoint::kFillEmpty)) {
+        *frameCount = 0;
+        buffer.mDataByteSize = 0;
+        return noErr;
+    }
     const size_t wanted = std::min<size_t>(*frameCount, buffer.mDataByteSize / format_.mBytesPerFrame);
     const OSStatus result = decodeUntil(wanted);
     if (result != noErr)
@@ -221,7 +226,8 @@ OSStatus ExtractionRecord::fill(UInt32 *frameCount, AudioBufferList *buffers, UI
     *frameCount = static_cast<UInt32>(frames);
     buffer.mDataByteSize = static_cast<UInt32>(bytes);
     buffer.mNumberChannels = format_.mChannelsPerFrame;
-    if (frames == 0 && ended_ && flags)
+    const bool lastFrames = frames > 0 && ended_ && queuedFrames() == 0;
+    if (flags && ((frames == 0 && ended_) || (lastFrames && faults::hit(faultpoint::kFillCompletesWithFrames))))
         *flags |= kQTMovieAudioExtractionComplete;
     return noErr;
 }

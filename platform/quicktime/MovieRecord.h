@@ -29,7 +29,7 @@ struct MovieRecord {
     Rect box{};
     CGrafPtr port = nullptr;
     GDHandle device = nullptr;
-    TimeValue time = 0;
+    TimeValue64 time = 0;
     std::unique_ptr<VideoRenderer> renderer;  // made when first needed
 };
 

@@ -8,6 +8,7 @@
 #include "platform/quicktime/QtCoreFoundation.h"
 #include "platform/quicktime/SampleDescription.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -106,8 +107,13 @@ void GetMovieNaturalBoundsRect(Movie movie, Rect *naturalBounds)
 
 void GetMovieBox(Movie movie, Rect *box)
 {
-    if (movie && box)
-        *box = movie->box;
+    if (!movie || !box)
+        return;
+    *box = movie->box;
+    if (faults::hit(faultpoint::kGetMovieBoxSmaller)) {
+        box->bottom = static_cast<int16_t>(box->top + (box->bottom - box->top) / 2);
+        box->right = static_cast<int16_t>(box->left + (box->right - box->left) / 2);
+    }
 }
 
 void GetMovieGWorld(Movie movie, CGrafPtr *port, GDHandle *device)
@@ -135,6 +141,11 @@ TimeScale GetMovieTimeScale(Movie movie)
 
 void SetMovieTimeValue(Movie movie, TimeValue time)
 {
+    SetMovieTimeValue64(movie, time);
+}
+
+void SetMovieTimeValue64(Movie movie, TimeValue64 time)
+{
     if (movie)
         movie->time = time;
 }
@@ -145,7 +156,8 @@ TimeValue GetMovieTime(Movie movie, TimeRecord *currentTime)
         return 0;
     if (currentTime)
         *currentTime = TimeRecord{movie->time, kMovieTimeScale, 0};
-    return movie->time;
+    return static_cast<TimeValue>(std::clamp<TimeValue64>(movie->time, std::numeric_limits<TimeValue>::min(),
+                                                          std::numeric_limits<TimeValue>::max()));
 }
 
 OSErr UpdateMovie(Movie movie)
@@ -175,8 +187,21 @@ void MoviesTask(Movie movie, long)
 }
 
 void GetMovieNextInterestingTime(Movie movie, short interestingTimeFlags, short numMediaTypes,
-                                 const OSType *whichMediaTypes, TimeValue time, Fixed, TimeValue *interestingTime,
+                                 const OSType *whichMediaTypes, TimeValue time, Fixed rate, TimeValue *interestingTime,
                                  TimeValue *interestingDuration)
+{
+    TimeValue64 next = -1;
+    GetMovieNextInterestingTime64(movie, interestingTimeFlags, numMediaTypes, whichMediaTypes, time, rate,
+                                  interestingTime ? &next : nullptr, nullptr);
+    if (interestingDuration)
+        *interestingDuration = 0;
+    if (interestingTime)
+        *interestingTime = next <= std::numeric_limits<TimeValue>::max() ? static_cast<TimeValue>(next) : -1;
+}
+
+void GetMovieNextInterestingTime64(Movie movie, short interestingTimeFlags, short numMediaTypes,
+                                   const OSType *whichMediaTypes, TimeValue64 time, Fixed,
+                                   TimeValue64 *interestingTime, TimeValue64 *interestingDuration)
 {
     if (interestingDuration)
         *interestingDuration = 0;
@@ -190,8 +215,13 @@ void GetMovieNextInterestingTime(Movie movie, short interestingTimeFlags, short 
         asksForVideo = asksForVideo || whichMediaTypes[i] == VideoMediaType ||
                        whichMediaTypes[i] == VisualMediaCharacteristic;
     VideoRenderer *renderer = asksForVideo ? rendererOf(movie) : nullptr;
-    if (renderer)
-        *interestingTime = renderer->nextSampleTime(time);
+    if (!renderer)
+        return;
+    if (faults::hit(faultpoint::kNextInterestingTimeRepeats)) {
+        *interestingTime = time;
+        return;
+    }
+    *interestingTime = renderer->nextSampleTime(time);
 }
 
 Track GetMovieIndTrackType(Movie movie, long index, OSType trackType, long flags)

@@ -22,6 +22,7 @@ void SetMovieGWorld(Movie movie, CGrafPtr port, GDHandle device);
 
 TimeScale GetMovieTimeScale(Movie movie);
 void SetMovieTimeValue(Movie movie, TimeValue time);
+void SetMovieTimeValue64(Movie movie, TimeValue64 time);
 TimeValue GetMovieTime(Movie movie, TimeRecord *currentTime);
 OSErr UpdateMovie(Movie movie);
 
@@ -33,6 +34,11 @@ void MoviesTask(Movie movie, long maxMilliSecToUse);
 void GetMovieNextInterestingTime(Movie movie, short interestingTimeFlags, short numMediaTypes,
                                  const OSType *whichMediaTypes, TimeValue time, Fixed rate,
                                  TimeValue *interestingTime, TimeValue *interestingDuration);
+// The same in 64-bit movie time; the 32-bit form answers -1 for a sample
+// beyond its range.
+void GetMovieNextInterestingTime64(Movie movie, short interestingTimeFlags, short numMediaTypes,
+                                   const OSType *whichMediaTypes, TimeValue64 time, Fixed rate,
+                                   TimeValue64 *interestingTime, TimeValue64 *interestingDuration);
 
 // The index-th track (from 1) with a media type (flags movieTrackMediaType)
 // or characteristic (movieTrackCharacteristic); null when there is none.

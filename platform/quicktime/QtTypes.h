@@ -12,6 +12,7 @@ using OSStatus = int32_t;
 using OSType = uint32_t;
 using Boolean = uint8_t;
 using TimeValue = int32_t;
+using TimeValue64 = int64_t;  // movie times beyond the 32-bit range (about 41 days at 1/600 s)
 using TimeScale = int32_t;
 using Fixed = int32_t;
 using ItemCount = unsigned long;
@@ -196,6 +197,13 @@ inline constexpr const char kSetLayout[] = "qt.MovieAudioExtractionSetProperty.c
 inline constexpr const char kGetCurrentTime[] = "qt.MovieAudioExtractionGetProperty.time";
 inline constexpr const char kFillBuffer[] = "qt.MovieAudioExtractionFillBuffer";
 inline constexpr const char kNewPtrClear[] = "qt.NewPtrClear";
+// Not failures but platform behaviours no generated file shows:
+inline constexpr const char kGetMovieBoxSmaller[] = "qt.GetMovieBox.smaller";  // half the natural size each way
+inline constexpr const char kFillCompletesWithFrames[] =
+    "qt.MovieAudioExtractionFillBuffer.completeWithFrames";  // the fill with the last frames reports completion
+inline constexpr const char kFillEmpty[] = "qt.MovieAudioExtractionFillBuffer.empty";  // no frames, not complete
+inline constexpr const char kNextInterestingTimeRepeats[] =
+    "qt.GetMovieNextInterestingTime.repeats";  // answers with the time asked about
 }  // namespace faultpoint
 
 }  // namespace qt

@@ -3,7 +3,6 @@
 #include "platform/quicktime/GWorldRecord.h"
 
 #include <cstring>
-#include <limits>
 
 namespace qt {
 
@@ -36,7 +35,7 @@ void VideoRenderer::restart()
     ended_ = false;
 }
 
-TimeValue VideoRenderer::movieTimeOf(const AVFrame *frame)
+TimeValue64 VideoRenderer::movieTimeOf(const AVFrame *frame)
 {
     const AVRational base = decoder_->timeBase();
     int64_t pts = frame->best_effort_timestamp;
@@ -47,9 +46,7 @@ TimeValue VideoRenderer::movieTimeOf(const AVFrame *frame)
     }
     lastPts_ = pts;
     // Floor, so a frame is never shown later than its own time.
-    const int64_t time = av_rescale_rnd(pts, int64_t(base.num) * kMovieTimeScale, base.den, AV_ROUND_DOWN);
-    return static_cast<TimeValue>(std::max<int64_t>(std::numeric_limits<TimeValue>::min(),
-                                                    std::min<int64_t>(time, std::numeric_limits<TimeValue>::max())));
+    return av_rescale_rnd(pts, int64_t(base.num) * kMovieTimeScale, base.den, AV_ROUND_DOWN);
 }
 
 bool VideoRenderer::decodeOne()
@@ -62,7 +59,7 @@ bool VideoRenderer::decodeOne()
         ended_ = true;
         return false;
     }
-    const TimeValue time = movieTimeOf(frame.get());
+    const TimeValue64 time = movieTimeOf(frame.get());
     pending_.push_back(TimedFrame{std::move(frame), time});
     return true;
 }
@@ -73,7 +70,7 @@ void VideoRenderer::show(TimedFrame frame)
     ++currentSerial_;
 }
 
-void VideoRenderer::advanceTo(TimeValue time)
+void VideoRenderer::advanceTo(TimeValue64 time)
 {
     if (current_.frame && time < current_.time)
         restart();
@@ -87,7 +84,7 @@ void VideoRenderer::advanceTo(TimeValue time)
     }
 }
 
-TimeValue VideoRenderer::nextSampleTime(TimeValue time)
+TimeValue64 VideoRenderer::nextSampleTime(TimeValue64 time)
 {
     for (const TimedFrame &frame : pending_)
         if (frame.time > time)

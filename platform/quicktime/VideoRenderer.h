@@ -22,23 +22,23 @@ public:
 
     // Makes the picture the latest frame at or before movie time `time`;
     // going back in time starts again from the beginning.
-    void advanceTo(TimeValue time);
+    void advanceTo(TimeValue64 time);
 
     // Draws the current picture into the world, scaled to its size; black
     // before the first frame.
     void draw(GWorldRecord &world);
 
     // The movie time of the first frame after `time`; -1 when there is none.
-    TimeValue nextSampleTime(TimeValue time);
+    TimeValue64 nextSampleTime(TimeValue64 time);
 
 private:
     struct TimedFrame {
         ffmpeg::FramePtr frame;
-        TimeValue time = 0;
+        TimeValue64 time = 0;
     };
     void restart();
     bool decodeOne();
-    TimeValue movieTimeOf(const AVFrame *frame);
+    TimeValue64 movieTimeOf(const AVFrame *frame);
     void show(TimedFrame frame);
 
     std::string path_;
