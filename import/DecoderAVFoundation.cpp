@@ -1,0 +1,210 @@
+#include "import/DecoderAVFoundation.h"
+
+#include "import/ArgbPictureCopy.h"
+#include "import/AudioChunk.h"
+#include "import/DecoderListener.h"
+#include "import/FrameworkTime.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr const char *kErrorLine = "%s (%d).\n";
+constexpr const char *kNoVideoTracksLine = "No video tracks (%d).\n";
+constexpr const char *kPictureSizeLine = "Unsupported picture size (%d).\n";
+// The platform may report a failure without an error object.
+constexpr const char *kUnknownError = "Unknown error";
+
+constexpr auto kTracksLoadPoll = std::chrono::microseconds(25000);
+
+wxString describe(const avf::ErrorPtr &error)
+{
+    return error ? wxString::FromUTF8(error->localizedDescription()) : wxString(kUnknownError);
+}
+
+bool isPictureSize(double size)
+{
+    return size >= 1.0 && size < DecoderAVFoundation::kMaxPictureSize + 1.0;  // false for NaN too
+}
+
+avf::Dictionary audioOutputSettings(int channels, int sampleRate)
+{
+    return {{avf::AVFormatIDKey, static_cast<unsigned>(avf::kAudioFormatLinearPCM)},
+            {avf::AVSampleRateKey, static_cast<float>(sampleRate)},
+            {avf::AVNumberOfChannelsKey, channels},
+            {avf::AVLinearPCMBitDepthKey, 16},
+            {avf::AVLinearPCMIsBigEndianKey, false},
+            {avf::AVLinearPCMIsFloatKey, false}};
+}
+
+avf::Dictionary videoOutputSettings()
+{
+    return {{avf::kCVPixelBufferPixelFormatTypeKey, static_cast<unsigned>(avf::kCVPixelFormatType_32ARGB)},
+            {avf::kCVPixelBufferIOSurfacePropertiesKey, avf::Dictionary{}}};
+}
+
+}  // namespace
+
+DecoderAVFoundation::DecoderAVFoundation(std::shared_ptr<EventHandler> *eventHandler) : Decoder(eventHandler) {}
+
+DecoderAVFoundation::~DecoderAVFoundation()
+{
+    close();
+    frameBuffer.reset();
+}
+
+int DecoderAVFoundation::open(const wxString &path, int channels, int sampleRate)
+{
+    tracksLoaded.store(false);
+    asset = avf::URLAsset::create(std::string(path.utf8_str()),
+                                  {{avf::AVURLAssetPreferPreciseDurationAndTimingKey, true}});
+    // The framework's own thread runs the handler; what it loaded is visible
+    // here once the flag is seen.
+    asset->loadValuesAsynchronously({avf::kAssetKeyTracks},
+                                    [this] { tracksLoaded.store(true, std::memory_order_release); });
+    while (!tracksLoaded.load(std::memory_order_acquire))
+        std::this_thread::sleep_for(kTracksLoadPoll);
+
+    avf::ErrorPtr error;
+    if (asset->statusOfValueForKey(avf::kAssetKeyTracks, &error) != avf::KeyValueStatus::Loaded)
+        return postError(kErrorLine, describe(error), kTracksNotLoaded);
+
+    const auto audioTracks = asset->tracksWithMediaType(avf::AVMediaTypeAudio);
+    const auto videoTracks = asset->tracksWithMediaType(avf::AVMediaTypeVideo);
+    hasAudioTrack = !audioTracks.empty();
+    if (videoTracks.empty())
+        return postError(kNoVideoTracksLine, kNoVideoTrack);
+
+    if (hasAudioTrack) {
+        audioReader = avf::AssetReader::create(asset, &error);
+        if (!audioReader)
+            return postError(kErrorLine, describe(error), kAudioReaderNotMade);
+        auto output = avf::AssetReaderTrackOutput::create(audioTracks[0], audioOutputSettings(channels, sampleRate));
+        audioReader->addOutput(output);
+        audioOutput = output.get();
+    }
+
+    videoReader = avf::AssetReader::create(asset, &error);
+    if (!videoReader)
+        return postError(kErrorLine, describe(error), kVideoReaderNotMade);
+    auto output = avf::AssetReaderTrackOutput::create(videoTracks[0], videoOutputSettings());
+    videoReader->addOutput(output);
+    videoOutput = output.get();
+
+    // No transform of the track is applied. A size the engine can't encode
+    // is refused before the frame buffer is made for it.
+    const avf::Size naturalSize = videoTracks[0]->naturalSize();
+    if (!isPictureSize(naturalSize.width) || !isPictureSize(naturalSize.height))
+        return postError(kPictureSizeLine, kNoVideoTrack);
+    width = static_cast<int>(naturalSize.width);
+    height = static_cast<int>(naturalSize.height);
+
+    const size_t frameBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+    frameBuffer = std::shared_ptr<uint8_t[]>(new uint8_t[frameBytes]());
+    return 0;
+}
+
+void DecoderAVFoundation::close()
+{
+    asset.reset();
+    // The outputs go with their readers.
+    audioOutput = nullptr;
+    audioReader.reset();
+    videoOutput = nullptr;
+    videoReader.reset();
+}
+
+int DecoderAVFoundation::endOfPass(const avf::AssetReader &reader, int code) const
+{
+    if (reader.status() == avf::ReaderStatus::Failed)
+        return postError(kErrorLine, describe(reader.error()), code);
+    return 0;
+}
+
+int DecoderAVFoundation::decodeAudio(int, const std::atomic<bool> &cancel)
+{
+    if (!audioReader || !audioReader->startReading())
+        return postError(kErrorLine, describe(audioReader ? audioReader->error() : nullptr), kAudioReaderNotStarted);
+    if (audioReader->status() != avf::ReaderStatus::Reading)
+        return 0;
+
+    for (;;) {
+        if (cancel.load())
+            return 0;
+        avf::SampleBufferPtr sampleBuffer = audioOutput->copyNextSampleBuffer();
+        if (!sampleBuffer)
+            return endOfPass(*audioReader, kAudioReadFailed);
+
+        AudioChunk chunk;
+        chunk.time = frameworkTimeToTicks(sampleBuffer->outputPresentationTimeStamp().value,
+                                          sampleBuffer->outputPresentationTimeStamp().timescale);
+        size_t lengthAtOffset = 0;
+        size_t totalLength = 0;
+        char *dataPointer = nullptr;
+        avf::BlockBuffer *blockBuffer = sampleBuffer->dataBuffer().get();
+        if (blockBuffer &&
+            blockBuffer->getDataPointer(0, &lengthAtOffset, &totalLength, &dataPointer) != avf::kBlockBufferNoErr)
+            totalLength = 0;
+        chunk.size = static_cast<uint32_t>(totalLength);
+        chunk.data = std::shared_ptr<uint8_t[]>(new uint8_t[totalLength]);
+        // The bytes need not be in one piece at offset 0; then they are
+        // gathered from every piece.
+        if (totalLength > 0 && lengthAtOffset >= totalLength)
+            std::memcpy(chunk.data.get(), dataPointer, totalLength);
+        else if (totalLength > 0 &&
+                 blockBuffer->copyDataBytes(0, totalLength, chunk.data.get()) != avf::kBlockBufferNoErr)
+            chunk.size = 0;
+
+        if (listener)
+            listener->onAudio(&chunk);
+        sampleBuffer.reset();
+        chunk.data.reset();
+
+        if (audioReader->status() != avf::ReaderStatus::Reading)
+            return endOfPass(*audioReader, kAudioReadFailed);
+    }
+}
+
+void DecoderAVFoundation::copyPicture(avf::PixelBuffer &pixels)
+{
+    pixels.lockBaseAddress(avf::kCVPixelBufferLock_ReadOnly);
+    copyArgbPicture(static_cast<const uint8_t *>(pixels.baseAddress()), pixels.bytesPerRow(),
+                    static_cast<int>(pixels.width()), static_cast<int>(pixels.height()), frameBuffer.get(), width,
+                    height);
+    pixels.unlockBaseAddress(avf::kCVPixelBufferLock_ReadOnly);
+}
+
+int DecoderAVFoundation::decodeVideo(const std::atomic<bool> &cancel)
+{
+    if (!videoReader || !videoReader->startReading())
+        return postError(kErrorLine, describe(videoReader ? videoReader->error() : nullptr), kVideoReaderNotStarted);
+    if (videoReader->status() != avf::ReaderStatus::Reading)
+        return 0;
+
+    for (;;) {
+        if (cancel.load())
+            return 0;
+        avf::SampleBufferPtr sampleBuffer = videoOutput->copyNextSampleBuffer();
+        if (!sampleBuffer)
+            return endOfPass(*videoReader, kVideoReadFailed);
+
+        if (sampleBuffer->imageBuffer())
+            copyPicture(*sampleBuffer->imageBuffer());
+        const avf::Time time = sampleBuffer->outputPresentationTimeStamp();
+        sampleBuffer.reset();
+
+        if (listener)
+            listener->onVideoFrame(frameBuffer.get(), width, height, width * 3,
+                                   frameworkTimeToTicks(time.value, time.timescale));
+
+        if (videoReader->status() != avf::ReaderStatus::Reading)
+            return endOfPass(*videoReader, kVideoReadFailed);
+    }
+}
+
+bool DecoderAVFoundation::hasAudio()
+{
+    return hasAudioTrack;
+}

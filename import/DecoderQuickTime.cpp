@@ -1,0 +1,322 @@
+#include "import/DecoderQuickTime.h"
+
+#include "import/ArgbPictureCopy.h"
+#include "import/AudioChunk.h"
+#include "import/DecoderListener.h"
+#include "import/FrameworkTime.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char *kNoUtf8PathLine = "Couldn't get utf-8 path (%d).\n";
+constexpr const char *kMovieNotOpenedLine = "Couldn't open movie (%d).\n";
+constexpr const char *kGWorldNotMadeLine = "Couldn't create custom GWorld (%d).\n";
+constexpr const char *kPictureSizeLine = "Unsupported picture size (%d).\n";
+constexpr const char *kExtractionNotBegunLine = "Couldn't open audio extraction session (%d).\n";
+constexpr const char *kMixdownNotSetLine = "Couldn't enable mixdown (%d).\n";
+constexpr const char *kNoAudioTrackLine = "Couldn't get the audio track (%d).\n";
+constexpr const char *kNoAudioTrackMediaLine = "Couldn't get the audio track media (%d).\n";
+constexpr const char *kNoChannelLayoutSizeLine = "Couldn't get channel layout size (%d).\n";
+constexpr const char *kChannelLayoutNotAllocatedLine = "Couldn't allocate the channel layout (%d).\n";
+constexpr const char *kNoChannelLayoutLine = "Couldn't get channel layout (%d).\n";
+constexpr const char *kNoStreamDescriptionLine = "Couldn't get stream basic description (%d).\n";
+constexpr const char *kStreamDescriptionNotSetLine = "Couldn't set revised stream basic description (%d).\n";
+constexpr const char *kChannelLayoutNotSetLine = "Couldn't set revised channel layout (%d).\n";
+constexpr const char *kBufferListNotAllocatedLine = "Couldn't allocate audio buffer list (%d).\n";
+constexpr const char *kBufferNotAllocatedLine = "Couldn't allocate audio buffer (%d).\n";
+constexpr const char *kFillFailedLine = "Couldn't fill audio buffer (%d).\n";
+constexpr const char *kNoCurrentTimeLine = "Couldn't get the current time (%d).\n";
+constexpr const char *kPixelsNotLockedLine = "Couldn't lock pixels (%d).\n";
+
+constexpr qt::TimeValue64 kNoMoreSamples = -1;
+
+bool isPictureSize(int size)
+{
+    return size >= 1 && size <= DecoderQuickTime::kMaxPictureSize;
+}
+
+// Signed 16-bit little-endian interleaved PCM at the requested rate.
+qt::AudioStreamBasicDescription extractionFormat(int channels, int sampleRate)
+{
+    qt::AudioStreamBasicDescription format{};
+    format.mSampleRate = static_cast<double>(sampleRate);
+    format.mFormatID = qt::kAudioFormatLinearPCM;
+    format.mFormatFlags = qt::kAudioFormatFlagIsSignedInteger | qt::kAudioFormatFlagIsPacked;
+    format.mBytesPerPacket = static_cast<qt::UInt32>(2 * channels);
+    format.mFramesPerPacket = 1;
+    format.mBytesPerFrame = static_cast<qt::UInt32>(2 * channels);
+    format.mChannelsPerFrame = static_cast<qt::UInt32>(channels);
+    format.mBitsPerChannel = 16;
+    format.mReserved = 0;
+    return format;
+}
+
+qt::AudioChannelLayout extractionLayout(int channels)
+{
+    qt::AudioChannelLayout layout;
+    std::memset(&layout, 0, sizeof layout);
+    layout.mChannelLayoutTag = channels == 1 ? qt::kAudioChannelLayoutTag_Mono : qt::kAudioChannelLayoutTag_Stereo;
+    return layout;
+}
+
+}  // namespace
+
+// What one audio pass holds; released on every path, in this order.
+struct DecoderQuickTime::AudioExtraction {
+    ~AudioExtraction()
+    {
+        if (bufferList != nullptr)
+            qt::DisposePtr(static_cast<qt::Ptr>(bufferList->mBuffers[0].mData));
+        qt::DisposePtr(reinterpret_cast<qt::Ptr>(bufferList));
+        qt::DisposePtr(reinterpret_cast<qt::Ptr>(layout));
+        if (description != nullptr)
+            qt::DisposeHandle(description);
+        if (session != nullptr)
+            qt::MovieAudioExtractionEnd(session);
+    }
+
+    qt::MovieAudioExtractionRef session = nullptr;
+    qt::SoundDescriptionHandle description = nullptr;
+    qt::AudioChannelLayout *layout = nullptr;
+    qt::AudioBufferList *bufferList = nullptr;
+    qt::UInt32 bufferByteSize = 0;
+};
+
+DecoderQuickTime::DecoderQuickTime(std::shared_ptr<EventHandler> *eventHandler) : Decoder(eventHandler)
+{
+    qt::EnterMoviesOnThread(0);
+}
+
+DecoderQuickTime::~DecoderQuickTime()
+{
+    close();
+    qt::ExitMoviesOnThread();
+    frameBuffer.reset();
+}
+
+int DecoderQuickTime::naturalWidth() const
+{
+    return naturalBounds.right - naturalBounds.left;
+}
+
+int DecoderQuickTime::naturalHeight() const
+{
+    return naturalBounds.bottom - naturalBounds.top;
+}
+
+int DecoderQuickTime::detectAudio()
+{
+    hasAudioTrack =
+        qt::GetMovieIndTrackType(movie, 1, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic) != nullptr;
+    return 0;
+}
+
+int DecoderQuickTime::open(const wxString &path, int channels, int sampleRate)
+{
+    const wxScopedCharBuffer utf8Path = path.utf8_str();
+    qt::CFStringRef moviePath =
+        qt::CFStringCreateWithCString(qt::kCFAllocatorDefault, utf8Path.data(), qt::kCFStringEncodingUTF8);
+    if (moviePath == nullptr)
+        return postError(kNoUtf8PathLine, kNoUtf8Path);
+
+    qt::Boolean active = true;
+    qt::QTNewMoviePropertyElement properties[] = {
+        {qt::kQTPropertyClass_DataLocation, qt::kQTDataLocationPropertyID_CFStringNativePath, sizeof moviePath,
+         &moviePath, 0},
+        {qt::kQTPropertyClass_NewMovieProperty, qt::kQTNewMoviePropertyID_Active, sizeof active, &active, 0},
+    };
+    const qt::OSErr opened = qt::NewMovieFromProperties(2, properties, 0, nullptr, &movie);
+    qt::CFRelease(moviePath);
+    if (opened != qt::noErr)
+        return postError(kMovieNotOpenedLine, kMovieNotOpened);
+
+    qt::GetMovieNaturalBoundsRect(movie, &naturalBounds);
+    qt::GetMovieBox(movie, &movieBox);
+    qt::GetMovieGWorld(movie, &savedPort, &savedDevice);
+
+    // A size the engine can't encode is refused before any picture is made.
+    if (!isPictureSize(naturalWidth()) || !isPictureSize(naturalHeight()))
+        return postError(kPictureSizeLine, kGWorldNotMade);
+    if (qt::QTNewGWorld(&gworld, qt::k32ARGBPixelFormat, &movieBox, nullptr, nullptr, 0) != qt::noErr)
+        return postError(kGWorldNotMadeLine, kGWorldNotMade);
+    qt::SetMovieGWorld(movie, gworld, nullptr);
+
+    stride = naturalWidth() * 3;
+    const size_t frameBytes = static_cast<size_t>(stride) * static_cast<size_t>(naturalHeight());
+    frameBuffer = std::shared_ptr<uint8_t[]>(new uint8_t[frameBytes]());
+    detectAudio();
+    this->channels = channels;
+    this->sampleRate = sampleRate;
+    return 0;
+}
+
+void DecoderQuickTime::close()
+{
+    if (gworld != nullptr) {
+        qt::SetMovieGWorld(movie, savedPort, savedDevice);
+        qt::DisposeGWorld(gworld);
+        gworld = nullptr;
+    }
+    if (movie != nullptr) {
+        qt::DisposeMovie(movie);
+        movie = nullptr;
+    }
+}
+
+int DecoderQuickTime::prepareExtraction(AudioExtraction &extraction, int trackIndex)
+{
+    if (qt::MovieAudioExtractionBegin(movie, 0, &extraction.session) != qt::noErr)
+        return postError(kExtractionNotBegunLine, kExtractionNotBegun);
+
+    // Not discrete: the extraction mixes the movie's audio down to the format below.
+    const qt::Boolean allChannelsDiscrete = false;
+    if (qt::MovieAudioExtractionSetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Movie,
+                                            qt::kQTMovieAudioExtractionMoviePropertyID_AllChannelsDiscrete,
+                                            sizeof allChannelsDiscrete, &allChannelsDiscrete) != qt::noErr)
+        return postError(kMixdownNotSetLine, kMixdownNotSet);
+
+    // The track serves only to reach a sound description, whose own layout
+    // and format are read but do not shape the extraction.
+    qt::Track track =
+        qt::GetMovieIndTrackType(movie, trackIndex + 1, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic);
+    if (track == nullptr)
+        return postError(kNoAudioTrackLine, kNoAudioTrack);
+    qt::Media media = qt::GetTrackMedia(track);
+    if (media == nullptr)
+        return postError(kNoAudioTrackMediaLine, kNoAudioTrackMedia);
+
+    extraction.description = qt::NewHandle(0);
+    qt::GetMediaSampleDescription(media, trackIndex + 1, extraction.description);
+
+    qt::ByteCount layoutSize = 0;
+    if (qt::QTSoundDescriptionGetPropertyInfo(extraction.description, qt::kQTPropertyClass_SoundDescription,
+                                              qt::kQTSoundDescriptionPropertyID_AudioChannelLayout, nullptr,
+                                              &layoutSize, nullptr) != qt::noErr)
+        return postError(kNoChannelLayoutSizeLine, kNoChannelLayoutSize);
+    extraction.layout = reinterpret_cast<qt::AudioChannelLayout *>(qt::NewPtrClear(static_cast<long>(layoutSize)));
+    if (extraction.layout == nullptr)
+        return postError(kChannelLayoutNotAllocatedLine, kChannelLayoutNotAllocated);
+    if (qt::QTSoundDescriptionGetProperty(extraction.description, qt::kQTPropertyClass_SoundDescription,
+                                          qt::kQTSoundDescriptionPropertyID_AudioChannelLayout, layoutSize,
+                                          extraction.layout, nullptr) != qt::noErr)
+        return postError(kNoChannelLayoutLine, kNoChannelLayout);
+    qt::AudioStreamBasicDescription trackFormat;
+    if (qt::QTSoundDescriptionGetProperty(extraction.description, qt::kQTPropertyClass_SoundDescription,
+                                          qt::kQTSoundDescriptionPropertyID_AudioStreamBasicDescription,
+                                          sizeof trackFormat, &trackFormat, nullptr) != qt::noErr)
+        return postError(kNoStreamDescriptionLine, kNoStreamDescription);
+
+    const qt::AudioStreamBasicDescription format = extractionFormat(channels, sampleRate);
+    if (qt::MovieAudioExtractionSetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Audio,
+                                            qt::kQTMovieAudioExtractionAudioPropertyID_AudioStreamBasicDescription,
+                                            sizeof format, &format) != qt::noErr)
+        return postError(kStreamDescriptionNotSetLine, kStreamDescriptionNotSet);
+    const qt::AudioChannelLayout layout = extractionLayout(channels);
+    if (qt::MovieAudioExtractionSetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Audio,
+                                            qt::kQTMovieAudioExtractionAudioPropertyID_AudioChannelLayout,
+                                            sizeof layout, &layout) != qt::noErr)
+        return postError(kChannelLayoutNotSetLine, kChannelLayoutNotSet);
+
+    extraction.bufferList = reinterpret_cast<qt::AudioBufferList *>(qt::NewPtrClear(sizeof(qt::AudioBufferList)));
+    if (extraction.bufferList == nullptr)
+        return postError(kBufferListNotAllocatedLine, kBufferListNotAllocated);
+    extraction.bufferByteSize = kFramesPerFill * format.mBytesPerFrame;
+    extraction.bufferList->mNumberBuffers = 1;
+    extraction.bufferList->mBuffers[0].mNumberChannels = static_cast<qt::UInt32>(channels);
+    extraction.bufferList->mBuffers[0].mDataByteSize = extraction.bufferByteSize;
+    extraction.bufferList->mBuffers[0].mData = qt::NewPtrClear(static_cast<long>(extraction.bufferByteSize));
+    if (extraction.bufferList->mBuffers[0].mData == nullptr)
+        return postError(kBufferNotAllocatedLine, kBufferNotAllocated);
+    return 0;
+}
+
+int DecoderQuickTime::extractAudio(AudioExtraction &extraction, const std::atomic<bool> &cancel)
+{
+    qt::AudioBuffer &buffer = extraction.bufferList->mBuffers[0];
+    while (!cancel.load()) {
+        // A fill leaves the count and byte size of what it wrote: ask anew
+        // each time, or one short fill would shrink every later one.
+        qt::UInt32 frameCount = kFramesPerFill;
+        buffer.mDataByteSize = extraction.bufferByteSize;
+        qt::UInt32 flags = 0;
+        if (qt::MovieAudioExtractionFillBuffer(extraction.session, &frameCount, extraction.bufferList, &flags) !=
+            qt::noErr)
+            return postError(kFillFailedLine, kFillFailed);
+
+        // The fill that reports completion may still hold the track's last frames.
+        const uint32_t size = std::min(buffer.mDataByteSize, extraction.bufferByteSize);
+        if (frameCount > 0 && size > 0) {
+            qt::TimeRecord currentTime{};
+            if (qt::MovieAudioExtractionGetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Movie,
+                                                    qt::kQTMovieAudioExtractionMoviePropertyID_CurrentTime,
+                                                    sizeof currentTime, &currentTime, nullptr) != qt::noErr)
+                return postError(kNoCurrentTimeLine, kNoCurrentTime);
+            AudioChunk chunk;
+            chunk.time = frameworkTimeToTicks(currentTime.value, currentTime.scale);
+            chunk.size = size;
+            chunk.data = std::shared_ptr<uint8_t[]>(new uint8_t[size]);
+            std::memcpy(chunk.data.get(), buffer.mData, size);
+            if (listener)
+                listener->onAudio(&chunk);
+        }
+        if (flags & qt::kQTMovieAudioExtractionComplete)
+            break;
+    }
+    return 0;
+}
+
+int DecoderQuickTime::decodeAudio(int trackIndex, const std::atomic<bool> &cancel)
+{
+    AudioExtraction extraction;
+    const int prepared = prepareExtraction(extraction, trackIndex);
+    if (prepared != 0)
+        return prepared;
+    return extractAudio(extraction, cancel);
+}
+
+int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
+{
+    const qt::TimeScale timeScale = qt::GetMovieTimeScale(movie);
+    const int width = naturalWidth();
+    const int height = naturalHeight();
+    // The offscreen world has the movie box's size, which may be smaller
+    // than the picture: only what it holds is copied.
+    const int worldWidth = movieBox.right - movieBox.left;
+    const int worldHeight = movieBox.bottom - movieBox.top;
+    // Movie times kept in 64 bits: a 32-bit count of 1/600 s ends after 41 days.
+    qt::TimeValue64 time = 0;
+    for (;;) {
+        if (cancel.load())
+            return 0;
+        qt::SetMovieTimeValue64(movie, time);
+        qt::UpdateMovie(movie);
+        qt::MoviesTask(movie, 0);
+
+        qt::PixMapHandle pixMap = qt::GetGWorldPixMap(gworld);
+        if (!qt::LockPixels(pixMap))
+            return postError(kPixelsNotLockedLine, kPixelsNotLocked);
+        copyArgbPicture(reinterpret_cast<const uint8_t *>(qt::GetPixBaseAddr(pixMap)),
+                        static_cast<size_t>(qt::QTGetPixMapHandleRowBytes(pixMap)), worldWidth, worldHeight,
+                        frameBuffer.get(), width, height);
+        qt::UnlockPixels(pixMap);
+
+        if (listener)
+            listener->onVideoFrame(frameBuffer.get(), width, height, stride, frameworkTimeToTicks(time, timeScale));
+
+        const qt::OSType videoMediaType = qt::VideoMediaType;
+        qt::TimeValue64 next = kNoMoreSamples;
+        qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample, 1, &videoMediaType, time, 0, &next,
+                                          nullptr);
+        // A next time that is not later would draw the same picture for ever.
+        if (next == kNoMoreSamples || next <= time)
+            return 0;
+        time = next;
+    }
+}
+
+bool DecoderQuickTime::hasAudio()
+{
+    return hasAudioTrack;
+}

@@ -1,0 +1,134 @@
+#include "ImportTestMedia.h"
+
+#include "support/TestMedia.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <memory>
+
+namespace importmedia {
+
+namespace {
+
+std::string errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+struct ContextDeleter {
+    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+};
+struct OutputDeleter {
+    void operator()(AVFormatContext *format) const
+    {
+        if (format->pb)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+    }
+};
+
+// Encodes one picture of the pattern as a png packet.
+std::string encodePng(const PngFrame &spec, std::unique_ptr<AVCodecContext, ContextDeleter> &encoder, AVPacket *packet)
+{
+    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    encoder.reset(avcodec_alloc_context3(codec));
+    encoder->width = spec.width;
+    encoder->height = spec.height;
+    encoder->pix_fmt = AV_PIX_FMT_RGB24;
+    encoder->time_base = AVRational{1, 25};
+    encoder->flags |= AV_CODEC_FLAG_BITEXACT;
+    int result = avcodec_open2(encoder.get(), codec, nullptr);
+    if (result < 0)
+        return "cannot open the png encoder: " + errorText(result);
+
+    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_RGB24;
+    frame->width = spec.width;
+    frame->height = spec.height;
+    if ((result = av_frame_get_buffer(frame.get(), 0)) < 0)
+        return "cannot allocate a picture: " + errorText(result);
+    for (int y = 0; y < spec.height; ++y) {
+        uint8_t *row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
+        for (int x = 0; x < spec.width; ++x) {
+            const testmedia::Rgb pixel = testmedia::expectedPixel(x, y, spec.pattern);
+            row[3 * x] = pixel.r;
+            row[3 * x + 1] = pixel.g;
+            row[3 * x + 2] = pixel.b;
+        }
+    }
+    frame->pts = 0;
+    if ((result = avcodec_send_frame(encoder.get(), frame.get())) < 0 ||
+        (result = avcodec_receive_packet(encoder.get(), packet)) < 0)
+        return "cannot encode a picture: " + errorText(result);
+    return {};
+}
+
+std::string write(const std::string &path, const std::vector<PngFrame> &frames, AVRational timeBase)
+{
+    if (frames.empty())
+        return "no frames";
+    AVFormatContext *allocated = nullptr;
+    int result = avformat_alloc_output_context2(&allocated, nullptr, nullptr, path.c_str());
+    if (result < 0 || !allocated)
+        return "no container for " + path;
+    std::unique_ptr<AVFormatContext, OutputDeleter> format(allocated);
+    format->flags |= AVFMT_FLAG_BITEXACT;
+
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    std::unique_ptr<AVCodecContext, ContextDeleter> encoder;
+    std::string error = encodePng(frames[0], encoder, packet.get());
+    if (!error.empty())
+        return error;
+    AVStream *stream = avformat_new_stream(format.get(), nullptr);
+    if (!stream)
+        return "cannot add a stream";
+    stream->time_base = timeBase;
+    if ((result = avcodec_parameters_from_context(stream->codecpar, encoder.get())) < 0)
+        return "cannot describe the stream: " + errorText(result);
+    if ((result = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+        return "cannot create " + path + ": " + errorText(result);
+    if ((result = avformat_write_header(format.get(), nullptr)) < 0)
+        return "cannot write the header: " + errorText(result);
+    const AVRational muxTimeBase = stream->time_base;  // the muxer may have chosen its own
+
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (i > 0 && !(error = encodePng(frames[i], encoder, packet.get())).empty())
+            return error;
+        packet->stream_index = 0;
+        packet->pts = packet->dts = av_rescale_q(frames[i].pts, timeBase, muxTimeBase);
+        // Up to the next frame; the last one lasts one unit (a movie drops a last sample of no length).
+        const int64_t end = i + 1 < frames.size() ? frames[i + 1].pts : frames[i].pts + 1;
+        packet->duration = av_rescale_q(end, timeBase, muxTimeBase) - packet->pts;
+        packet->flags |= AV_PKT_FLAG_KEY;
+        if ((result = av_write_frame(format.get(), packet.get())) < 0)
+            return "cannot write a packet: " + errorText(result);
+        av_packet_unref(packet.get());
+    }
+    if ((result = av_write_trailer(format.get())) < 0)
+        return "cannot finish the file: " + errorText(result);
+    return {};
+}
+
+}  // namespace
+
+testing::AssertionResult writePngFrames(const std::string &path, const std::vector<PngFrame> &frames,
+                                        int timeBaseNum, int timeBaseDen)
+{
+    const std::string error = write(path, frames, AVRational{timeBaseNum, timeBaseDen});
+    if (error.empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << error;
+}
+
+}  // namespace importmedia
