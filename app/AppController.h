@@ -8,8 +8,11 @@
 #include "engine/BatchList.h"
 #include "engine/JobRecords.h"
 
+#include <wx/arrstr.h>
+
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class BatchView;
 class FileDelegate;
@@ -23,9 +26,89 @@ class wxStaticText;
 
 class AppController {
 public:
+    // Fault points (platform/common/FaultPoints.h) at which a test makes the
+    // creation or the start of the session's worker thread fail.
+    static constexpr const char kFaultThreadCreate[] = "AppController.threadCreate";
+    static constexpr const char kFaultThreadRun[] = "AppController.threadRun";
+
     AppController();
     AppController(const AppController &) = delete;
     AppController &operator=(const AppController &) = delete;
+
+    // Start-up and shut-down of the application: the panel delegate and
+    // FFmpeg at start-up (always 0); at exit any running session is stopped,
+    // waiting for its worker, and the delegate released.
+    int startup();
+    void shutdown();
+
+    // The encode session. A session runs while the worker thread exists and
+    // the toolkit reports it running; a worker that returned by itself stays
+    // until the next session starts.
+    bool isSessionRunning() const;
+    void startSession();
+    void beginSession();
+    // Sets the stop flag and blocks until the worker has returned, then
+    // deletes it; does nothing unless a session runs. Safe from a close
+    // handler.
+    void stopSession();
+
+    // Commands of the menus and tools.
+    void showPreferences();
+    void showAbout();
+    void configMovie();
+    void openManual();
+    void visitWebsite();
+    void clearLog();
+
+    // Enable rules of the commands; "no session" means isSessionRunning()
+    // is false.
+    bool canOpenBatch() const;
+    bool canSaveBatch() const;
+    bool canSaveBatchAs() const;
+    bool canAddDirectory() const;
+    bool canAddMovies() const;
+    bool canClearBatch() const;
+    bool canClearLog() const;
+    bool canConfigMovie() const;
+    bool canRemoveMovies() const;
+    bool canStartSession() const;
+    bool canStopSession() const;
+
+    // Batch editing. The commands that need a choice open a panel and return;
+    // the panel hands the choice to the matching operation below later, on
+    // the GUI thread, unless a session has started meanwhile.
+    void addDirectory();
+    void addMovies();
+    void openBatch();
+    void saveBatchAs();
+    void saveBatch();
+    void clearBatch();
+    void removeMovies();
+
+    // Probes every file directly inside the folder whose name matches "*.*"
+    // and adds those that import and are not in the batch yet.
+    void addDirectoryFiles(const wxString &folder);
+    // The same for the listed files, in list order.
+    void addMovieFiles(const wxArrayString &paths);
+    // Replaces the batch by the file's jobs.
+    void loadBatchFile(const wxString &path);
+    void saveBatchFileAs(const wxString &path);
+    // Appends every row's job, in the order the rows were added.
+    void collectJobs(std::vector<BatchJob *> &jobs);
+    // One warning line per rejected path, then one alert.
+    void reportInvalidFiles(const wxArrayString &paths);
+    void addJob(BatchJob *job);
+
+    // Panels and the alert, shown on the main window. Each returns at once;
+    // the choice arrives later in the panel's completion.
+    void runOpenBatchPanel(const wxString &message);
+    void runSaveBatchPanel(const wxString &message);
+    void runAddFolderPanel(const wxString &message);
+    void runAddMoviesPanel(const wxString &message);
+    void runOutputFolderPanel(const wxString &message);
+    void showAlert(const wxString &informativeText, const wxString &messageText);
+    void createFileDelegate();
+    void releaseFileDelegate();
 
     // Fills the options of a newly probed job with the defaults of a new job:
     // the output next to the movie with the extension "tvc", stereo 48 kHz

@@ -1,0 +1,27 @@
+// Small helpers around the native widgets and the user's and program's
+// folders.
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+// The batch table's focus ring. GTK draws none around a scrolled table (it
+// marks only the cursor row while the keyboard is used), so there is nothing
+// to switch off; kept so that the main window reads the same everywhere.
+void hideFocusRing(wxWindow *scrollView);
+
+// The toolkit's small control size with the small system font.
+void makeControlSmall(wxWindow *control);
+// Only the font part of makeControlSmall.
+void makeFontSmall(wxWindow *control);
+
+wxString getHomeDirectory();
+// The user's videos folder (XDG), or the home folder when there is none.
+wxString getMoviesDirectory();
+
+// The program's resources folder (images, the manual), wherever it is started
+// from: $TOLV_RESOURCES_DIR when set, else "res" beside the executable's
+// folder (build tree or installed program) when it exists, else the source
+// tree's res folder.
+wxString getResourcesDirectory();
