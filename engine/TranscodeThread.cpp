@@ -1,0 +1,163 @@
+#include "engine/TranscodeThread.h"
+
+#include "app/AppController.h"
+#include "app/EventHandler.h"
+#include "engine/Transcoder.h"
+#include "import/DecoderAVFoundation.h"
+#include "import/DecoderQuickTime.h"
+#include "import/QuickTimeSession.h"
+
+#include <wx/filename.h>
+
+#include <sys/stat.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char *kSessionStatus = "Encoding movie %d of %d (%s)...";
+constexpr const char *kEncodingLine = "Encoding '%s'...\n";
+constexpr const char *kOutputAlreadyUsedLine =
+    "Output file '%s' is already used by another movie in this session (%d).\n";
+constexpr const char *kOpenFailedLine = "Couldn't open movie with importer '%s'.\n";
+constexpr const char *kCanceledLine = "User canceled operation.\n";
+constexpr const char *kEncodeFailedLine = "Failed to encode '%s'.\n";
+constexpr const char *kEncodedLine = "Successfully encoded '%s'.\n";
+constexpr const char *kSummaryWithFailures =
+    "Encode session complete. Successfully encoded %u movies with %u failure%s Please see log for details.";
+constexpr const char *kSummary = "Encode session complete. Successfully encoded %u movie%s";
+
+// The files the session's jobs have written, known by identity, so that two
+// jobs whose outputs are one file (a.mov and a.mp4 both default to a.tvc)
+// are told apart from two files of the same name elsewhere.
+class WrittenOutputs {
+public:
+    void add(const wxString &path)
+    {
+        struct stat file;
+        if (::stat(path.utf8_str(), &file) == 0)
+            files.emplace_back(file.st_dev, file.st_ino);
+    }
+
+    bool contains(const wxString &path) const
+    {
+        struct stat file;
+        if (::stat(path.utf8_str(), &file) != 0)
+            return false;
+        for (const auto &[device, inode] : files)
+            if (device == file.st_dev && inode == file.st_ino)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::pair<dev_t, ino_t>> files;
+};
+
+wxString summary(unsigned movies, unsigned failures)
+{
+    if (failures > 0)
+        return wxString::Format(kSummaryWithFailures, movies - failures, failures, failures > 1 ? "s." : ".");
+    return wxString::Format(kSummary, movies, movies > 1 ? "s." : ".");
+}
+
+}  // namespace
+
+TranscodeThread::TranscodeThread(AppController *controller, EncodeSession *session)
+    : wxThread(wxTHREAD_JOINABLE), eventHandler(controller->eventHandler), session(session)
+{
+}
+
+TranscodeThread::~TranscodeThread() = default;
+
+wxThread::ExitCode TranscodeThread::Entry()
+{
+    beginAutoreleasePool();
+    runSession();
+    endAutoreleasePool();
+    return nullptr;
+}
+
+std::shared_ptr<Decoder> TranscodeThread::makeImporter()
+{
+    if (session->importer == kImporterAVFoundation)
+        return std::make_shared<DecoderAVFoundation>(&eventHandler);
+    // Asked anew for every job.
+    if (session->importer == kImporterQuickTime && isQuickTimeAvailable())
+        return std::make_shared<DecoderQuickTime>(&eventHandler);
+    return nullptr;
+}
+
+int TranscodeThread::runSession()
+{
+    EventHandler *handler = eventHandler.get();
+    ProgressSpan span;
+    if (!session->jobs.empty())
+        span.scale = 1.0 / (2.0 * static_cast<double>(session->jobs.size()));
+    unsigned failures = 0;
+    std::unique_ptr<Transcoder> transcoder;
+    WrittenOutputs writtenOutputs;
+
+    for (size_t i = 0; i < session->jobs.size(); ++i) {
+        const size_t n = session->jobs.size();
+        BatchJob *job = session->jobs[i];
+        const wxString &moviePath = job->info->path;
+
+        postClearPreviews(handler);
+        span.audioBase = (2.0 * static_cast<double>(i) * 100.0) * span.scale;
+        span.videoBase = ((2.0 * static_cast<double>(i) + 1.0) * 100.0) * span.scale;
+        std::shared_ptr<Decoder> importer = makeImporter();
+        postSessionStatus(handler, wxString::Format(kSessionStatus, static_cast<int>(i + 1), static_cast<int>(n),
+                                                    wxFileName(moviePath).GetFullName()));
+        postSessionProgress(handler, static_cast<int>(span.audioBase));
+
+        // The previous movie's Transcoder goes only once this one exists;
+        // releasing it completes its file.
+        auto next = std::make_unique<Transcoder>(importer, eventHandler, &span, session->stop);
+        transcoder = std::move(next);
+        importer.reset();
+        postLogInfo(handler, wxString::Format(kEncodingLine, moviePath));
+
+        // Refused before anything is opened, so the earlier movie's file stays as it was.
+        int result;
+        if (writtenOutputs.contains(job->options->path)) {
+            result = kOutputAlreadyUsed;
+            postLogError(handler, wxString::Format(kOutputAlreadyUsedLine, job->options->path, result));
+        } else {
+            result = transcoder->open(job->info, job->options);
+        }
+        if (result < 0) {
+            postLogError(handler, wxString::Format(kOpenFailedLine, moviePath));
+            ++failures;
+        } else {
+            writtenOutputs.add(job->options->path);
+            result = transcoder->run();
+            if (result < 0) {
+                if (result == Transcoder::kStopped)
+                    postLogWarning(handler, kCanceledLine);
+                postLogError(handler, wxString::Format(kEncodeFailedLine, moviePath));
+                ++failures;
+            } else {
+                postLogInfo(handler, wxString::Format(kEncodedLine, moviePath));
+            }
+        }
+        postTrackProgress(handler, 0);
+        postTrackStatus(handler, wxString());
+
+        if (session->stop.load())
+            break;
+    }
+
+    postTrackProgress(handler, 0);
+    postTrackStatus(handler, wxString());
+    postSessionProgress(handler, 0);
+    postSessionStatus(handler, wxString());
+    postClearPreviews(handler);
+    if (!session->stop.load())
+        postSessionComplete(handler, summary(static_cast<unsigned>(session->jobs.size()), failures),
+                            static_cast<int>(failures));
+
+    transcoder.reset();
+    return 0;
+}

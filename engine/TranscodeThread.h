@@ -1,0 +1,48 @@
+// The worker thread of one encode session: encodes the session's jobs one
+// after another, each with a fresh importer and a fresh Transcoder, reports
+// progress, status texts, each movie's result and the closing summary
+// through the session events, and returns. Stopping is cooperative: the GUI
+// sets EncodeSession::stop and waits for the thread.
+#pragma once
+
+#include "engine/JobRecords.h"
+
+#include <wx/thread.h>
+
+#include <memory>
+
+class AppController;
+class Decoder;
+class EventHandler;
+
+class TranscodeThread : public wxThread {
+public:
+    // A job whose output file another job of the session has already written.
+    static constexpr int kOutputAlreadyUsed = -10012;
+
+    // Importer codes of EncodeSession::importer.
+    static constexpr int kImporterAVFoundation = 0;
+    static constexpr int kImporterQuickTime = 2;
+
+    // A joinable thread that takes a share of the controller's event handler
+    // and reads `session`, which must outlive it; the caller creates and runs it.
+    TranscodeThread(AppController *controller, EncodeSession *session);
+    ~TranscodeThread() override;
+
+    // The whole session, on the calling thread; always 0.
+    int runSession();
+
+protected:
+    ExitCode Entry() override;
+
+private:
+    // The platform's pool of framework objects handed out during the session;
+    // the importers here hand out none that need one.
+    void beginAutoreleasePool() {}
+    void endAutoreleasePool() {}
+
+    std::shared_ptr<Decoder> makeImporter();
+
+    std::shared_ptr<EventHandler> eventHandler;  // the importers refer to this pointer
+    EncodeSession *session;
+};

@@ -1,0 +1,435 @@
+#include "engine/TranscodeThread.h"
+
+#include "app/AppController.h"
+#include "engine/EngineTestSupport.h"
+#include "import/MovieProbe.h"
+#include "import/QuickTimeSession.h"
+#include "support/RecordingEventHandler.h"
+#include "support/TempDir.h"
+#include "support/TestMedia.h"
+#include "support/TolvReader.h"
+#include "support/VorbisDecode.h"
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testmedia::AudioSpec;
+using testmedia::MovieSpec;
+using testmedia::VideoSpec;
+
+constexpr int kFrames = 10;
+constexpr double kAudioSeconds = 0.4;
+
+// Records like its base, and lets a test act on the worker thread at the
+// moment a given event is posted.
+class ObservingEventHandler : public RecordingEventHandler {
+public:
+    void QueueEvent(wxEvent *event) override
+    {
+        RecordingEventHandler::QueueEvent(event);
+        if (onPosted)
+            onPosted(posted.back());
+    }
+
+    std::function<void(const PostedEvent &)> onPosted;
+};
+
+bool isLogEvent(wxEventType type)
+{
+    return type == EVT_LOG_INFO || type == EVT_LOG_ERROR || type == EVT_LOG_WARNING || type == EVT_LOG_DEBUG;
+}
+
+const char *typeName(wxEventType type)
+{
+    if (type == EVT_LOG_INFO)
+        return "info";
+    if (type == EVT_LOG_ERROR)
+        return "error";
+    if (type == EVT_LOG_WARNING)
+        return "warning";
+    return "other";
+}
+
+// One expected log line; `text` is a regular expression when `pattern` is set.
+struct ExpectedLine {
+    wxEventType type;
+    std::string text;
+    bool pattern = false;
+};
+
+class TranscodeThreadTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { wxInitialize(); }
+    static void TearDownTestSuite() { wxUninitialize(); }
+
+    void SetUp() override
+    {
+        av_log_set_level(AV_LOG_QUIET);
+        controller.eventHandler = events;
+    }
+
+    // A movie the probe accepts, with the options a newly added movie gets.
+    BatchJob *addMovie(const std::string &name)
+    {
+        MovieSpec spec;
+        spec.video = VideoSpec{"png", 64, 48, 25, 1, kFrames, 0};
+        spec.audio.push_back(AudioSpec{"pcm_s16le", 2, 48000, kAudioSeconds, 0.5, {}});
+        const std::string path = dir.file(name);
+        EXPECT_TRUE(testmedia::writeMovie(path, spec));
+        auto job = std::make_unique<BatchJob>();
+        EXPECT_EQ(probeMovie(wxString::FromUTF8(path), job->info), 0);
+        return addJob(std::move(job));
+    }
+
+    // A movie that was fine when it was added and is no movie any longer.
+    BatchJob *addUnimportableMovie(const std::string &name)
+    {
+        const std::string path = dir.file(name);
+        EXPECT_TRUE(testmedia::writeGarbageFile(path, 4096));
+        auto job = std::make_unique<BatchJob>();
+        job->info->path = wxString::FromUTF8(path);
+        job->info->duration = 0.4;
+        VideoTrackInfo video;
+        video.width = 64;
+        video.height = 48;
+        video.frameRateNum = 25;
+        video.frameRateDen = 1;
+        job->info->videoTracks.push_back(video);
+        return addJob(std::move(job));
+    }
+
+    BatchJob *addJob(std::unique_ptr<BatchJob> job)
+    {
+        controller.setDefaultOptions(job.get());
+        controller.session.jobs.push_back(job.get());
+        jobs.push_back(std::move(job));
+        return jobs.back().get();
+    }
+
+    // The session on its own joinable thread, as the controller runs it.
+    void runOnWorker()
+    {
+        auto *thread = new TranscodeThread(&controller, &controller.session);
+        ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
+        thread->Wait();
+        delete thread;
+    }
+
+    void expectLog(const std::vector<ExpectedLine> &expected)
+    {
+        std::vector<PostedEvent> lines;
+        for (const PostedEvent &event : events->posted)
+            if (isLogEvent(event.type))
+                lines.push_back(event);
+        for (size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
+            if (i >= lines.size()) {
+                ADD_FAILURE() << "missing line " << i << ": " << expected[i].text;
+                continue;
+            }
+            if (i >= expected.size()) {
+                ADD_FAILURE() << "extra line " << i << ": " << lines[i].text;
+                continue;
+            }
+            EXPECT_EQ(typeName(lines[i].type), std::string(typeName(expected[i].type))) << "line " << i;
+            if (expected[i].pattern)
+                EXPECT_TRUE(std::regex_match(lines[i].text, std::regex(expected[i].text)))
+                    << "line " << i << ": " << lines[i].text;
+            else
+                EXPECT_EQ(lines[i].text, expected[i].text) << "line " << i;
+        }
+    }
+
+    // The session progress posted with each movie's status, in order.
+    std::vector<int> progressAtEachMovieStart() const
+    {
+        std::vector<int> values;
+        for (size_t i = 0; i < events->posted.size(); ++i) {
+            if (events->posted[i].type != EVT_SESSION_STATUS || events->posted[i].text.empty())
+                continue;
+            for (size_t j = i + 1; j < events->posted.size(); ++j)
+                if (events->posted[j].type == EVT_SESSION_PROGRESS) {
+                    values.push_back(events->posted[j].value);
+                    break;
+                }
+        }
+        return values;
+    }
+
+    // The resets that end every session, and the summary after them unless it was stopped.
+    void expectSessionEnd(bool withSummary)
+    {
+        const std::vector<PostedEvent> &posted = events->posted;
+        const size_t resets = 5;
+        ASSERT_GE(posted.size(), resets + (withSummary ? 1 : 0));
+        const size_t first = posted.size() - resets - (withSummary ? 1 : 0);
+        EXPECT_EQ(posted[first].type, EVT_TRACK_PROGRESS);
+        EXPECT_EQ(posted[first].value, 0);
+        EXPECT_EQ(posted[first + 1].type, EVT_TRACK_STATUS);
+        EXPECT_EQ(posted[first + 1].text, "");
+        EXPECT_EQ(posted[first + 2].type, EVT_SESSION_PROGRESS);
+        EXPECT_EQ(posted[first + 2].value, 0);
+        EXPECT_EQ(posted[first + 3].type, EVT_SESSION_STATUS);
+        EXPECT_EQ(posted[first + 3].text, "");
+        EXPECT_EQ(posted[first + 4].type, EVT_CLEAR_PREVIEWS);
+        EXPECT_EQ(events->count(EVT_SESSION_COMPLETE), withSummary ? 1u : 0u);
+    }
+
+    // The movie's Tolv file holds every frame and the whole audio.
+    void expectCompleteOutput(const BatchJob &job)
+    {
+        TolvReader reader;
+        ASSERT_TRUE(reader.load(std::string(job.options->path.utf8_str()))) << reader.error();
+        EXPECT_TRUE(reader.hasEndRecord());
+        std::vector<I420Picture> pictures;
+        ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+        ASSERT_EQ(pictures.size(), size_t(kFrames));
+        for (int i = 0; i < kFrames; ++i) {
+            const std::vector<uint8_t> rgb = pictures[i].toRgb24();
+            EXPECT_GT(rgbPsnr(rgb.data(), 64 * 3, patternRgb(64, 48, i).data(), 64 * 3, 64, 48), 30.0) << i;
+        }
+        ASSERT_EQ(reader.audioTracks().size(), 1u);
+        VorbisAudio audio;
+        std::string error;
+        ASSERT_TRUE(decodeVorbis(reader.audioTracks()[0].data, audio, error)) << error;
+        EXPECT_EQ(audio.frames(), static_cast<int64_t>(kAudioSeconds * 48000));
+    }
+
+    // Without an importer every movie fails in Transcoder::open.
+    void expectEveryMovieWithoutImporter(const std::vector<const BatchJob *> &movies)
+    {
+        std::vector<ExpectedLine> lines;
+        for (const BatchJob *job : movies) {
+            lines.push_back({EVT_LOG_INFO, "Encoding '" + path(job) + "'...\n"});
+            lines.push_back({EVT_LOG_ERROR, "Importer is invalid (-10000).\n"});
+            lines.push_back({EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(job) + "'.\n"});
+        }
+        expectLog(lines);
+    }
+
+    std::string path(const BatchJob *job) const { return std::string(job->info->path.utf8_str()); }
+
+    TempDir dir;
+    AppController controller;  // the session's controller; the engine reads the previews' switches from the global one
+    std::shared_ptr<ObservingEventHandler> events = std::make_shared<ObservingEventHandler>();
+    std::vector<std::unique_ptr<BatchJob>> jobs;
+};
+
+struct ImporterCase {
+    const char *name;
+    int importer;
+    const char *openFailure;  // the importer's line for a file that is no movie
+};
+
+void PrintTo(const ImporterCase &c, std::ostream *os) { *os << c.name; }
+
+class TranscodeThreadSession : public TranscodeThreadTest, public testing::WithParamInterface<ImporterCase> {
+protected:
+    void SetUp() override
+    {
+        TranscodeThreadTest::SetUp();
+        enterQuickTime();
+        controller.session.importer = GetParam().importer;
+    }
+    void TearDown() override { exitQuickTime(); }
+};
+
+TEST_P(TranscodeThreadSession, EncodesEveryMovieAndCountsTheOneThatFails)
+{
+    BatchJob *first = addMovie("first.mov");
+    BatchJob *broken = addUnimportableMovie("broken.mov");
+    BatchJob *third = addMovie("third.mov");
+    runOnWorker();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(first) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(first) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(broken) + "'...\n"},
+               {EVT_LOG_ERROR, GetParam().openFailure, true},
+               {EVT_LOG_ERROR, "Couldn't open importer (-10001).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(broken) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(third) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(third) + "'.\n"}});
+    EXPECT_EQ(events->texts(EVT_SESSION_STATUS),
+              (std::vector<std::string>{"Encoding movie 1 of 3 (first.mov)...", "Encoding movie 2 of 3 (broken.mov)...",
+                                        "Encoding movie 3 of 3 (third.mov)...", ""}));
+    EXPECT_EQ(progressAtEachMovieStart(), (std::vector<int>{0, 33, 66}));
+    EXPECT_EQ(events->count(EVT_CLEAR_PREVIEWS), 4u);
+    EXPECT_EQ(events->count(EVT_PREVIEW_READY), 2u * kFrames);
+    expectSessionEnd(true);
+    EXPECT_EQ(events->texts(EVT_SESSION_COMPLETE),
+              std::vector<std::string>{"Encode session complete. Successfully encoded 2 movies with 1 failure. "
+                                       "Please see log for details."});
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
+
+    expectCompleteOutput(*first);
+    expectCompleteOutput(*third);
+    EXPECT_FALSE(fileExists(std::string(broken->options->path.utf8_str())));
+}
+
+// The flag is set on the worker at a known point: the second movie's first
+// audio progress. The movie ends there, the third never starts, and the
+// session ends without a summary.
+TEST_P(TranscodeThreadSession, AStopDuringTheSecondMovieEndsTheSession)
+{
+    BatchJob *first = addMovie("first.mov");
+    BatchJob *second = addMovie("second.mov");
+    BatchJob *third = addMovie("third.mov");
+    int moviesStarted = 0;
+    events->onPosted = [&](const PostedEvent &event) {
+        if (event.type == EVT_LOG_INFO && event.text.rfind("Encoding '", 0) == 0)
+            ++moviesStarted;
+        if (moviesStarted == 2 && event.type == EVT_TRACK_PROGRESS)
+            controller.session.stop = true;
+    };
+    runOnWorker();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(first) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(first) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(second) + "'...\n"},
+               {EVT_LOG_WARNING, "User canceled operation.\n"},
+               {EVT_LOG_ERROR, "Failed to encode '" + path(second) + "'.\n"}});
+    EXPECT_EQ(events->texts(EVT_SESSION_STATUS),
+              (std::vector<std::string>{"Encoding movie 1 of 3 (first.mov)...", "Encoding movie 2 of 3 (second.mov)...",
+                                        ""}));
+    expectSessionEnd(false);
+    expectCompleteOutput(*first);
+    TolvReader stopped;
+    ASSERT_TRUE(stopped.load(std::string(second->options->path.utf8_str()))) << stopped.error();
+    EXPECT_TRUE(stopped.hasEndRecord());
+    EXPECT_FALSE(fileExists(std::string(third->options->path.utf8_str())));
+}
+
+// a.mov and a.mkv both default to a.tvc: the second is refused before
+// anything is opened, and the first one's file stays whole.
+TEST_P(TranscodeThreadSession, ASecondMovieWithTheSameOutputFileIsRefused)
+{
+    BatchJob *mov = addMovie("a.mov");
+    BatchJob *mkv = addMovie("a.mkv");
+    ASSERT_EQ(mov->options->path, mkv->options->path);
+    runOnWorker();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(mov) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(mov) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(mkv) + "'...\n"},
+               {EVT_LOG_ERROR, "Output file '" + std::string(mkv->options->path.utf8_str()) +
+                                   "' is already used by another movie in this session (-10012).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(mkv) + "'.\n"}});
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
+    expectCompleteOutput(*mov);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Importers, TranscodeThreadSession,
+    testing::Values(ImporterCase{"AVFoundation", 0, "The movie file could not be opened: .+ \\(-11000\\)\\.\n"},
+                    ImporterCase{"QuickTime", 2, "Couldn't open movie \\(-13001\\)\\.\n"}),
+    [](const testing::TestParamInfo<ImporterCase> &info) { return std::string(info.param.name); });
+
+struct SummaryCase {
+    const char *name;
+    std::vector<bool> importable;  // one entry per movie
+    const char *summary;
+    int failures;
+    std::vector<int> progressAtStarts;
+};
+
+void PrintTo(const SummaryCase &c, std::ostream *os) { *os << c.name; }
+
+class TranscodeThreadSummary : public TranscodeThreadTest, public testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(TranscodeThreadSummary, CountsTheMoviesAndTheFailures)
+{
+    const SummaryCase &c = GetParam();
+    for (size_t i = 0; i < c.importable.size(); ++i) {
+        const std::string name = "movie" + std::to_string(i) + ".mov";
+        if (c.importable[i])
+            addMovie(name);
+        else
+            addUnimportableMovie(name);
+    }
+    runOnWorker();
+    EXPECT_EQ(events->texts(EVT_SESSION_COMPLETE), std::vector<std::string>{c.summary});
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{c.failures});
+    EXPECT_EQ(progressAtEachMovieStart(), c.progressAtStarts);
+    expectSessionEnd(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TranscodeThreadSummary,
+    testing::Values(
+        SummaryCase{"OneSucceeds", {true}, "Encode session complete. Successfully encoded 1 movie.", 0, {0}},
+        SummaryCase{"ThreeSucceed",
+                    {true, true, true},
+                    "Encode session complete. Successfully encoded 3 movies.",
+                    0,
+                    {0, 33, 66}},
+        SummaryCase{"OneOfTwoFails",
+                    {true, false},
+                    "Encode session complete. Successfully encoded 1 movies with 1 failure. "
+                    "Please see log for details.",
+                    1,
+                    {0, 50}},
+        SummaryCase{"AllThreeFail",
+                    {false, false, false},
+                    "Encode session complete. Successfully encoded 0 movies with 3 failures. "
+                    "Please see log for details.",
+                    3,
+                    {0, 33, 66}},
+        SummaryCase{"NoMovies", {}, "Encode session complete. Successfully encoded 0 movie.", 0, {}}),
+    [](const testing::TestParamInfo<SummaryCase> &info) { return std::string(info.param.name); });
+
+TEST_F(TranscodeThreadTest, ASessionWithoutMoviesPostsOnlyTheEnd)
+{
+    runOnWorker();
+    ASSERT_EQ(events->posted.size(), 6u);
+    expectSessionEnd(true);
+}
+
+class TranscodeThreadImporterCode : public TranscodeThreadTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TranscodeThreadImporterCode, OtherThanZeroOrTwoMakesNoImporter)
+{
+    controller.session.importer = GetParam();
+    const BatchJob *first = addMovie("first.mov");
+    const BatchJob *second = addMovie("second.mov");
+    runOnWorker();
+    expectEveryMovieWithoutImporter({first, second});
+    EXPECT_EQ(events->texts(EVT_SESSION_COMPLETE),
+              std::vector<std::string>{"Encode session complete. Successfully encoded 0 movies with 2 failures. "
+                                       "Please see log for details."});
+    EXPECT_FALSE(fileExists(std::string(first->options->path.utf8_str())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, TranscodeThreadImporterCode, testing::Values(1, 3, -1));
+
+// QuickTime is available from start-up on for the rest of the process, so
+// the session runs in a process of its own that never entered it.
+TEST_F(TranscodeThreadTest, QuickTimeCodeWithoutQuickTimeMakesNoImporter)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (isQuickTimeAvailable())
+                std::exit(2);
+            controller.session.importer = TranscodeThread::kImporterQuickTime;
+            const BatchJob *only = addMovie("only.mov");
+            runOnWorker();
+            expectEveryMovieWithoutImporter({only});
+            EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
+            std::exit(HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
