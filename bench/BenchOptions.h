@@ -1,0 +1,27 @@
+// The command line of tolv_bench.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BenchOptions {
+    std::string standardMoviePath;  // --make-standard-movie: write it and do nothing else
+    std::vector<std::string> movies;
+    int importer = 0;                 // 0 AV Foundation, 2 QuickTime
+    std::optional<int> quality;       // unset: the new job's (0, "Fast")
+    std::optional<int> bitrate;       // kbit/s; unset: the new job's
+    bool showOriginal = true;         // the application's preview switches
+    bool showCompressed = true;
+    std::optional<int> rescaleWidth;  // --rescale WxH
+    std::optional<int> rescaleHeight;
+    std::string outputDir;  // empty: next to each movie, as a new job has it
+    bool verify = false;    // read each output file back and count its packets
+    bool quiet = false;     // no log lines on standard error
+};
+
+// Fills `options` from argv; false with a reason in `error` (empty for --help,
+// after the usage has been printed).
+bool parseBenchOptions(int argc, char **argv, BenchOptions &options, std::string &error);
+
+void printUsage(const char *program);

@@ -1,0 +1,123 @@
+#include "SessionRunner.h"
+
+#include "app/AppController.h"
+#include "engine/TranscodeThread.h"
+#include "import/MovieProbe.h"
+#include "import/QuickTimeSession.h"
+#include "MemoryUsage.h"
+
+#include <wx/filename.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr int kQuickTimeImporter = 2;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void applyOptions(const BenchOptions &options, encodeOptions &job)
+{
+    if (options.quality)
+        job.quality = *options.quality;
+    if (options.bitrate)
+        job.bitrate = *options.bitrate;
+    if (options.rescaleWidth && options.rescaleHeight) {
+        job.rescale = true;
+        job.rescaleWidth = *options.rescaleWidth;
+        job.rescaleHeight = *options.rescaleHeight;
+    }
+    if (!options.outputDir.empty()) {
+        wxFileName output(job.path);
+        output.SetPath(wxString::FromUTF8(options.outputDir));
+        job.path = output.GetFullPath();
+    }
+}
+
+// The jobs of the batch, made as the add commands make them.
+std::vector<std::unique_ptr<BatchJob>> makeJobs(const BenchOptions &options, AppController &controller,
+                                                int &probeFailures)
+{
+    std::vector<std::unique_ptr<BatchJob>> jobs;
+    for (const std::string &movie : options.movies) {
+        auto job = std::make_unique<BatchJob>();
+        wxFileName path(wxString::FromUTF8(movie));
+        path.MakeAbsolute();
+        const int probed = probeMovie(path.GetFullPath(), job->info);
+        if (probed != 0) {
+            std::fprintf(stderr, "%s: the probe refused it (%d)\n", movie.c_str(), probed);
+            ++probeFailures;
+            continue;
+        }
+        controller.setDefaultOptions(job.get());
+        applyOptions(options, *job->options);
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+}  // namespace
+
+bool runSession(const BenchOptions &options, SessionFigures &figures)
+{
+    initFFmpeg();
+    if (options.importer == kQuickTimeImporter)
+        enterQuickTime();
+
+    AppController &controller = getAppController();
+    figures.events = std::make_shared<CountingEventHandler>();
+    figures.events->echoLog = !options.quiet;
+    controller.eventHandler = figures.events;
+    controller.showOriginalFrame = options.showOriginal;
+    controller.showCompressedFrame = options.showCompressed;
+
+    std::vector<std::unique_ptr<BatchJob>> jobs = makeJobs(options, controller, figures.probeFailures);
+    if (jobs.empty())
+        return false;
+    controller.session.importer = options.importer;
+    controller.session.jobs.clear();
+    for (const auto &job : jobs) {
+        controller.session.jobs.push_back(job.get());
+        figures.outputs.push_back(std::string(job->options->path.utf8_str()));
+    }
+    controller.session.stop = false;
+    figures.previewPostAllocations = figures.events->measurePreviewPostAllocations();
+    // Each movie starts the kernel's peak anew, so the process's peak is the
+    // largest of the spans'.
+    double peak = memory::peakMiB();
+
+    auto *thread = new TranscodeThread(&controller, &controller.session);
+    if (thread->Create() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuAtStart = cpuSeconds();
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        return false;
+    }
+    thread->Wait();
+    figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.cpuSeconds = cpuSeconds() - cpuAtStart;
+    delete thread;
+    for (const MovieFigures &movie : figures.events->movies())
+        peak = std::max(peak, movie.peakMiB);
+    figures.peakMiB = std::max(peak, memory::peakMiB());
+
+    controller.session.jobs.clear();
+    controller.eventHandler = std::make_shared<EventHandler>();
+    if (options.importer == kQuickTimeImporter)
+        exitQuickTime();
+    return true;
+}
