@@ -55,22 +55,23 @@ wxWindow *topWindow()
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
-// Creates and runs the joinable worker; on failure the thread object is
-// left with no thread behind it, ready to be deleted.
+// Creates and runs the joinable worker. On failure the thread object is
+// gone (or going) and the toolkit's error is returned.
 wxThreadError startWorker(wxThread *thread)
 {
     const wxThreadError created =
         faults::hit(AppController::kFaultThreadCreate) ? wxTHREAD_NO_RESOURCE : thread->Create();
-    if (created != wxTHREAD_NO_ERROR)
+    if (created != wxTHREAD_NO_ERROR) {
+        delete thread;
         return created;
+    }
     const wxThreadError ran =
         faults::hit(AppController::kFaultThreadRun) ? wxTHREAD_MISC_ERROR : thread->Run();
     if (ran != wxTHREAD_NO_ERROR) {
-        // The thread exists but waits before its entry: Delete lets it end
-        // without running the session, and Wait joins it, so that the object
-        // can go.
+        // The created thread waits before its entry. Delete lets it end
+        // without running the session, and the toolkit then deletes the
+        // object on that thread: neither a wait nor a delete is ours to do.
         thread->Delete();
-        thread->Wait();
     }
     return ran;
 }
@@ -125,7 +126,6 @@ void AppController::beginSession()
     transcodeThread = new TranscodeThread(this, &session);
     const wxThreadError error = startWorker(transcodeThread);
     if (error != wxTHREAD_NO_ERROR) {
-        delete transcodeThread;
         transcodeThread = nullptr;
         logError(wxString::Format(sessionStartFailed, static_cast<int>(error)), true);
     }
