@@ -38,11 +38,16 @@ constexpr const char *kConvertCompressedMessage = "Couldn't convert output frame
 // true to the pictures.
 constexpr int kAccurateRounding = SWS_ACCURATE_RND;
 constexpr int kImageAlignment = 16;
+// Each conversion is split among this many threads; the pictures are the
+// same with any number.
+constexpr int kConverterThreads = 4;
+constexpr int kSingleThread = 1;
 
 // Sets the options of a converter in the order libswscale documents them;
 // false when it refuses one (a size or flag out of its range).
 bool setConverterOptions(SwsContext *context, int sourceWidth, int sourceHeight, AVPixelFormat sourceFormat,
-                         int targetWidth, int targetHeight, AVPixelFormat targetFormat, int flags)
+                         int targetWidth, int targetHeight, AVPixelFormat targetFormat, int flags,
+                         int threads = kSingleThread)
 {
     return av_opt_set_int(context, "srcw", sourceWidth, 0) >= 0 &&
            av_opt_set_int(context, "srch", sourceHeight, 0) >= 0 &&
@@ -50,7 +55,39 @@ bool setConverterOptions(SwsContext *context, int sourceWidth, int sourceHeight,
            av_opt_set_int(context, "dstw", targetWidth, 0) >= 0 &&
            av_opt_set_int(context, "dsth", targetHeight, 0) >= 0 &&
            av_opt_set_int(context, "dst_format", targetFormat, 0) >= 0 &&
-           av_opt_set_int(context, "sws_flags", flags, 0) >= 0;
+           av_opt_set_int(context, "sws_flags", flags, 0) >= 0 &&
+           av_opt_set_int(context, "threads", threads, 0) >= 0;
+}
+
+// The same conversion on several threads, made only once a single-threaded
+// context has accepted the options: libswscale leaks memory when it refuses
+// them for a context with threads. Null when it can't be made; the caller
+// then keeps its single-threaded one.
+SwsContext *threadedConverter(int sourceWidth, int sourceHeight, AVPixelFormat sourceFormat, int targetWidth,
+                              int targetHeight, AVPixelFormat targetFormat, int flags)
+{
+    SwsContext *context = sws_alloc_context();
+    if (context == nullptr)
+        return nullptr;
+    if (!setConverterOptions(context, sourceWidth, sourceHeight, sourceFormat, targetWidth, targetHeight,
+                             targetFormat, flags, kConverterThreads) ||
+        sws_init_context(context, nullptr, nullptr) < 0) {
+        sws_freeContext(context);
+        return nullptr;
+    }
+    return context;
+}
+
+// Swaps `context` for its threaded twin when there can be one.
+void useThreads(SwsContext *&context, int sourceWidth, int sourceHeight, AVPixelFormat sourceFormat,
+                int targetWidth, int targetHeight, AVPixelFormat targetFormat, int flags)
+{
+    SwsContext *threaded = threadedConverter(sourceWidth, sourceHeight, sourceFormat, targetWidth, targetHeight,
+                                             targetFormat, flags);
+    if (threaded == nullptr)
+        return;
+    sws_freeContext(context);
+    context = threaded;
 }
 
 // The library calls, each with its fault point.
@@ -71,12 +108,11 @@ int allocImage(uint8_t *(&planes)[4], int (&lineSizes)[4], int width, int height
     return av_image_alloc(planes, lineSizes, width, height, AV_PIX_FMT_RGB24, kImageAlignment);
 }
 
-int scale(const char *faultPoint, SwsContext *context, const uint8_t *const source[], const int sourceStrides[],
-          int sourceHeight, uint8_t *const target[], const int targetStrides[])
+int scale(const char *faultPoint, SwsContext *context, PictureScaler &pictures)
 {
     if (faults::hit(faultPoint))
         return AVERROR(EINVAL);
-    return sws_scale(context, source, sourceStrides, 0, sourceHeight, target, targetStrides);
+    return pictures.scale(context);
 }
 
 void freeImage(uint8_t *(&planes)[4])
@@ -167,7 +203,30 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
     if (result == 0)
         result = createImage(compressedImage, frameWidth, frameHeight, kCreateCompressedImageMessage,
                              kCreateCompressedImageFailed);
+    if (result == 0)
+        bindPictures();
     return result;
+}
+
+// A description that can't be made (out of memory) fails each frame's
+// conversion with that conversion's own code.
+void EncoderTolv::bindPictures()
+{
+    bindSourcePicture();
+    vpx_image_t *input = tolv_encoder_get_input_image(codec);
+    vpx_image_t *output = tolv_encoder_get_output_image(codec);
+    originalScaler.bind(input->planes, input->stride, frameWidth, frameHeight, AV_PIX_FMT_YUV420P,
+                        originalImage.planes, originalImage.lineSizes, frameWidth, frameHeight, AV_PIX_FMT_RGB24);
+    compressedScaler.bind(output->planes, output->stride, frameWidth, frameHeight, AV_PIX_FMT_YUV420P,
+                          compressedImage.planes, compressedImage.lineSizes, frameWidth, frameHeight,
+                          AV_PIX_FMT_RGB24);
+}
+
+void EncoderTolv::bindSourcePicture()
+{
+    vpx_image_t *input = tolv_encoder_get_input_image(codec);
+    inputScaler.bind(inputImage.planes, inputImage.lineSizes, sourceWidth, sourceHeight, AV_PIX_FMT_RGB24,
+                     input->planes, input->stride, frameWidth, frameHeight, AV_PIX_FMT_YUV420P);
 }
 
 // A context that could not be initialised is freed at once, so that a
@@ -184,6 +243,8 @@ int EncoderTolv::createRgbToYuv()
         rgbToYuv = nullptr;
         return post(kInitRgbToYuvMessage, kInitRgbToYuvFailed);
     }
+    useThreads(rgbToYuv, sourceWidth, sourceHeight, AV_PIX_FMT_RGB24, frameWidth, frameHeight, AV_PIX_FMT_YUV420P,
+               scaleFlags);
     return 0;
 }
 
@@ -199,6 +260,8 @@ int EncoderTolv::createYuvToRgb()
         yuvToRgb = nullptr;
         return post(kInitYuvToRgbMessage, kInitYuvToRgbFailed);
     }
+    useThreads(yuvToRgb, frameWidth, frameHeight, AV_PIX_FMT_YUV420P, frameWidth, frameHeight, AV_PIX_FMT_RGB24,
+               scaleFlags);
     return 0;
 }
 
@@ -225,16 +288,19 @@ int EncoderTolv::adoptSourceSize(int width, int height)
 
     sourceWidth = width;
     sourceHeight = height;
-    const int result = createRgbToYuv();
+    inputScaler.reset();
+    int result = createRgbToYuv();
     if (result != 0)
         return result;
-    return createImage(inputImage, sourceWidth, sourceHeight, kCreateInputImageMessage, kCreateInputImageFailed);
+    result = createImage(inputImage, sourceWidth, sourceHeight, kCreateInputImageMessage, kCreateInputImageFailed);
+    if (result == 0)
+        bindSourcePicture();
+    return result;
 }
 
-int EncoderTolv::toRgb(const vpx_image_t &yuv, RgbImage &image, const char *message)
+int EncoderTolv::toRgb(PictureScaler &pictures, const char *message)
 {
-    const int rows =
-        scale(encoderfault::kConvertBack, yuvToRgb, yuv.planes, yuv.stride, frameHeight, image.planes, image.lineSizes);
+    const int rows = scale(encoderfault::kConvertBack, yuvToRgb, pictures);
     return rows == frameHeight ? 0 : post(message, kConvertPreviewFailed);
 }
 
@@ -252,9 +318,7 @@ int EncoderTolv::encodeVideoFrame(const uint8_t *rgb, int width, int height, int
         std::memcpy(inputImage.planes[0] + static_cast<ptrdiff_t>(row) * inputImage.lineSizes[0],
                     rgb + static_cast<ptrdiff_t>(row) * stride, rowBytes);
 
-    vpx_image_t *yuv = tolv_encoder_get_input_image(codec);
-    if (scale(encoderfault::kScale, rgbToYuv, inputImage.planes, inputImage.lineSizes, sourceHeight, yuv->planes,
-              yuv->stride) != frameHeight)
+    if (scale(encoderfault::kScale, rgbToYuv, inputScaler) != frameHeight)
         return post(kScaleMessage, kScaleFailed);
 
     // Each switch is read once: the pictures converted, the codec's preview
@@ -267,10 +331,9 @@ int EncoderTolv::encodeVideoFrame(const uint8_t *rgb, int width, int height, int
     if (tolv_encoder_video_encode_frame(codec, pts, showCompressed) != 0)
         return post(kEncodeMessage, kEncodeFailed);
 
-    if (showOriginal && (result = toRgb(*yuv, originalImage, kConvertOriginalMessage)) != 0)
+    if (showOriginal && (result = toRgb(originalScaler, kConvertOriginalMessage)) != 0)
         return result;
-    if (showCompressed &&
-        (result = toRgb(*tolv_encoder_get_output_image(codec), compressedImage, kConvertCompressedMessage)) != 0)
+    if (showCompressed && (result = toRgb(compressedScaler, kConvertCompressedMessage)) != 0)
         return result;
 
     if (listener != nullptr)
@@ -314,6 +377,9 @@ int EncoderTolv::finish()
 
 void EncoderTolv::close()
 {
+    inputScaler.reset();
+    originalScaler.reset();
+    compressedScaler.reset();
     freeImage(inputImage.planes);
     freeImage(originalImage.planes);
     freeImage(compressedImage.planes);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Encoder.h"
+#include "engine/PictureScaler.h"
 
 #include "tolv_encoder.h"
 
@@ -67,7 +68,9 @@ private:
     int createYuvToRgb();
     int createImage(RgbImage &image, int width, int height, const char *message, int code);
     int adoptSourceSize(int width, int height);
-    int toRgb(const vpx_image_t &yuv, RgbImage &image, const char *message);
+    void bindPictures();
+    void bindSourcePicture();
+    int toRgb(PictureScaler &pictures, const char *message);
     bool writable() const { return codec != nullptr && !completed; }
 
     tolv_encoder *codec = nullptr;
@@ -87,4 +90,8 @@ private:
     int scaleFlags = 0;
     bool completed = false;  // finish() was called; the codec accepts nothing more
     int finishResult = 0;
+    // The three conversions' pictures, described once per movie.
+    PictureScaler inputScaler;       // inputImage -> the codec's input picture
+    PictureScaler originalScaler;    // the codec's input picture -> originalImage
+    PictureScaler compressedScaler;  // the codec's output picture -> compressedImage
 };

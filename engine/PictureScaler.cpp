@@ -1,0 +1,77 @@
+#include "engine/PictureScaler.h"
+
+extern "C" {
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstddef>
+
+namespace {
+
+// The pictures belong to their owners; the frames only point at them.
+void keepPicture(void *, uint8_t *) {}
+
+// Points `frame` at the picture. libswscale's frame interface takes references
+// to the frame's buffers, so each plane is wrapped in a buffer that frees
+// nothing.
+bool describe(AVFrame *frame, uint8_t *const planes[], const int strides[], int width, int height,
+              AVPixelFormat format)
+{
+    av_frame_unref(frame);
+    frame->width = width;
+    frame->height = height;
+    frame->format = format;
+    ptrdiff_t lineSizes[4] = {};
+    for (int plane = 0; plane < 4; ++plane)
+        lineSizes[plane] = strides[plane];
+    size_t planeSizes[4] = {};
+    if (av_image_fill_plane_sizes(planeSizes, format, height, lineSizes) < 0)
+        return false;
+    for (int plane = 0; plane < 4 && planes[plane] != nullptr && planeSizes[plane] > 0; ++plane) {
+        frame->data[plane] = planes[plane];
+        frame->linesize[plane] = strides[plane];
+        frame->buf[plane] = av_buffer_create(planes[plane], planeSizes[plane], keepPicture, nullptr, 0);
+        if (frame->buf[plane] == nullptr)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PictureScaler::~PictureScaler()
+{
+    reset();
+}
+
+void PictureScaler::reset()
+{
+    av_frame_free(&source_);
+    av_frame_free(&target_);
+}
+
+bool PictureScaler::bind(uint8_t *const sourcePlanes[], const int sourceStrides[], int sourceWidth, int sourceHeight,
+                         AVPixelFormat sourceFormat, uint8_t *const targetPlanes[], const int targetStrides[],
+                         int targetWidth, int targetHeight, AVPixelFormat targetFormat)
+{
+    if (source_ == nullptr)
+        source_ = av_frame_alloc();
+    if (target_ == nullptr)
+        target_ = av_frame_alloc();
+    if (source_ != nullptr && target_ != nullptr &&
+        describe(source_, sourcePlanes, sourceStrides, sourceWidth, sourceHeight, sourceFormat) &&
+        describe(target_, targetPlanes, targetStrides, targetWidth, targetHeight, targetFormat))
+        return true;
+    reset();
+    return false;
+}
+
+int PictureScaler::scale(SwsContext *context)
+{
+    if (context == nullptr || source_ == nullptr || target_ == nullptr)
+        return AVERROR(EINVAL);
+    const int result = sws_scale_frame(context, target_, source_);
+    return result < 0 ? result : target_->height;
+}
