@@ -1,0 +1,192 @@
+#include "platform/appkit/ToolbarControl.h"
+
+#include "platform/appkit/WindowToolbar.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+
+namespace appkit {
+
+const char *const kDisplayModeIconAndLabelMenuLabel = "Icon and Text";
+const char *const kDisplayModeIconOnlyMenuLabel = "Icon Only";
+const char *const kDisplayModeLabelOnlyMenuLabel = "Text Only";
+const char *const kCustomizeToolbarMenuLabel = "Customize Toolbar...";
+
+namespace {
+
+const wxSize kImageSize(32, 32);
+const int kSpaceWidth = 24;
+
+long styleFor(ToolbarDisplayMode mode)
+{
+    const long base = wxTB_FLAT | wxTB_HORIZONTAL;
+    switch (mode) {
+    case ToolbarDisplayMode::IconOnly:
+        return base;
+    case ToolbarDisplayMode::LabelOnly:
+        return base | wxTB_TEXT | wxTB_NOICONS;
+    case ToolbarDisplayMode::Default:
+    case ToolbarDisplayMode::IconAndLabel:
+        break;
+    }
+    return base | wxTB_TEXT;
+}
+
+// GTK's toolbar takes no tool without a picture: an item without an image
+// gets a transparent one of the usual size.
+wxBitmap imageOrBlank(const wxBitmap &image)
+{
+    if (image.IsOk())
+        return image;
+    wxImage blank(kImageSize);
+    blank.InitAlpha();
+    memset(blank.GetAlpha(), 0, static_cast<size_t>(kImageSize.x) * kImageSize.y);
+    return wxBitmap(blank);
+}
+
+}  // namespace
+
+ToolbarControl::ToolbarControl(wxFrame *frame, std::unique_ptr<Toolbar> toolbar)
+    : model(std::move(toolbar)),
+      iconAndLabelId(wxWindow::NewControlId()),
+      iconOnlyId(wxWindow::NewControlId()),
+      labelOnlyId(wxWindow::NewControlId()),
+      customizeId(wxWindow::NewControlId())
+{
+    model->loadConfiguration();
+    Create(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, styleFor(model->displayMode()));
+    SetToolBitmapSize(kImageSize);
+    Bind(wxEVT_TOOL, &ToolbarControl::onTool, this);
+    Bind(wxEVT_UPDATE_UI, &ToolbarControl::onUpdateUI, this);
+    Bind(wxEVT_TOOL_RCLICKED, &ToolbarControl::onToolRightClick, this);
+    Bind(wxEVT_CONTEXT_MENU, &ToolbarControl::onContextMenu, this);
+    model->setChangeObserver([this] {
+        rebuild();
+        if (auto *owner = wxDynamicCast(GetParent(), wxFrame))
+            fitFrameToContent(owner);
+    });
+    rebuild();
+}
+
+ToolbarControl::~ToolbarControl()
+{
+    model->setChangeObserver(nullptr);
+}
+
+int ToolbarControl::toolIdOf(const wxString &identifier) const
+{
+    for (size_t position = 0; position < GetToolsCount(); ++position) {
+        const wxToolBarToolBase *tool = GetToolByPos(static_cast<int>(position));
+        auto found = itemsByToolId.find(tool->GetId());
+        if (found != itemsByToolId.end() && found->second->itemIdentifier() == identifier)
+            return tool->GetId();
+    }
+    return wxID_NONE;
+}
+
+void ToolbarControl::rebuild()
+{
+    ClearTools();
+    itemsByToolId.clear();
+    toolIds.clear();
+    SetWindowStyleFlag(styleFor(model->displayMode()));
+    for (const auto &item : model->items())
+        addToolFor(item);
+    Realize();
+}
+
+void ToolbarControl::addToolFor(const std::shared_ptr<ToolbarItem> &item)
+{
+    const wxString &identifier = item->itemIdentifier();
+    if (identifier == kToolbarSeparatorItemIdentifier) {
+        AddSeparator();
+        return;
+    }
+    if (identifier == kToolbarFlexibleSpaceItemIdentifier) {
+        AddStretchableSpace();
+        return;
+    }
+    if (identifier == kToolbarSpaceItemIdentifier) {
+        AddControl(new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(kSpaceWidth, -1)));
+        return;
+    }
+    toolIds.emplace_back(wxWindow::NewControlId());
+    const int toolId = toolIds.back().GetValue();
+    AddTool(toolId, item->label(), imageOrBlank(item->image()), wxNullBitmap, wxITEM_NORMAL, item->toolTip(),
+            wxEmptyString, nullptr);
+    itemsByToolId[toolId] = item;
+}
+
+void ToolbarControl::onTool(wxCommandEvent &event)
+{
+    const int id = event.GetId();
+    auto found = itemsByToolId.find(id);
+    if (found != itemsByToolId.end()) {
+        std::shared_ptr<ToolbarItem> item = found->second;
+        if (!item->isEnabled())
+            return;
+        // Rearranging deletes the tools, the clicked one too, which GTK
+        // still uses until its click handler has returned.
+        if (item->itemIdentifier() == kToolbarCustomizeToolbarItemIdentifier)
+            CallAfter([item] { item->performAction(); });
+        else
+            item->performAction();
+        return;
+    }
+    if (id == iconAndLabelId.GetValue())
+        model->setDisplayMode(ToolbarDisplayMode::IconAndLabel);
+    else if (id == iconOnlyId.GetValue())
+        model->setDisplayMode(ToolbarDisplayMode::IconOnly);
+    else if (id == labelOnlyId.GetValue())
+        model->setDisplayMode(ToolbarDisplayMode::LabelOnly);
+    else if (id == customizeId.GetValue())
+        model->runCustomizationPalette(GetParent());
+    else
+        event.Skip();
+}
+
+void ToolbarControl::onUpdateUI(wxUpdateUIEvent &event)
+{
+    auto found = itemsByToolId.find(event.GetId());
+    if (found == itemsByToolId.end()) {
+        event.Skip();
+        return;
+    }
+    event.Enable(found->second->isEnabled());
+}
+
+std::unique_ptr<wxMenu> ToolbarControl::makeContextMenu()
+{
+    if (!model->allowsUserCustomization())
+        return nullptr;
+    auto menu = std::make_unique<wxMenu>();
+    const ToolbarDisplayMode mode = model->displayMode();
+    menu->AppendRadioItem(iconAndLabelId, kDisplayModeIconAndLabelMenuLabel)
+        ->Check(mode == ToolbarDisplayMode::IconAndLabel || mode == ToolbarDisplayMode::Default);
+    menu->AppendRadioItem(iconOnlyId, kDisplayModeIconOnlyMenuLabel)->Check(mode == ToolbarDisplayMode::IconOnly);
+    menu->AppendRadioItem(labelOnlyId, kDisplayModeLabelOnlyMenuLabel)->Check(mode == ToolbarDisplayMode::LabelOnly);
+    menu->AppendSeparator();
+    menu->Append(customizeId, kCustomizeToolbarMenuLabel);
+    return menu;
+}
+
+// The menu is shown once the click has been handled: a choice in it may
+// rebuild the tools, the clicked one too.
+void ToolbarControl::onToolRightClick(wxCommandEvent &)
+{
+    CallAfter(&ToolbarControl::showContextMenu);
+}
+
+void ToolbarControl::onContextMenu(wxContextMenuEvent &)
+{
+    CallAfter(&ToolbarControl::showContextMenu);
+}
+
+void ToolbarControl::showContextMenu()
+{
+    if (auto menu = makeContextMenu())
+        PopupMenu(menu.get());
+}
+
+}  // namespace appkit

@@ -1,0 +1,319 @@
+// The AppKit stand-in's window toolbar on the toolkit: items made by the
+// delegate, the default and the saved arrangement, clicks and enabled states
+// asked of the item's target, the right-click menu with the display modes,
+// the arrangement dialog, and a fixed-size window keeping its size.
+#include "platform/appkit/Toolbar.h"
+#include "platform/appkit/ToolbarConfiguration.h"
+#include "platform/appkit/ToolbarControl.h"
+#include "platform/appkit/ToolbarCustomizationPalette.h"
+#include "platform/appkit/WindowToolbar.h"
+
+#include "ModalDialogRunner.h"
+#include "WxStringPrinter.h"
+#include "WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/fileconf.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/rearrangectrl.h>
+#include <wx/sizer.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using appkit::Toolbar;
+using appkit::ToolbarDisplayMode;
+using appkit::ToolbarItem;
+
+const char *const toolbarIdentifier = "TestToolbar";
+
+// Three commands "A", "B", "C"; "A" and "B" are shown at first, with a space.
+class TestDelegate : public appkit::ToolbarDelegate, public appkit::ToolbarItemValidation {
+public:
+    std::shared_ptr<ToolbarItem> toolbarItemForItemIdentifier(Toolbar &, const wxString &identifier,
+                                                              bool) override
+    {
+        if (identifier != "A" && identifier != "B" && identifier != "C")
+            return nullptr;
+        auto item = std::make_shared<ToolbarItem>(identifier);
+        item->setLabel("Label " + identifier);
+        item->setPaletteLabel("Palette " + identifier);
+        item->setToolTip("Tip " + identifier);
+        item->setTarget(this);
+        item->setAction([this](ToolbarItem *sender) { ++clicks[sender->itemIdentifier()]; });
+        return item;
+    }
+    std::vector<wxString> toolbarAllowedItemIdentifiers(Toolbar &) override
+    {
+        return {"A", "B", "C", appkit::kToolbarSpaceItemIdentifier, appkit::kToolbarSeparatorItemIdentifier};
+    }
+    std::vector<wxString> toolbarDefaultItemIdentifiers(Toolbar &) override
+    {
+        return {"A", appkit::kToolbarSpaceItemIdentifier, "B"};
+    }
+    bool validateToolbarItem(const ToolbarItem &item) override
+    {
+        return enabled.count(item.itemIdentifier()) ? enabled[item.itemIdentifier()] : true;
+    }
+
+    std::map<wxString, int> clicks;
+    std::map<wxString, bool> enabled;
+};
+
+class ToolbarTest : public testing::Test {
+protected:
+    void SetUp() override { wxRemoveFile(appkit::toolbarConfigurationFile()); }
+
+    void TearDown() override
+    {
+        destroyWindow();
+        wxRemoveFile(appkit::toolbarConfigurationFile());
+    }
+
+    // A window that cannot be resized, sized to a panel of fixed best size,
+    // with the toolbar put on it as the main window does.
+    appkit::ToolbarControl *showToolbar(bool autosaves = true, bool customizable = true)
+    {
+        window = new wxFrame(nullptr, wxID_ANY, "toolbar", wxDefaultPosition, wxSize(640, 480),
+                             wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX);
+        content = new wxPanel(window, wxID_ANY);
+        auto *sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(new wxPanel(content, wxID_ANY, wxDefaultPosition, wxSize(500, 300)));
+        content->SetSizerAndFit(sizer);
+        window->SetClientSize(content->GetSize());
+
+        auto toolbar = std::make_unique<Toolbar>(toolbarIdentifier);
+        toolbar->setAllowsUserCustomization(customizable);
+        toolbar->setAutosavesConfiguration(autosaves);
+        toolbar->setDisplayMode(ToolbarDisplayMode::IconAndLabel);
+        toolbar->setDelegate(&delegate);
+        appkit::setToolbar(window, std::move(toolbar));
+        window->Show();
+        pumpEvents();
+        return appkit::toolbarControlOf(window);
+    }
+
+    void destroyWindow()
+    {
+        if (window) {
+            window->Destroy();
+            window = nullptr;
+            pumpEvents();
+        }
+    }
+
+    // The tools from the left: an item's label, or "space", "separator".
+    std::vector<wxString> shownTools(appkit::ToolbarControl *control)
+    {
+        std::vector<wxString> tools;
+        for (size_t position = 0; position < control->GetToolsCount(); ++position) {
+            const wxToolBarToolBase *tool = control->GetToolByPos(static_cast<int>(position));
+            if (tool->IsSeparator())
+                tools.push_back("separator");
+            else if (tool->IsControl())
+                tools.push_back("space");
+            else
+                tools.push_back(tool->GetLabel());
+        }
+        return tools;
+    }
+
+    void chooseFromContextMenu(appkit::ToolbarControl *control, const wxString &label)
+    {
+        std::unique_ptr<wxMenu> menu = control->makeContextMenu();
+        ASSERT_NE(menu, nullptr);
+        const int id = menu->FindItem(label);
+        ASSERT_NE(id, wxNOT_FOUND) << label;
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(control);
+        control->ProcessWindowEvent(event);
+        pumpEvents();
+    }
+
+    TestDelegate delegate;
+    wxFrame *window = nullptr;
+    wxPanel *content = nullptr;
+};
+
+TEST_F(ToolbarTest, DefaultArrangementIsShownWithLabelsTipsAndIcons)
+{
+    appkit::ToolbarControl *control = showToolbar();
+    EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label A", "space", "Label B"}));
+    const wxToolBarToolBase *a = control->FindById(control->toolIdOf("A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetShortHelp(), "Tip A");
+    // An item without a picture still gets one of the toolbar's size.
+    EXPECT_EQ(a->GetNormalBitmap().GetSize(), wxSize(32, 32));
+    EXPECT_EQ(control->toolIdOf("C"), wxID_NONE);
+    EXPECT_TRUE(control->GetWindowStyle() & wxTB_TEXT);
+    EXPECT_FALSE(control->GetWindowStyle() & wxTB_NOICONS);
+}
+
+TEST_F(ToolbarTest, ClickRunsTheActionOfAnEnabledItemOnly)
+{
+    appkit::ToolbarControl *control = showToolbar();
+    for (bool enabled : {true, false}) {
+        delegate.enabled["A"] = enabled;
+        wxCommandEvent click(wxEVT_TOOL, control->toolIdOf("A"));
+        click.SetEventObject(control);
+        control->ProcessWindowEvent(click);
+    }
+    EXPECT_EQ(delegate.clicks["A"], 1);
+    EXPECT_EQ(delegate.clicks["B"], 0);
+}
+
+TEST_F(ToolbarTest, EnabledStateFollowsTheTargetsAnswer)
+{
+    appkit::ToolbarControl *control = showToolbar();
+    for (bool enabled : {false, true, false}) {
+        delegate.enabled["B"] = enabled;
+        control->UpdateWindowUI();
+        EXPECT_EQ(control->GetToolEnabled(control->toolIdOf("B")), enabled);
+        EXPECT_TRUE(control->GetToolEnabled(control->toolIdOf("A")));
+    }
+}
+
+TEST_F(ToolbarTest, ArrangementAndDisplayModeAreKeptBetweenRuns)
+{
+    appkit::ToolbarControl *control = showToolbar();
+    control->toolbar().setItemIdentifiers({"C", appkit::kToolbarSeparatorItemIdentifier, "A"});
+    control->toolbar().setDisplayMode(ToolbarDisplayMode::IconOnly);
+    destroyWindow();
+    EXPECT_TRUE(wxFileExists(appkit::toolbarConfigurationFile()));
+
+    control = showToolbar();
+    EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label C", "separator", "Label A"}));
+    EXPECT_EQ(control->toolbar().displayMode(), ToolbarDisplayMode::IconOnly);
+    EXPECT_FALSE(control->GetWindowStyle() & wxTB_TEXT);
+}
+
+TEST_F(ToolbarTest, WithoutAutosavingNothingIsSavedOrRead)
+{
+    appkit::ToolbarControl *control = showToolbar(false);
+    control->toolbar().setItemIdentifiers({"C"});
+    destroyWindow();
+    EXPECT_FALSE(wxFileExists(appkit::toolbarConfigurationFile()));
+
+    appkit::saveToolbarConfiguration(toolbarIdentifier, {std::vector<wxString>{"C"}, 2});
+    control = showToolbar(false);
+    EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label A", "space", "Label B"}));
+}
+
+TEST_F(ToolbarTest, SavedIdentifiersThatMakeNoItemAreLeftOut)
+{
+    appkit::saveToolbarConfiguration(toolbarIdentifier, {std::vector<wxString>{"Gone", "B", "A"}, 7});
+    appkit::ToolbarControl *control = showToolbar();
+    EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label B", "Label A"}));
+    // A display mode that does not exist leaves the toolbar's own.
+    EXPECT_EQ(control->toolbar().displayMode(), ToolbarDisplayMode::IconAndLabel);
+}
+
+TEST_F(ToolbarTest, RightClickMenuSwitchesTheDisplayModeAndTheWindowKeepsItsSize)
+{
+    struct Case {
+        const char *label;
+        ToolbarDisplayMode mode;
+        bool text;
+        bool icons;
+    };
+    const Case cases[] = {
+        {appkit::kDisplayModeIconOnlyMenuLabel, ToolbarDisplayMode::IconOnly, false, true},
+        {appkit::kDisplayModeLabelOnlyMenuLabel, ToolbarDisplayMode::LabelOnly, true, false},
+        {appkit::kDisplayModeIconAndLabelMenuLabel, ToolbarDisplayMode::IconAndLabel, true, true},
+    };
+    appkit::ToolbarControl *control = showToolbar();
+    for (const Case &c : cases) {
+        chooseFromContextMenu(control, c.label);
+        EXPECT_EQ(control->toolbar().displayMode(), c.mode) << c.label;
+        EXPECT_EQ((control->GetWindowStyle() & wxTB_TEXT) != 0, c.text) << c.label;
+        EXPECT_EQ((control->GetWindowStyle() & wxTB_NOICONS) == 0, c.icons) << c.label;
+        EXPECT_EQ(window->GetClientSize(), content->GetBestSize()) << c.label;
+        EXPECT_EQ(appkit::loadToolbarConfiguration(toolbarIdentifier)->displayMode, static_cast<int>(c.mode));
+        std::unique_ptr<wxMenu> menu = control->makeContextMenu();
+        EXPECT_TRUE(menu->IsChecked(menu->FindItem(c.label))) << c.label;
+    }
+}
+
+TEST_F(ToolbarTest, NoRightClickMenuWhenTheUserMayNotCustomise)
+{
+    appkit::ToolbarControl *control = showToolbar(true, false);
+    EXPECT_EQ(control->makeContextMenu(), nullptr);
+}
+
+TEST_F(ToolbarTest, ArrangementDialogOffersTheAllowedItemsAndAppliesTheChoice)
+{
+    appkit::ToolbarControl *control = showToolbar();
+    std::vector<wxString> offered;
+    std::vector<bool> ticked;
+    {
+        AnsweringModalHook answer(wxID_OK);
+        answer.onEnter = [&](wxDialog *dialog) {
+            auto *palette = dynamic_cast<wxRearrangeDialog *>(dialog);
+            ASSERT_NE(palette, nullptr);
+            EXPECT_EQ(palette->GetTitle(), appkit::kCustomizeToolbarTitle);
+            wxRearrangeList *list = palette->GetList();
+            for (unsigned i = 0; i < list->GetCount(); ++i) {
+                offered.push_back(list->GetString(i));
+                ticked.push_back(list->IsChecked(i));
+            }
+            // Drop the space, add C and move it to the front.
+            list->Check(1, false);
+            list->Check(3, true);
+            list->SetSelection(3);
+            list->MoveCurrentUp();
+            list->MoveCurrentUp();
+            list->MoveCurrentUp();
+        };
+        chooseFromContextMenu(control, appkit::kCustomizeToolbarMenuLabel);
+        EXPECT_EQ(answer.shown, 1);
+    }
+    EXPECT_EQ(offered, (std::vector<wxString>{"Palette A", "Space", "Palette B", "Palette C", "Space",
+                                              "Separator"}));
+    EXPECT_EQ(ticked, (std::vector<bool>{true, true, true, false, false, false}));
+    EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label C", "Label A", "Label B"}));
+    EXPECT_EQ(appkit::loadToolbarConfiguration(toolbarIdentifier)->itemIdentifiers,
+              (std::vector<wxString>{"C", "A", "B"}));
+    EXPECT_EQ(window->GetClientSize(), content->GetBestSize());
+}
+
+TEST_F(ToolbarTest, CancelledArrangementDialogChangesNothing)
+{
+    appkit::ToolbarControl *control = showToolbar();
+    {
+        AnsweringModalHook answer(wxID_CANCEL);
+        answer.onEnter = [](wxDialog *dialog) {
+            static_cast<wxRearrangeDialog *>(dialog)->GetList()->Check(0, false);
+        };
+        chooseFromContextMenu(control, appkit::kCustomizeToolbarMenuLabel);
+        EXPECT_EQ(answer.shown, 1);
+    }
+    EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label A", "space", "Label B"}));
+    EXPECT_FALSE(appkit::loadToolbarConfiguration(toolbarIdentifier).has_value());
+}
+
+TEST_F(ToolbarTest, CustomizeItemOpensTheArrangementDialogOnceTheClickIsHandled)
+{
+    appkit::ToolbarControl *control = showToolbar();
+    control->toolbar().setItemIdentifiers({"A", appkit::kToolbarCustomizeToolbarItemIdentifier});
+    const int customize = control->toolIdOf(appkit::kToolbarCustomizeToolbarItemIdentifier);
+    ASSERT_NE(customize, wxID_NONE);
+    AnsweringModalHook answer(wxID_OK);
+    answer.onEnter = [](wxDialog *dialog) {
+        static_cast<wxRearrangeDialog *>(dialog)->GetList()->Check(0, false);
+    };
+    wxCommandEvent click(wxEVT_TOOL, customize);
+    click.SetEventObject(control);
+    control->ProcessWindowEvent(click);
+    EXPECT_EQ(answer.shown, 0);
+    pumpEvents();
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(control->toolbar().itemIdentifiers(),
+              (std::vector<wxString>{appkit::kToolbarCustomizeToolbarItemIdentifier}));
+}
+
+}  // namespace
