@@ -1,0 +1,209 @@
+// The main window as start-up builds it: title, size, menus, the windows and
+// their ids, the controller's window pointers, the importer choice, the
+// native toolbar in place of the toolkit's, and the button pictures.
+#include "MainFrameFixture.h"
+
+#include "import/QuickTimeSession.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+
+namespace {
+
+class MainFrameTest : public MainFrameFixture {};
+
+TEST_F(MainFrameTest, WindowHasItsTitleAndTheSizeItsControlsNeed)
+{
+    EXPECT_EQ(mainWindow->GetTitle(), "Tolv Encoder");
+    EXPECT_EQ(mainWindow->GetId(), frame::ID_FRAME);
+    EXPECT_EQ(mainWindow->GetName(), "frame");
+    EXPECT_FALSE(mainWindow->GetWindowStyle() & wxRESIZE_BORDER);
+    EXPECT_FALSE(mainWindow->GetWindowStyle() & wxMAXIMIZE_BOX);
+    EXPECT_TRUE(mainWindow->GetWindowStyle() & wxMINIMIZE_BOX);
+
+    auto *panel = wxDynamicCast(wxWindow::FindWindowById(frame::ID_PANEL, mainWindow), wxPanel);
+    ASSERT_NE(panel, nullptr);
+    const wxSize needed = panel->GetBestSize();
+    EXPECT_NE(mainWindow->GetSize(), wxSize(640, 480));
+    // Replacing the toolbar shrinks a window that cannot be resized; the
+    // window must still have its size once the event loop has run.
+    EXPECT_EQ(mainWindow->GetClientSize(), needed);
+    pumpEvents();
+    EXPECT_EQ(mainWindow->GetClientSize(), needed);
+    EXPECT_GE(needed.x, 2 * 400);
+}
+
+TEST_F(MainFrameTest, MenusHoldTheirItemsInOrder)
+{
+    struct Item {
+        wxString label;  // empty: a separator
+        int id;
+    };
+    struct Menu {
+        wxString title;
+        std::vector<Item> items;
+    };
+    const std::vector<Menu> menus = {
+        {"File",
+         {{"Open", 10031}, {"Save", 10033}, {"Save As", 10034}, {"", 0}, {"Add Dir", 10017},
+          {"Add Movie(s)", 10018}, {"", 0}, {"Exit", 10002}}},
+        {"Edit", {{"Clear Batch", 10020}, {"Clear Log", 10036}, {"", 0}, {"Preferences", 10003}}},
+        {"Batch", {{"Config Movie", 10035}, {"Remove Movie(s)", 10019}}},
+        {"Encode", {{"Start Encode", 10037}, {"Stop Encode", 10038}}},
+        {"Help", {{"View Manual", 10021}, {"Visit Website", 10022}, {"", 0}, {"About", 10001}}},
+    };
+    wxMenuBar *bar = mainWindow->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), menus.size());
+    for (size_t m = 0; m < menus.size(); ++m) {
+        EXPECT_EQ(bar->GetMenuLabelText(m), menus[m].title);
+        const wxMenuItemList &items = bar->GetMenu(m)->GetMenuItems();
+        ASSERT_EQ(items.size(), menus[m].items.size()) << menus[m].title;
+        size_t i = 0;
+        for (const wxMenuItem *item : items) {
+            const Item &expected = menus[m].items[i++];
+            if (expected.label.empty()) {
+                EXPECT_TRUE(item->IsSeparator()) << menus[m].title << " " << i;
+                continue;
+            }
+            EXPECT_EQ(item->GetItemLabelText(), expected.label);
+            EXPECT_EQ(item->GetId(), expected.id) << expected.label;
+            EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
+            EXPECT_TRUE(item->GetHelp().empty());
+        }
+    }
+}
+
+TEST_F(MainFrameTest, WindowsHaveTheirIdsAndClasses)
+{
+    struct Case {
+        int id;
+        wxClassInfo *type;
+    };
+    const Case cases[] = {
+        {frame::ID_PANEL, wxCLASSINFO(wxPanel)},
+        {frame::ID_ORIGINAL_VIEW, wxCLASSINFO(FrameView)},
+        {frame::ID_COMPRESSED_VIEW, wxCLASSINFO(FrameView)},
+        {frame::ID_BATCH_VIEW, wxCLASSINFO(BatchView)},
+        {frame::ID_NOTEBOOK, wxCLASSINFO(wxNotebook)},
+        {frame::ID_LOG_VIEW, wxCLASSINFO(LogView)},
+        {frame::ID_TRACK_GAUGE, wxCLASSINFO(wxGauge)},
+        {frame::ID_SESSION_GAUGE, wxCLASSINFO(wxGauge)},
+        {frame::ID_IMPORTER_CHOICE, wxCLASSINFO(wxChoice)},
+        {frame::ID_TRACK_STATUS, wxCLASSINFO(wxStaticText)},
+        {frame::ID_SESSION_STATUS, wxCLASSINFO(wxStaticText)},
+        {frame::ID_SHOW_ORIGINAL, wxCLASSINFO(wxCheckBox)},
+        {frame::ID_SHOW_COMPRESSED, wxCLASSINFO(wxCheckBox)},
+    };
+    for (const Case &c : cases) {
+        wxWindow *window = wxWindow::FindWindowById(c.id, mainWindow);
+        ASSERT_NE(window, nullptr) << c.id;
+        EXPECT_TRUE(window->IsKindOf(c.type)) << c.id;
+    }
+    EXPECT_EQ(wxWindow::FindWindowById(frame::ID_ORIGINAL_VIEW, mainWindow)->GetSize(), wxSize(400, 225));
+    EXPECT_EQ(wxWindow::FindWindowById(frame::ID_COMPRESSED_VIEW, mainWindow)->GetSize(), wxSize(400, 225));
+    EXPECT_EQ(wxWindow::FindWindowById(frame::ID_NOTEBOOK, mainWindow)->GetSize().y, 200);
+}
+
+TEST_F(MainFrameTest, ControllerHoldsTheWindowsOfTheirIds)
+{
+    const AppController &c = controller();
+    EXPECT_EQ(c.batchView, wxWindow::FindWindowById(frame::ID_BATCH_VIEW, mainWindow));
+    EXPECT_EQ(c.originalView, wxWindow::FindWindowById(frame::ID_ORIGINAL_VIEW, mainWindow));
+    EXPECT_EQ(c.compressedView, wxWindow::FindWindowById(frame::ID_COMPRESSED_VIEW, mainWindow));
+    EXPECT_EQ(c.logView, wxWindow::FindWindowById(frame::ID_LOG_VIEW, mainWindow));
+    EXPECT_EQ(c.notebook, wxWindow::FindWindowById(frame::ID_NOTEBOOK, mainWindow));
+    EXPECT_EQ(c.sessionGauge, wxWindow::FindWindowById(frame::ID_SESSION_GAUGE, mainWindow));
+    EXPECT_EQ(c.sessionStatusText, wxWindow::FindWindowById(frame::ID_SESSION_STATUS, mainWindow));
+    EXPECT_EQ(c.trackGauge, wxWindow::FindWindowById(frame::ID_TRACK_GAUGE, mainWindow));
+    EXPECT_EQ(c.trackStatusText, wxWindow::FindWindowById(frame::ID_TRACK_STATUS, mainWindow));
+    EXPECT_EQ(c.importerChoice, wxWindow::FindWindowById(frame::ID_IMPORTER_CHOICE, mainWindow));
+    EXPECT_NE(c.batchView, nullptr);
+}
+
+TEST_F(MainFrameTest, ControlsStartAsTheSessionIsIdle)
+{
+    AppController &c = controller();
+    for (int id : {frame::ID_SHOW_ORIGINAL, frame::ID_SHOW_COMPRESSED})
+        EXPECT_TRUE(wxDynamicCast(wxWindow::FindWindowById(id, mainWindow), wxCheckBox)->GetValue()) << id;
+    for (wxGauge *gauge : {c.sessionGauge, c.trackGauge}) {
+        EXPECT_EQ(gauge->GetRange(), 100);
+        EXPECT_EQ(gauge->GetValue(), 0);
+    }
+    EXPECT_TRUE(c.sessionStatusText->GetLabel().empty());
+    EXPECT_TRUE(c.trackStatusText->GetLabel().empty());
+    ASSERT_EQ(c.notebook->GetPageCount(), 2u);
+    EXPECT_EQ(c.notebook->GetPageText(0), "Batch");
+    EXPECT_EQ(c.notebook->GetPageText(1), "Log");
+    EXPECT_EQ(c.notebook->GetSelection(), 0);
+    EXPECT_FALSE(PreviewAccess::hasPicture(*c.originalView));
+    EXPECT_FALSE(PreviewAccess::hasPicture(*c.compressedView));
+    EXPECT_EQ(c.importerChoice->GetStringSelection(), "AV Foundation");
+}
+
+TEST_F(MainFrameTest, ImporterChoiceOffersQuickTimeOnlyWhenItIsAvailable)
+{
+    // The flag only ever turns on: a fresh test process sees it off first.
+    if (!isQuickTimeAvailable()) {
+        wxChoice *choice = controller().importerChoice;
+        ASSERT_EQ(choice->GetCount(), 1u);
+        EXPECT_EQ(choice->GetString(0), "AV Foundation");
+        EXPECT_EQ(choice->GetSelection(), 0);
+        mainWindow->Destroy();
+        pumpEvents();
+    } else {
+        mainWindow->Destroy();
+        pumpEvents();
+    }
+    enterQuickTime();
+    createMainWindow();
+    wxChoice *choice = controller().importerChoice;
+    ASSERT_EQ(choice->GetCount(), 2u);
+    EXPECT_EQ(choice->GetString(0), "AV Foundation");
+    EXPECT_EQ(choice->GetString(1), "QuickTime");
+    EXPECT_EQ(choice->GetSelection(), 0);
+    exitQuickTime();
+}
+
+TEST_F(MainFrameTest, NativeToolbarStandsInPlaceOfTheToolkitToolbar)
+{
+    EXPECT_EQ(wxWindow::FindWindowById(frame::ID_TOOLBAR, mainWindow), nullptr);
+    appkit::ToolbarControl *control = toolbar();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->toolbar().identifier(), "MainToolbar");
+    EXPECT_TRUE(control->toolbar().allowsUserCustomization());
+    EXPECT_TRUE(control->toolbar().autosavesConfiguration());
+    EXPECT_EQ(control->toolbar().displayMode(), appkit::ToolbarDisplayMode::IconAndLabel);
+    EXPECT_EQ(control->toolbar().delegate(), mainToolbarDelegate);
+    EXPECT_TRUE(control->GetWindowStyle() & wxTB_TEXT);
+    EXPECT_EQ(control->GetToolBitmapSize(), wxSize(32, 32));
+}
+
+TEST_F(MainFrameTest, ButtonPicturesAreFoundByTheirExactNames)
+{
+    const char *const names[] = {
+        "../res/button_movie_config.png", "../res/button_add_folder.png",   "../res/button_add_movie.png",
+        "../res/button_clear_log.png",    "../res/button_information.png",  "../res/button_remove_movie.png",
+        "../res/button_start_session.png", "../res/button_stop_session.png",
+    };
+    for (const char *name : names) {
+        const wxBitmap bitmap = frame::getBitmapResource(name);
+        ASSERT_TRUE(bitmap.IsOk()) << name;
+        EXPECT_EQ(bitmap.GetSize(), wxSize(32, 32)) << name;
+        EXPECT_TRUE(bitmap.ConvertToImage().HasAlpha()) << name;
+    }
+    const char *const unknown[] = {
+        "../res/Button_add_folder.png", "../res/button_add_folder.PNG", "button_add_folder.png",
+        "../res/button_batch_open.png", "",
+    };
+    for (const char *name : unknown)
+        EXPECT_FALSE(frame::getBitmapResource(name).IsOk()) << name;
+    EXPECT_FALSE(frame::getIconResource("../res/button_add_folder.png").IsOk());
+}
+
+}  // namespace
