@@ -35,6 +35,7 @@ if [[ -z $bench ]]; then
 fi
 [[ -x $bench ]] || { echo "tolv_bench not found: build it (Release) and pass -b" >&2; exit 2; }
 command -v ffmpeg >/dev/null || { echo "the reference needs ffmpeg (apt-get install ffmpeg)" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "timing needs GNU time (apt-get install time)" >&2; exit 2; }
 
 mkdir -p "$workdir"
 if [[ -z $movie ]]; then

@@ -52,7 +52,8 @@ void printAllocations(const SessionFigures &figures)
     std::printf("allocations per frame (video pass, first %llu frames of each movie left out, %llu frames):\n"
                 "  worker thread %.2f (%.0f bytes), all threads %.2f\n"
                 "  frames that post only their preview-ready event (%llu): %.2f on the worker (max %llu),\n"
-                "  of which the event itself costs %.2f: %.2f left for the importer, engine and codec\n",
+                "  of which the event itself costs %.2f: %.2f left for the importer, the engine and the libraries\n"
+                "  they call (codec library, libswscale, libavcodec)\n",
                 static_cast<unsigned long long>(FrameAllocations::kWarmUpFrames),
                 static_cast<unsigned long long>(a.frames), perFrame(a.workerAllocations, a.frames),
                 perFrame(a.workerBytes, a.frames), perFrame(a.processAllocations, a.frames),
