@@ -28,6 +28,14 @@ double perFrame(uint64_t count, uint64_t frames)
     return frames ? static_cast<double>(count) / static_cast<double>(frames) : 0.0;
 }
 
+// What a quiet frame allocates besides its own preview-ready event; 0 when
+// there was no such frame.
+double quietFrameAllocations(const SessionFigures &figures)
+{
+    const FrameAllocations &a = figures.events->frameAllocations();
+    return a.quietFrames ? perFrame(a.quietWorkerAllocations, a.quietFrames) - figures.previewPostAllocations : 0.0;
+}
+
 void printMovies(const SessionFigures &figures)
 {
     int index = 0;
@@ -59,7 +67,7 @@ void printAllocations(const SessionFigures &figures)
                 perFrame(a.workerBytes, a.frames), perFrame(a.processAllocations, a.frames),
                 static_cast<unsigned long long>(a.quietFrames), quiet,
                 static_cast<unsigned long long>(a.quietWorkerMax), figures.previewPostAllocations,
-                quiet - figures.previewPostAllocations);
+                quietFrameAllocations(figures));
 }
 
 // Counts the video packets of every output file; false when one can't be
@@ -113,7 +121,7 @@ int runBench(const BenchOptions &options)
                 static_cast<unsigned long long>(frames), figures.wallSeconds,
                 perSecond(frames, figures.wallSeconds), figures.cpuSeconds, figures.peakMiB,
                 perFrame(a.workerAllocations, a.frames),
-                perFrame(a.quietWorkerAllocations, a.quietFrames) - figures.previewPostAllocations,
+                quietFrameAllocations(figures),
                 allEncoded ? 1 : 0);
     return allEncoded ? 0 : 1;
 }
