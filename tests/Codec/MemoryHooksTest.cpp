@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -16,20 +17,25 @@ namespace {
 using namespace codectest;
 
 // Hooks that count every call, keep the live blocks and can refuse one
-// chosen allocation. One set per process, like the hook table itself.
+// chosen allocation, or every block from a size on. One set per process,
+// like the hook table itself.
 struct HookLog {
     int allocations = 0;
     int reallocations = 0;
     int frees = 0;
-    int refuseAllocation = 0;  // the 1-based number of the malloc to refuse; 0 refuses none
+    int refuseAllocation = 0;              // the 1-based number of the malloc to refuse; 0 refuses none
+    size_t refuseFromSize = SIZE_MAX;      // mallocs and reallocs of at least this many bytes are refused
+    int refused = 0;
     std::set<void *> live;
 };
 HookLog hookLog;
 
 void *countingMalloc(size_t size)
 {
-    if (++hookLog.allocations == hookLog.refuseAllocation)
+    if (++hookLog.allocations == hookLog.refuseAllocation || size >= hookLog.refuseFromSize) {
+        ++hookLog.refused;
         return nullptr;
+    }
     void *block = std::malloc(size);
     hookLog.live.insert(block);
     return block;
@@ -38,9 +44,15 @@ void *countingMalloc(size_t size)
 void *countingRealloc(void *ptr, size_t size)
 {
     ++hookLog.reallocations;
-    hookLog.live.erase(ptr);
+    if (size >= hookLog.refuseFromSize) {
+        ++hookLog.refused;
+        return nullptr;
+    }
     void *block = std::realloc(ptr, size);
-    hookLog.live.insert(block);
+    if (block != nullptr) {
+        hookLog.live.erase(ptr);
+        hookLog.live.insert(block);
+    }
     return block;
 }
 
@@ -98,10 +110,92 @@ TEST_F(MemoryHooks, EncoderAllocatesAndFreesEverythingThroughTheHooks)
 
     TolvReader reader;
     ASSERT_TRUE(reader.load(dir.file("movie.tvc"))) << reader.error();
-    // The encoder object, the copy of the audio data and one copy per packet.
-    EXPECT_EQ(hookLog.allocations, 2 + int(reader.packets().size()));
+    // The encoder object, the copy of the audio data, one copy per packet, and
+    // the two blocks that hold the packets back undecoded (no preview asked).
+    EXPECT_EQ(hookLog.allocations, 2 + int(reader.packets().size()) + 2);
     EXPECT_EQ(hookLog.frees, hookLog.allocations);
     EXPECT_TRUE(hookLog.live.empty());
+}
+
+int64_t packetCount(const std::string &path)
+{
+    TolvReader reader;
+    EXPECT_TRUE(reader.load(path)) << reader.error();
+    return int64_t(reader.packets().size());
+}
+
+TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
+{
+    // Fine detail at this size makes a key-frame interval of packets larger
+    // than the backlog's first block, so that it grows during the warm-up.
+    const int warmUpFrames = 64, measuredFrames = 96;
+    const std::string path = dir.file("movie.tvc");
+    const tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
+    int err = 1;
+    tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
+    ASSERT_NE(encoder, nullptr);
+    const tolv_track_header videoHeader = videoTrackHeader(info);
+    ASSERT_EQ(tolv_encoder_add_video_track(encoder, &videoHeader), 0);
+    for (int frame = 0; frame < warmUpFrames; ++frame)
+        ASSERT_EQ(encodePicture(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), false), 0);
+    const HookLog warm = hookLog;
+    // Previews now and then empty the backlog between key frames.
+    for (int frame = warmUpFrames; frame < warmUpFrames + measuredFrames; ++frame)
+        ASSERT_EQ(encodePicture(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), frame % 10 == 0), 0);
+    const HookLog measured = hookLog;
+    tolv_encoder_destroy(encoder);
+
+    ASSERT_EQ(packetCount(path), warmUpFrames + measuredFrames);
+    EXPECT_EQ(measured.allocations - warm.allocations, measuredFrames) << "one packet copy per frame";
+    EXPECT_EQ(measured.reallocations, warm.reallocations);
+    EXPECT_EQ(measured.live, warm.live);
+    EXPECT_TRUE(hookLog.live.empty());
+    EXPECT_EQ(hookLog.frees, hookLog.allocations);
+}
+
+TEST_F(MemoryHooks, PreviewsStayExactWhenNoPacketCanBeHeldBack)
+{
+    // Larger than any packet of this small movie, smaller than the backlog's
+    // first block: every packet without a preview is decoded at once instead.
+    hookLog.refuseFromSize = 32 * 1024;
+    const int frames = 40;
+    const std::string path = dir.file("movie.tvc");
+    const tolv_encoder_info info = movieInfo(64, 48);
+    std::vector<I420Picture> previews;
+    {
+        int err = 1;
+        EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+        ASSERT_TRUE(encoder);
+        const tolv_track_header videoHeader = videoTrackHeader(info);
+        ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &videoHeader), 0);
+        testing::internal::CaptureStderr();
+        const vpx_image_t *output = tolv_encoder_get_output_image(encoder.get());
+        for (int frame = 0; frame < frames; ++frame) {
+            const bool preview = frame % 4 == 3;
+            const I420Picture before = I420Picture::fromImage(*output);
+            EXPECT_EQ(encodePicture(encoder.get(), movingPattern(64, 48, frame), frameTime(frame, 30), preview), 0);
+            if (preview)
+                previews.push_back(I420Picture::fromImage(*output));
+            else
+                EXPECT_EQ(I420Picture::fromImage(*output).y, before.y) << "frame " << frame;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_GT(hookLog.refused, 0);
+    EXPECT_TRUE(hookLog.live.empty());
+
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    std::vector<I420Picture> decoded;
+    ASSERT_TRUE(reader.decodeVideo(decoded)) << reader.error();
+    ASSERT_EQ(decoded.size(), size_t(frames));
+    ASSERT_EQ(previews.size(), size_t(frames / 4));
+    for (size_t i = 0; i < previews.size(); ++i) {
+        const I420Picture &expected = decoded[4 * i + 3];
+        EXPECT_EQ(previews[i].y, expected.y) << "preview of frame " << 4 * i + 3;
+        EXPECT_EQ(previews[i].u, expected.u) << "preview of frame " << 4 * i + 3;
+        EXPECT_EQ(previews[i].v, expected.v) << "preview of frame " << 4 * i + 3;
+    }
 }
 
 struct RefusedAllocation {
@@ -193,7 +287,11 @@ INSTANTIATE_TEST_SUITE_P(
         // encoder writes none of them, and the file ends cleanly before it.
         RefusedAllocation{"FirstPacketCopy", 3, 0, 0, {-21014, -21014, -21014},
                           copyLine + frameLine + frameLine + frameLine, 0},
-        RefusedAllocation{"SecondPacketCopy", 4, 0, 0, {0, -21014, -21014}, copyLine + frameLine + frameLine, 1}),
+        // Without room to hold the first packet back, it is decoded at once:
+        // nothing shows.
+        RefusedAllocation{"HeldBackPacketBytes", 4, 0, 0, {0, 0, 0}, "", 3},
+        RefusedAllocation{"HeldBackPacketPlaces", 5, 0, 0, {0, 0, 0}, "", 3},
+        RefusedAllocation{"SecondPacketCopy", 6, 0, 0, {0, -21014, -21014}, copyLine + frameLine + frameLine, 1}),
     [](const testing::TestParamInfo<RefusedAllocation> &info) { return std::string(info.param.name); });
 
 }  // namespace

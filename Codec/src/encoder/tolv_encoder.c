@@ -3,6 +3,7 @@
 #include "tolv_crypt.h"
 #include "tolv_log.h"
 #include "tolv_memory.h"
+#include "tolv_packet_backlog.h"
 #include "tolv_picture.h"
 #include "tolv_time.h"
 
@@ -30,6 +31,10 @@ struct tolv_encoder {
     vpx_image_t *input_image;
     vpx_image_t *output_image;
     uint32_t deadline;
+    /* Decoding a frame again costs a good part of what encoding it does,
+     * and only a preview needs it: packets wait here until a call asks for
+     * one. */
+    tolv_packet_backlog undecoded;
 
     /* Once a packet failed, the file may hold a packet header without its
      * payload; a reader would take whatever follows for packets. */
@@ -226,6 +231,53 @@ vpx_image_t *tolv_encoder_get_output_image(tolv_encoder *encoder)
     return encoder->output_image;
 }
 
+/* Decodes one compressed frame, copying its picture into output_image when
+ * asked and the decoder gives one; when it gives none, output_image keeps
+ * what it held. */
+static bool tolv_encoder_decode(tolv_encoder *encoder, const void *bytes, size_t size, bool copy)
+{
+    if (vpx_codec_decode(&encoder->vpx_decoder, bytes, (unsigned int)size, NULL, 0) != VPX_CODEC_OK)
+        return false;
+    if (copy) {
+        vpx_codec_iter_t frames = NULL;
+        const vpx_image_t *decoded = vpx_codec_get_frame(&encoder->vpx_decoder, &frames);
+        if (decoded != NULL)
+            tolv_picture_copy_i420(decoded, encoder->output_image);
+    }
+    return true;
+}
+
+/* Decodes the held-back packets in order and empties the backlog. Each is
+ * handed to the decoder even after one failed, as when every packet
+ * was decoded as it came, so that the pictures stay the same. */
+static bool tolv_encoder_catch_up(tolv_encoder *encoder)
+{
+    bool decoded = true;
+    for (size_t index = 0; index < encoder->undecoded.count; ++index) {
+        size_t size = 0;
+        const uint8_t *bytes = tolv_packet_backlog_packet(&encoder->undecoded, index, &size);
+        decoded = tolv_encoder_decode(encoder, bytes, size, false) && decoded;
+    }
+    tolv_packet_backlog_clear(&encoder->undecoded);
+    return decoded;
+}
+
+/* Every frame since the last key frame must go through the decoder before a
+ * later one can, but only a preview needs the picture: without one the
+ * packet is held back. Decoding now instead, after every packet held back,
+ * gives the same pictures, and that is also what happens when the backlog
+ * can't grow. False when a packet couldn't be decoded. */
+static bool tolv_encoder_decode_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet, bool preview)
+{
+    /* Decoding starts afresh at a key frame: what came before it is never needed again. */
+    if (packet->data.frame.flags & VPX_FRAME_IS_KEY)
+        tolv_packet_backlog_clear(&encoder->undecoded);
+    if (!preview && tolv_packet_backlog_append(&encoder->undecoded, packet->data.frame.buf, packet->data.frame.sz))
+        return true;
+    const bool caught_up = tolv_encoder_catch_up(encoder);
+    return tolv_encoder_decode(encoder, packet->data.frame.buf, packet->data.frame.sz, preview) && caught_up;
+}
+
 int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview)
 {
     assert(encoder != NULL);
@@ -258,17 +310,9 @@ int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool pre
             tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
             return TOLV_ENCODER_ERROR_WRITE_PACKET;
         }
-        /* Every packet is decoded, preview or not: later frames refer to it. */
-        if (vpx_codec_decode(&encoder->vpx_decoder, packet->data.frame.buf, (unsigned int)packet->data.frame.sz,
-                             NULL, 0) != VPX_CODEC_OK) {
+        if (!tolv_encoder_decode_packet(encoder, packet, preview)) {
             tolv_log_error(TOLV_ENCODER_MESSAGE_DECODE);
             return TOLV_ENCODER_ERROR_DECODE;
-        }
-        if (preview) {
-            vpx_codec_iter_t frames = NULL;
-            const vpx_image_t *decoded = vpx_codec_get_frame(&encoder->vpx_decoder, &frames);
-            if (decoded != NULL)
-                tolv_picture_copy_i420(decoded, encoder->output_image);
         }
     }
     return 0;
@@ -358,6 +402,7 @@ void tolv_encoder_destroy(tolv_encoder *encoder)
     /* A context that was never initialised is refused harmlessly. */
     vpx_codec_destroy(&encoder->vpx_decoder);
     vpx_codec_destroy(&encoder->vpx_encoder);
+    tolv_packet_backlog_release(&encoder->undecoded);
     if (encoder->output_image != NULL)
         vpx_img_free(encoder->output_image);
     if (encoder->input_image != NULL)

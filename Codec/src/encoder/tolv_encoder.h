@@ -1,9 +1,16 @@
 /* The Tolv movie-file writer. It creates a movie file and writes its header,
  * writes the track headers and the audio data handed to it, encodes the
  * caller's I420 pictures to VP8 and writes each compressed frame as a
- * scrambled packet, decodes every packet again so that the decoded picture
+ * scrambled packet, decodes the packets again so that the decoded picture
  * can serve as a preview, and at the end appends the end record and rewrites
  * the header with the final counts. Layouts of the records: tolv_format.h.
+ *
+ * A VP8 decoder needs every frame since the last key frame to decode the
+ * next, but only a preview needs the picture: the packets of calls without
+ * a preview are kept, compressed, and decoded all at once by the next call
+ * that asks for one; those before a key frame are dropped undecoded, since
+ * decoding starts afresh there. The previews are the same as if every packet
+ * had been decoded as it came.
  *
  * Use, in this order:
  *   tolv_encoder_create
@@ -108,10 +115,15 @@ vpx_image_t *tolv_encoder_get_input_image(tolv_encoder *encoder);
 /* Also for every frame after one whose packet could not be written, since a reader couldn't get past that packet. */
 #define TOLV_ENCODER_ERROR_WRITE_PACKET (-21014)
 #define TOLV_ENCODER_MESSAGE_WRITE_PACKET "tolv_encoder_video_encode_frame() : Couldn't write packet."
+/* Reported by the call that asks for a preview, for its own packet or for one
+ * held back from an earlier call; the other packets are decoded all
+ * the same. Also by a call without a preview when there was no memory to
+ * hold its packet back, so that it was decoded at once, after those held
+ * back. */
 #define TOLV_ENCODER_ERROR_DECODE (-21015)
 #define TOLV_ENCODER_MESSAGE_DECODE "tolv_encoder_video_encode_frame() : Couldn't decode frame."
 
-/* Encodes the input image as the frame at pts (100-ns ticks), writes its packets and decodes them again, copying the decoded picture into the output image when preview is set; returns 0 or a code above. */
+/* Encodes the input image as the frame at pts (100-ns ticks) and writes its packets; when preview is set, decodes them again, with every packet held back before them, and copies the decoded picture of each into the output image, else holds them back undecoded and leaves the output image as it is; returns 0 or a code above. */
 int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview);
 
 /* Gives the I420 image that holds the decoded picture of the last frame encoded with preview set. */

@@ -1,0 +1,48 @@
+/* The compressed VP8 frames that the encoder has written but not yet decoded
+ * again, kept in order until a preview asks for the decoder to catch up. The
+ * bytes lie one after the other in a single block, with the place of each
+ * frame in a second one; both only grow, through the library's memory hooks,
+ * so that once they hold a key-frame interval no frame allocates. A zero-filled
+ * backlog is empty and owns nothing. */
+#ifndef TOLV_PACKET_BACKLOG_H
+#define TOLV_PACKET_BACKLOG_H
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct tolv_backlog_entry {
+    size_t offset; /* in bytes */
+    size_t size;
+} tolv_backlog_entry;
+
+typedef struct tolv_packet_backlog {
+    uint8_t *bytes;
+    size_t bytes_used;
+    size_t bytes_capacity;
+    tolv_backlog_entry *entries;
+    size_t count;
+    size_t entries_capacity;
+} tolv_packet_backlog;
+
+/* Appends a copy of size bytes as the next packet; false, with the backlog as it was, when the storage can't grow. */
+bool tolv_packet_backlog_append(tolv_packet_backlog *backlog, const void *bytes, size_t size);
+
+/* Gives the bytes of packet index (0 is the oldest) and their number in *size. */
+const uint8_t *tolv_packet_backlog_packet(const tolv_packet_backlog *backlog, size_t index, size_t *size);
+
+/* Forgets every packet and keeps the storage for the next ones. */
+void tolv_packet_backlog_clear(tolv_packet_backlog *backlog);
+
+/* Frees the storage, leaving an empty backlog that owns nothing. */
+void tolv_packet_backlog_release(tolv_packet_backlog *backlog);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,116 @@
+// The preview pictures when only some calls ask for one: the encoder holds
+// the other packets back undecoded and decodes them when a preview is asked,
+// so each preview must be exactly the picture that decoding every packet of
+// the file in order gives for that frame.
+#include "EncoderTestSupport.h"
+#include "support/TempDir.h"
+#include "support/TolvReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace codectest;
+
+// Enough frames for several key frames: libvpx places one at least every 32 frames.
+const int frameCount = 100;
+
+struct PreviewSchedule {
+    const char *name;
+    std::function<bool(int frame)> asks;
+};
+
+void PrintTo(const PreviewSchedule &schedule, std::ostream *os)
+{
+    *os << schedule.name;
+}
+
+void fillImage(vpx_image_t *image, uint8_t value)
+{
+    for (int plane = 0; plane < 3; ++plane) {
+        const unsigned rows = plane == 0 ? image->d_h : (image->d_h + 1) / 2;
+        for (unsigned row = 0; row < rows; ++row)
+            std::fill_n(image->planes[plane] + size_t(row) * image->stride[plane], image->stride[plane], value);
+    }
+}
+
+class EncoderPreview : public testing::TestWithParam<PreviewSchedule> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(EncoderPreview, EachPreviewIsThePictureOfItsFrameDecodedFromTheFile)
+{
+    const PreviewSchedule &schedule = GetParam();
+    const std::string path = dir.file("movie.tvc");
+    const uint8_t untouched = 0x5A;
+    std::vector<int> previewFrames;
+    std::vector<I420Picture> previews;
+    {
+        const tolv_encoder_info info = movieInfo(96, 64);
+        int err = 1;
+        EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+        ASSERT_TRUE(encoder);
+        const tolv_track_header video = videoTrackHeader(info);
+        ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &video), 0);
+        vpx_image_t *output = tolv_encoder_get_output_image(encoder.get());
+        for (int frame = 0; frame < frameCount; ++frame) {
+            const bool preview = schedule.asks(frame);
+            fillImage(output, untouched);
+            ASSERT_EQ(encodePicture(encoder.get(), movingPattern(96, 64, frame), frameTime(frame, 30), preview), 0)
+                << "frame " << frame;
+            if (preview) {
+                previewFrames.push_back(frame);
+                previews.push_back(I420Picture::fromImage(*output));
+            } else {
+                EXPECT_EQ(I420Picture::fromImage(*output).y, std::vector<uint8_t>(96 * 64, untouched))
+                    << "frame " << frame;
+            }
+        }
+    }
+
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    ASSERT_EQ(reader.packets().size(), size_t(frameCount));
+    std::vector<int> keyFrames;
+    for (int frame = 0; frame < frameCount; ++frame)
+        if (reader.packets()[frame].isKey())
+            keyFrames.push_back(frame);
+    // Packets held back across a key frame are dropped; that must be seen to happen.
+    ASSERT_GE(keyFrames.size(), 3u);
+    ASSERT_LT(keyFrames[2], 70) << "the late schedules ask after the third key frame";
+
+    std::vector<I420Picture> decoded;
+    ASSERT_TRUE(reader.decodeVideo(decoded)) << reader.error();
+    ASSERT_EQ(decoded.size(), size_t(frameCount));
+    ASSERT_FALSE(previews.empty());
+    for (size_t i = 0; i < previews.size(); ++i) {
+        const I420Picture &expected = decoded[size_t(previewFrames[i])];
+        EXPECT_EQ(previews[i].y, expected.y) << "preview of frame " << previewFrames[i];
+        EXPECT_EQ(previews[i].u, expected.u) << "preview of frame " << previewFrames[i];
+        EXPECT_EQ(previews[i].v, expected.v) << "preview of frame " << previewFrames[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedules, EncoderPreview,
+    testing::Values(PreviewSchedule{"EveryFrame", [](int) { return true; }},
+                    PreviewSchedule{"EveryThirdFrame", [](int frame) { return frame % 3 == 2; }},
+                    // Runs of held-back packets that straddle key frames.
+                    PreviewSchedule{"EveryTwentyThirdFrame", [](int frame) { return frame % 23 == 22; }},
+                    PreviewSchedule{"FirstAfterSeveralKeyFrames",
+                                    [](int frame) { return frame == 70 || frame == 71 || frame == frameCount - 1; }},
+                    PreviewSchedule{"OnlyTheLastFrame", [](int frame) { return frame == frameCount - 1; }},
+                    PreviewSchedule{"Toggled",
+                                    [](int frame) {
+                                        return frame < 4 || frame == 20 || (frame >= 33 && frame < 36) ||
+                                               frame == 64 || frame == 65 || frame == 90;
+                                    }}),
+    [](const testing::TestParamInfo<PreviewSchedule> &info) { return std::string(info.param.name); });
+
+}  // namespace
