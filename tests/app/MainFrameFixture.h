@@ -19,6 +19,7 @@
 #include "platform/appkit/WindowToolbar.h"
 
 #include "ModalDialogRunner.h"
+#include "ToolbarArrangements.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "WxStringPrinter.h"
@@ -59,7 +60,7 @@ protected:
             wxImage::AddHandler(new wxXPMHandler);
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
-        wxRemoveFile(appkit::toolbarConfigurationFile());
+        forgetToolbarArrangements();
 
         appkit::setPanelResponder([this](const appkit::PanelSettings &settings) {
             panelsAsked.push_back(settings);
@@ -104,7 +105,7 @@ protected:
         c.showOriginalFrame = true;
         c.showCompressedFrame = true;
         getAppPrefs().clearLog = false;
-        wxRemoveFile(appkit::toolbarConfigurationFile());
+        forgetToolbarArrangements();
     }
 
     void createMainWindow()
@@ -155,13 +156,15 @@ protected:
         control->ProcessWindowEvent(event);
     }
 
-    // A short movie (64 x 48, 25 frames, 1 s of stereo sound) in the test's folder.
-    wxString movie(const std::string &name, int frames = 25)
+    // A short movie (64 x 48, 25 frames, 1 s of stereo sound) in the test's
+    // folder. A silent one reaches its first picture at once.
+    wxString movie(const std::string &name, bool withSound = true, int frames = 25)
     {
         testmedia::MovieSpec spec;
         spec.video = testmedia::VideoSpec{};
         spec.video->frames = frames;
-        spec.audio.push_back(testmedia::AudioSpec{});
+        if (withSound)
+            spec.audio.push_back(testmedia::AudioSpec{});
         const std::string path = dir.file(name);
         EXPECT_TRUE(testmedia::writeMovie(path, spec));
         return wxString::FromUTF8(path);

@@ -9,6 +9,7 @@
 #include "platform/appkit/WindowToolbar.h"
 
 #include "ModalDialogRunner.h"
+#include "ToolbarArrangements.h"
 #include "WxStringPrinter.h"
 #include "WxTestSupport.h"
 
@@ -67,12 +68,12 @@ public:
 
 class ToolbarTest : public testing::Test {
 protected:
-    void SetUp() override { wxRemoveFile(appkit::toolbarConfigurationFile()); }
+    void SetUp() override { forgetToolbarArrangements(); }
 
     void TearDown() override
     {
         destroyWindow();
-        wxRemoveFile(appkit::toolbarConfigurationFile());
+        forgetToolbarArrangements();
     }
 
     // A window that cannot be resized, sized to a panel of fixed best size,

@@ -1,0 +1,351 @@
+// The main window's event table at work: the enable rules of every menu
+// command, tool id and native toolbar item outside a session and during one,
+// the commands reaching the controller, the preview switches, and closing the
+// window with and without a running session.
+#include "MainFrameFixture.h"
+
+#include "ControllerFixture.h"  // PreviewGate
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The states in which the rules are checked.
+enum State { Empty, Rows, OneSelected, TwoSelected, PathOnly, Running, StateCount };
+
+const char *const stateNames[StateCount] = {"empty", "rows", "one selected", "two selected", "path only",
+                                            "running"};
+
+struct Rule {
+    const char *command;
+    int menuId;
+    int toolId;              // 0: none
+    const char *identifier;  // native toolbar item; null: none
+    bool enabled[StateCount];
+};
+
+const Rule rules[] = {
+    {"Open", frame::ID_OPEN_BATCH, 0, ToolbarButtonOpenBatch, {true, true, true, true, true, false}},
+    {"Save", frame::ID_SAVE_BATCH, 0, ToolbarButtonSaveBatch, {false, false, false, false, true, false}},
+    {"Save As", frame::ID_SAVE_BATCH_AS, 0, ToolbarButtonSaveAsBatch, {true, true, true, true, true, false}},
+    {"Add Dir", frame::ID_ADD_DIR, frame::ID_TOOL_ADD_DIR, ToolbarButtonAddFolder,
+     {true, true, true, true, true, false}},
+    {"Add Movie(s)", frame::ID_ADD_MOVIES, frame::ID_TOOL_ADD_MOVIES, ToolbarButtonAddMovies,
+     {true, true, true, true, true, false}},
+    {"Exit", frame::ID_EXIT, 0, nullptr, {true, true, true, true, true, true}},
+    {"Clear Batch", frame::ID_CLEAR_BATCH, 0, ToolbarButtonClearBatch, {false, true, true, true, false, false}},
+    {"Clear Log", frame::ID_CLEAR_LOG, frame::ID_TOOL_CLEAR_LOG, ToolbarButtonClearLog,
+     {true, true, true, true, true, true}},
+    {"Preferences", frame::ID_PREFERENCES, 0, nullptr, {true, true, true, true, true, true}},
+    {"Config Movie", frame::ID_CONFIG_MOVIE, frame::ID_TOOL_CONFIG_MOVIE, ToolbarButtonConfigMovie,
+     {false, false, true, false, false, false}},
+    {"Remove Movie(s)", frame::ID_REMOVE_MOVIES, frame::ID_TOOL_REMOVE_MOVIES, ToolbarButtonRemoveMovies,
+     {false, false, true, true, false, false}},
+    {"Start Encode", frame::ID_START_ENCODE, frame::ID_TOOL_START_ENCODE, ToolbarButtonStartSession,
+     {false, true, true, true, false, false}},
+    {"Stop Encode", frame::ID_STOP_ENCODE, frame::ID_TOOL_STOP_ENCODE, ToolbarButtonStopSession,
+     {false, false, false, false, false, true}},
+    {"View Manual", frame::ID_VIEW_MANUAL, 0, nullptr, {true, true, true, true, true, true}},
+    {"Visit Website", frame::ID_VISIT_WEBSITE, 0, nullptr, {true, true, true, true, true, true}},
+    {"About", frame::ID_ABOUT, 0, nullptr, {true, true, true, true, true, true}},
+};
+
+class MainFrameEventsTest : public MainFrameFixture {
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        // Every item on the toolbar, as if dragged in from the palette.
+        std::vector<wxString> all;
+        for (const Rule &rule : rules)
+            if (rule.identifier)
+                all.push_back(rule.identifier);
+        toolbar()->toolbar().setItemIdentifiers(all);
+    }
+
+    // Silent movies: a gated worker waits at the first picture of the first.
+    void addMovies(int count)
+    {
+        wxArrayString paths;
+        for (int i = 0; i < count; ++i)
+            paths.Add(movie("movie" + std::to_string(i) + ".mov", false));
+        controller().addMovieFiles(paths);
+        ASSERT_EQ(controller().batchView->GetItemCount(), count);
+    }
+
+    void select(std::initializer_list<int> rows)
+    {
+        controller().batchView->UnselectAll();
+        for (int row : rows)
+            controller().batchView->SelectRow(static_cast<unsigned>(row));
+    }
+
+    FrameView &original() { return *controller().originalView; }
+
+    // Asks every surface of every command as the toolkit does and compares
+    // with the rule's column for the state.
+    void expectRules(State state)
+    {
+        mainWindow->GetMenuBar()->UpdateMenus();
+        appkit::ToolbarControl *control = toolbar();
+        control->UpdateWindowUI();
+        for (const Rule &rule : rules) {
+            const bool expected = rule.enabled[state];
+            const std::string where = std::string(rule.command) + " in state " + stateNames[state];
+            EXPECT_EQ(mainWindow->GetMenuBar()->IsEnabled(rule.menuId), expected) << "menu " << where;
+            if (rule.toolId) {
+                wxUpdateUIEvent update(rule.toolId);
+                update.SetEventObject(mainWindow);
+                EXPECT_TRUE(mainWindow->ProcessWindowEvent(update)) << "tool id " << where;
+                EXPECT_TRUE(update.GetSetEnabled()) << "tool id " << where;
+                EXPECT_EQ(update.GetEnabled(), expected) << "tool id " << where;
+            }
+            if (rule.identifier) {
+                const int toolId = control->toolIdOf(rule.identifier);
+                ASSERT_NE(toolId, wxID_NONE) << rule.identifier;
+                EXPECT_EQ(control->GetToolEnabled(toolId), expected) << "toolbar item " << where;
+            }
+        }
+        const bool idle = state != Running;
+        for (int id : {frame::ID_IMPORTER_CHOICE, frame::ID_BATCH_VIEW, frame::ID_SHOW_ORIGINAL,
+                       frame::ID_SHOW_COMPRESSED}) {
+            wxWindow *window = wxWindow::FindWindowById(id, mainWindow);
+            window->UpdateWindowUI();
+            const bool switchBox = id == frame::ID_SHOW_ORIGINAL || id == frame::ID_SHOW_COMPRESSED;
+            EXPECT_EQ(window->IsEnabled(), switchBox || idle) << id << " in state " << stateNames[state];
+        }
+    }
+
+    // Answers the close question and records what was asked.
+    struct CloseQuestion {
+        explicit CloseQuestion(int answer) : hook(answer)
+        {
+            hook.onEnter = [this](wxDialog *dialog) {
+                if (auto *box = dynamic_cast<wxMessageDialog *>(dialog)) {
+                    message = box->GetMessage();
+                    caption = box->GetCaption();
+                    style = box->GetMessageDialogStyle();
+                }
+            };
+        }
+        AnsweringModalHook hook;
+        wxString message;
+        wxString caption;
+        long style = 0;
+    };
+};
+
+TEST_F(MainFrameEventsTest, EnableRulesOutsideASession)
+{
+    expectRules(Empty);
+    addMovies(2);
+    expectRules(Rows);
+    select({1});
+    expectRules(OneSelected);
+    select({0, 1});
+    expectRules(TwoSelected);
+    controller().clearBatch();
+    controller().batchList.path = dir.file("batch.tbl");
+    expectRules(PathOnly);
+}
+
+TEST_F(MainFrameEventsTest, EnableRulesDuringASession)
+{
+    addMovies(2);
+    select({0});
+    controller().batchList.path = dir.file("batch.tbl");
+    PreviewGate gate(PreviewAccess::pictureLock(original()));
+    controller().startSession();
+    ASSERT_TRUE(controller().isSessionRunning());
+    expectRules(Running);
+}
+
+TEST_F(MainFrameEventsTest, ToolbarValidatesAnUnknownItemAsEnabled)
+{
+    PreviewGate gate(PreviewAccess::pictureLock(original()));
+    addMovies(1);
+    controller().startSession();
+    ASSERT_TRUE(controller().isSessionRunning());
+    EXPECT_TRUE(mainToolbarDelegate->validateToolbarItem(appkit::ToolbarItem("SomethingElse")));
+}
+
+TEST_F(MainFrameEventsTest, ToolIdStartsASessionAsStartEncodeDoes)
+{
+    addMovies(1);
+    PreviewGate gate(PreviewAccess::pictureLock(original()));
+    choose(frame::ID_TOOL_START_ENCODE);
+    EXPECT_TRUE(controller().isSessionRunning());
+    gate.openAfter(50ms);
+    choose(frame::ID_TOOL_STOP_ENCODE);
+    EXPECT_FALSE(controller().isSessionRunning());
+    EXPECT_EQ(controller().transcodeThread, nullptr);
+}
+
+TEST_F(MainFrameEventsTest, CommandsReachTheController)
+{
+    controller().logView->logInfo("line\n");
+    choose(frame::ID_TOOL_CLEAR_LOG);
+    EXPECT_TRUE(logText().empty());
+
+    choose(frame::ID_OPEN_BATCH);
+    choose(frame::ID_SAVE_BATCH_AS);
+    choose(frame::ID_ADD_DIR);
+    choose(frame::ID_TOOL_ADD_MOVIES);
+    pumpEvents();
+    ASSERT_EQ(panelsAsked.size(), 4u);
+    EXPECT_EQ(panelsAsked[0].message, "Select batch list...");
+    EXPECT_EQ(panelsAsked[1].kind, appkit::PanelKind::Save);
+    EXPECT_EQ(panelsAsked[2].message, "Select a directory of movies to add to the batch...");
+    EXPECT_EQ(panelsAsked[3].message, "Select movies to add to the batch...");
+    for (const appkit::PanelSettings &asked : panelsAsked)
+        EXPECT_EQ(asked.window, mainWindow);
+}
+
+TEST_F(MainFrameEventsTest, ViewManualOpensTheManualOrSaysWhyNot)
+{
+    TempDir emptyResources;
+    setenv("TOLV_RESOURCES_DIR", emptyResources.path().c_str(), 1);
+    choose(frame::ID_VIEW_MANUAL);
+    unsetenv("TOLV_RESOURCES_DIR");
+    EXPECT_EQ(logText(), "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
+    EXPECT_EQ(controller().notebook->GetSelection(), 1);
+}
+
+TEST_F(MainFrameEventsTest, PreviewSwitchesSetTheFlagAndClearThePreviewEitherWay)
+{
+    struct Case {
+        int id;
+        std::atomic<bool> AppController::*flag;
+        FrameView *AppController::*view;
+    };
+    const Case cases[] = {
+        {frame::ID_SHOW_ORIGINAL, &AppController::showOriginalFrame, &AppController::originalView},
+        {frame::ID_SHOW_COMPRESSED, &AppController::showCompressedFrame, &AppController::compressedView},
+    };
+    const uint8_t pixels[2 * 2 * 3] = {};
+    for (const Case &c : cases) {
+        auto *box = wxDynamicCast(wxWindow::FindWindowById(c.id, mainWindow), wxCheckBox);
+        FrameView &view = *(controller().*c.view);
+        for (bool on : {false, true}) {
+            view.setFrame(pixels, 2, 2, 6);
+            box->SetValue(on);
+            sendCommand(box, wxEVT_CHECKBOX, on ? 1 : 0);
+            EXPECT_EQ((controller().*c.flag).load(), on) << c.id;
+            EXPECT_FALSE(PreviewAccess::hasPicture(view)) << c.id << " " << on;
+        }
+    }
+}
+
+TEST_F(MainFrameEventsTest, SwitchingAPreviewOffDuringASessionClearsItAndEncodingGoesOn)
+{
+    addMovies(1);
+    FrameView &compressed = *controller().compressedView;
+    {
+        PreviewGate gate(PreviewAccess::pictureLock(compressed));
+        controller().startSession();
+        auto *box = wxDynamicCast(wxWindow::FindWindowById(frame::ID_SHOW_ORIGINAL, mainWindow), wxCheckBox);
+        box->SetValue(false);
+        sendCommand(box, wxEVT_CHECKBOX, 0);
+        EXPECT_FALSE(controller().showOriginalFrame);
+        EXPECT_FALSE(PreviewAccess::hasPicture(original()));
+        EXPECT_TRUE(controller().isSessionRunning());
+    }
+    while (controller().isSessionRunning()) {
+        EXPECT_FALSE(PreviewAccess::hasPicture(original()));
+        wxMilliSleep(2);
+    }
+    finishSession();
+    EXPECT_EQ(summariesShown, 1);
+    EXPECT_TRUE(wxFileExists(dir.file("movie0.tvc")));
+}
+
+TEST_F(MainFrameEventsTest, ClosingWithoutASessionAsksNothing)
+{
+    for (int viaExit : {0, 1}) {
+        CloseQuestion question(wxID_NO);
+        if (viaExit)
+            choose(frame::ID_EXIT);
+        else
+            mainWindow->Close(false);
+        pumpEvents();
+        EXPECT_EQ(question.hook.shown, 0);
+        EXPECT_FALSE(mainWindowAlive) << viaExit;
+        if (!viaExit)
+            createMainWindow();
+    }
+}
+
+TEST_F(MainFrameEventsTest, AnsweringNoKeepsTheWindowAndTheSession)
+{
+    addMovies(1);
+    PreviewGate gate(PreviewAccess::pictureLock(original()));
+    controller().startSession();
+    for (int viaExit : {0, 1}) {
+        CloseQuestion question(wxID_NO);
+        if (viaExit)
+            choose(frame::ID_EXIT);
+        else
+            EXPECT_FALSE(mainWindow->Close(false));
+        EXPECT_EQ(question.hook.shown, 1);
+        EXPECT_EQ(question.message, "A transcode session is in operation! Quit?");
+        EXPECT_EQ(question.caption, "Tolv Encoder");
+        EXPECT_EQ(question.style & (wxYES_NO | wxICON_EXCLAMATION), wxYES_NO | wxICON_EXCLAMATION);
+        EXPECT_TRUE(mainWindowAlive);
+        EXPECT_TRUE(mainWindow->IsShown());
+        EXPECT_TRUE(controller().isSessionRunning());
+    }
+}
+
+TEST_F(MainFrameEventsTest, AnsweringYesStopsTheSessionWaitsForTheWorkerAndCloses)
+{
+    addMovies(2);
+    {
+        PreviewGate gate(PreviewAccess::pictureLock(original()));
+        controller().startSession();
+        ASSERT_TRUE(controller().isSessionRunning());
+        gate.openAfter(50ms);
+        CloseQuestion question(wxID_YES);
+        mainWindow->Close(false);
+        EXPECT_EQ(question.hook.shown, 1);
+        // The worker has been joined and deleted before the window goes.
+        EXPECT_EQ(controller().transcodeThread, nullptr);
+    }
+    finishSession();
+    EXPECT_FALSE(mainWindowAlive);
+    EXPECT_EQ(summariesShown, 0);
+    EXPECT_FALSE(wxFileExists(dir.file("movie1.tvc")));
+}
+
+// The toolkit's close that cannot be refused (a forced close, the desktop
+// session ending) takes the window whatever the answer: the session is
+// stopped first, without a question, so that no worker writes on.
+TEST_F(MainFrameEventsTest, CloseThatCannotBeRefusedStopsTheSessionAndCloses)
+{
+    addMovies(2);
+    {
+        PreviewGate gate(PreviewAccess::pictureLock(original()));
+        controller().startSession();
+        ASSERT_TRUE(controller().isSessionRunning());
+        gate.openAfter(50ms);
+        CloseQuestion question(wxID_NO);
+        mainWindow->Close(true);
+        EXPECT_EQ(question.hook.shown, 0);
+        EXPECT_EQ(controller().transcodeThread, nullptr);
+        EXPECT_FALSE(controller().isSessionRunning());
+    }
+    finishSession();
+    EXPECT_FALSE(mainWindowAlive);
+    EXPECT_EQ(summariesShown, 0);
+    EXPECT_FALSE(wxFileExists(dir.file("movie1.tvc")));
+}
+
+}  // namespace
