@@ -116,7 +116,6 @@ TEST_F(AppControllerBatchTest, FolderWhoseFilesAllImportShowsNoAlert)
 
 TEST_F(AppControllerBatchTest, FolderThatCannotBeListedAddsNothing)
 {
-    wxLogNull toolkitMessages;
     controller().addDirectoryFiles(wxString::FromUTF8(dir.file("missing")));
     EXPECT_EQ(batchView->GetItemCount(), 0);
     EXPECT_TRUE(logText().empty());
@@ -200,6 +199,7 @@ TEST_F(AppControllerBatchTest, UnwritableBatchListKeepsBatchAndPath)
     EXPECT_EQ(logText(), "Couldn't write batch to file (-1).\n");
     EXPECT_TRUE(controller().batchList.path.empty());
     EXPECT_FALSE(controller().canSaveBatch());
+    EXPECT_FALSE(toolkitLog.messages.empty());
 }
 
 }  // namespace

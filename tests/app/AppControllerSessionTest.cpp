@@ -81,15 +81,13 @@ TEST_F(AppControllerSessionTest, SessionEncodesTheBatchAndShowsItsSummary)
     EXPECT_NE(controller().transcodeThread, nullptr);
     waitForWorker();
     wxString summary;
-    {
-        AnsweringModalHook answer(wxID_OK);
-        answer.onEnter = [&summary](wxDialog *dialog) {
-            if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
-                summary = box->GetMessage();
-        };
-        pumpEvents();
-        EXPECT_EQ(answer.shown, 1);
-    }
+    modalAnswers->onEnter = [&summary](wxDialog *dialog) {
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
+            summary = box->GetMessage();
+    };
+    pumpEvents();
+    modalAnswers->onEnter = nullptr;
+    EXPECT_EQ(modalAnswers->shown, 1);
     EXPECT_EQ(summary, "Encode session complete. Successfully encoded 1 movie.");
     EXPECT_TRUE(logText().Contains("Successfully encoded '" + path + "'."));
     EXPECT_TRUE(wxFileName::FileExists(dir.file("clip.tvc")));
@@ -112,7 +110,7 @@ TEST_F(AppControllerSessionTest, StopBlocksUntilTheWorkerHasReturnedThenDeletesI
         EXPECT_FALSE(controller().isSessionRunning());
     }
     finishSession();
-    EXPECT_EQ(summariesShown, 0);
+    EXPECT_EQ(modalAnswers->shown, 0);
     const wxString log = logText();
     EXPECT_TRUE(log.Contains("User canceled operation.\n"));
     EXPECT_FALSE(log.Contains("two.mov"));
@@ -181,7 +179,7 @@ TEST_F(AppControllerSessionTest, WorkerThatCannotStartIsReportedAndLeavesNoThrea
         EXPECT_TRUE(controller().canStartSession());
     }
     finishSession();
-    EXPECT_EQ(summariesShown, 0);
+    EXPECT_EQ(modalAnswers->shown, 0);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -35,6 +36,7 @@ extern "C" {
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -65,7 +67,9 @@ public:
             std::unique_lock<std::mutex> state(stateLock);
             held = true;
             changed.notify_all();
-            changed.wait(state, [this] { return openRequested; });
+            // A test that fails before opening the gate must not hang.
+            if (!changed.wait_for(state, std::chrono::seconds(60), [this] { return openRequested; }))
+                return;
             state.unlock();
             std::this_thread::sleep_until(openAt);
         });
@@ -98,11 +102,25 @@ private:
     std::thread holder;
 };
 
+// Keeps the toolkit's own log messages (which would otherwise wait in a
+// message box at exit) for the test to read.
+class CapturingLog : public wxLog {
+public:
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString &message, const wxLogRecordInfo &) override
+    {
+        messages.push_back(message);
+    }
+};
+
 class ControllerFixture : public testing::Test {
 protected:
     void SetUp() override
     {
         av_log_set_level(AV_LOG_QUIET);
+        previousLog = wxLog::SetActiveTarget(&toolkitLog);
         frame = new wxFrame(nullptr, wxID_ANY, "controller");
         auto *sizer = new wxBoxSizer(wxVERTICAL);
         notebook = new wxNotebook(frame, 10010, wxDefaultPosition, wxSize(400, 200));
@@ -143,6 +161,9 @@ protected:
         c.trackGauge = trackGauge;
         c.importerChoice = importerChoice;
 
+        // No dialog of the toolkit may wait for a click: the summary box of a
+        // session that ends while events are handled, the dialog commands.
+        modalAnswers = std::make_unique<AnsweringModalHook>(wxID_OK);
         appkit::setPanelResponder([this](const appkit::PanelSettings &settings) {
             panelsAsked.push_back(settings);
             return panelAnswer;
@@ -179,12 +200,14 @@ protected:
         wxTheApp->SetTopWindow(nullptr);
         frame->Destroy();
         pumpEvents();
+        modalAnswers.reset();
+        wxLog::SetActiveTarget(previousLog);
     }
 
     static AppController &controller() { return getAppController(); }
 
     // Ends a running session, waits for a finished worker and handles every
-    // event it posted, the summary box included.
+    // event it posted, the summary box included (answered by modalAnswers).
     void finishSession()
     {
         AppController &c = controller();
@@ -194,9 +217,7 @@ protected:
             delete c.transcodeThread;
             c.transcodeThread = nullptr;
         }
-        AnsweringModalHook answer(wxID_OK);
         pumpEvents();
-        summariesShown += answer.shown;
     }
 
     // Starts a session on the batch and returns once its worker waits at the
@@ -292,5 +313,7 @@ protected:
     appkit::PanelAnswer panelAnswer;  // what the recorder answers every panel
     std::vector<appkit::PanelSettings> panelsAsked;
     std::vector<appkit::AlertSettings> alertsShown;
-    int summariesShown = 0;
+    std::unique_ptr<AnsweringModalHook> modalAnswers;  // counts and answers every modal dialog
+    CapturingLog toolkitLog;
+    wxLog *previousLog = nullptr;
 };
