@@ -1,0 +1,211 @@
+// The whole application through its main window: a folder of movies (one of
+// them bad) added from the toolbar, the batch saved, cleared and loaded again
+// from the menus, a session watched to its end, a second session stopped
+// midway, and the movie files read back. Only the panels and the alert are
+// answered by the test; everything else is the program's own.
+//
+// With TOLV_SCREENSHOT_DIR set, the screen is saved there (with ImageMagick's
+// import) while the window is idle and while the session runs.
+#include "MainFrameFixture.h"
+
+#include "ControllerFixture.h"  // PreviewGate
+#include "support/TolvReader.h"
+#include "support/VorbisDecode.h"
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class EndToEndTest : public MainFrameFixture {
+protected:
+    static std::vector<uint8_t> readFile(const wxString &path)
+    {
+        wxFFile file(path, "rb");
+        std::vector<uint8_t> bytes(static_cast<size_t>(file.IsOpened() ? file.Length() : 0));
+        if (!bytes.empty())
+            file.Read(bytes.data(), bytes.size());
+        return bytes;
+    }
+
+    void screenshot(const char *name)
+    {
+        const char *folder = std::getenv("TOLV_SCREENSHOT_DIR");
+        if (!folder)
+            return;
+        mainWindow->Update();
+        wxExecute(wxString::Format("import -window root %s/%s.png", folder, name), wxEXEC_BLOCK);
+    }
+
+    // The colour of the log's text at the start of the first line that holds `text`.
+    wxColour logColourOf(const wxString &text)
+    {
+        wxTextCtrl *log = controller().logView->text;
+        const long position = static_cast<long>(log->GetValue().Find(text));
+        wxTextAttr style;
+        if (position == wxNOT_FOUND || !log->GetStyle(position, style))
+            return wxNullColour;
+        return style.GetTextColour();
+    }
+
+    // A movie file of the first session read back completely.
+    void expectCompleteMovie(const std::string &path)
+    {
+        TolvReader reader;
+        ASSERT_TRUE(reader.load(path)) << path << ": " << reader.error();
+        EXPECT_TRUE(reader.hasEndRecord()) << path;
+        std::vector<I420Picture> pictures;
+        ASSERT_TRUE(reader.decodeVideo(pictures)) << path << ": " << reader.error();
+        EXPECT_EQ(pictures.size(), 25u) << path;
+        ASSERT_EQ(reader.audioTracks().size(), 1u) << path;
+        VorbisAudio audio;
+        std::string error;
+        ASSERT_TRUE(decodeVorbis(reader.audioTracks()[0].data, audio, error)) << path << ": " << error;
+        EXPECT_EQ(audio.channels, 2);
+        EXPECT_EQ(audio.sampleRate, 48000);
+        EXPECT_NEAR(static_cast<double>(audio.frames()), 48000.0, 1024.0) << path;
+    }
+};
+
+TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
+{
+    AppController &c = controller();
+    const wxString clipA = movie("a.mov");
+    const wxString clipB = movie("b.mov");
+    ASSERT_TRUE(testmedia::writeGarbageFile(dir.file("bad.mov"), 4096));
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(dir.file("sub"))));
+    const wxString folder = wxString::FromUTF8(dir.path());
+    const wxString batchFile = wxString::FromUTF8(dir.file("batch.tbl"));
+    screenshot("idle");
+
+    // Add Dir from the toolbar: two rows, one warning line and one alert.
+    panelAnswers.push_back({appkit::kFileHandlingPanelOKButton, {folder}});
+    click(ToolbarButtonAddFolder);
+    pumpEvents();
+    ASSERT_EQ(c.batchView->GetItemCount(), 2);
+    EXPECT_EQ(alertsShown.size(), 1u);
+    const wxString warning =
+        "'" + wxString::FromUTF8(dir.file("bad.mov")) + "' doesn't seem to be an importable movie.\n";
+    EXPECT_EQ(logText(), warning);
+    EXPECT_EQ(logColourOf("bad.mov"), wxColour(128, 64, 0));
+    EXPECT_EQ(c.notebook->GetSelection(), 0);
+
+    // Save As, Clear Batch, Open: the same rows come back, and saving them
+    // again writes the same bytes.
+    panelAnswers.push_back({appkit::kFileHandlingPanelOKButton, {batchFile}});
+    choose(frame::ID_SAVE_BATCH_AS);
+    pumpEvents();
+    const std::vector<uint8_t> saved = readFile(batchFile);
+    ASSERT_FALSE(saved.empty());
+    choose(frame::ID_CLEAR_BATCH);
+    EXPECT_EQ(c.batchView->GetItemCount(), 0);
+    panelAnswers.push_back({appkit::kFileHandlingPanelOKButton, {batchFile}});
+    choose(frame::ID_OPEN_BATCH);
+    pumpEvents();
+    ASSERT_EQ(c.batchView->GetItemCount(), 2);
+    std::vector<BatchJob *> jobs;
+    c.collectJobs(jobs);
+    ASSERT_EQ(jobs.size(), 2u);
+    std::vector<wxString> loadedPaths{jobs[0]->info->path, jobs[1]->info->path};
+    std::sort(loadedPaths.begin(), loadedPaths.end());
+    EXPECT_EQ(loadedPaths, (std::vector<wxString>{clipA, clipB}));
+    ASSERT_TRUE(wxRemoveFile(batchFile));
+    choose(frame::ID_SAVE_BATCH);
+    EXPECT_EQ(readFile(batchFile), saved);
+
+    // A session from the toolbar, watched to its end.
+    click(ToolbarButtonStartSession);
+    ASSERT_TRUE(c.isSessionRunning());
+    int sessionProgress = 0;
+    int trackProgress = 0;
+    bool originalShown = false;
+    bool compressedShown = false;
+    bool statusShown = false;
+    bool screenshotTaken = false;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (c.isSessionRunning() && std::chrono::steady_clock::now() < deadline) {
+        pumpEvents();
+        sessionProgress = std::max(sessionProgress, c.sessionGauge->GetValue());
+        trackProgress = std::max(trackProgress, c.trackGauge->GetValue());
+        originalShown = originalShown || PreviewAccess::hasPicture(*c.originalView);
+        compressedShown = compressedShown || PreviewAccess::hasPicture(*c.compressedView);
+        statusShown = statusShown || c.sessionStatusText->GetLabel().StartsWith("Encoding movie");
+        if (!screenshotTaken && originalShown && compressedShown && sessionProgress > 50) {
+            screenshot("session");
+            screenshotTaken = true;
+        }
+        wxMilliSleep(2);
+    }
+    ASSERT_FALSE(c.isSessionRunning());
+    wxString summary;
+    {
+        AnsweringModalHook answer(wxID_OK);
+        answer.onEnter = [&summary](wxDialog *dialog) {
+            if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
+                summary = box->GetMessage();
+        };
+        pumpEvents();
+        EXPECT_EQ(answer.shown, 1);
+    }
+    EXPECT_EQ(summary, "Encode session complete. Successfully encoded 2 movies.");
+    EXPECT_GT(sessionProgress, 50);
+    EXPECT_GT(trackProgress, 0);
+    EXPECT_TRUE(originalShown);
+    EXPECT_TRUE(compressedShown);
+    EXPECT_TRUE(statusShown);
+    for (const wxString &clip : {clipA, clipB}) {
+        EXPECT_TRUE(logText().Contains("Encoding '" + clip + "'...\n"));
+        EXPECT_TRUE(logText().Contains("Successfully encoded '" + clip + "'.\n"));
+    }
+    EXPECT_EQ(logColourOf("Successfully encoded"), wxColour(0, 128, 0));
+    expectCompleteMovie(dir.file("a.tvc"));
+    expectCompleteMovie(dir.file("b.tvc"));
+    const wxString firstOutput = jobs[0]->options->path;
+    const wxString secondOutput = jobs[1]->options->path;
+    const std::vector<uint8_t> secondMovie = readFile(secondOutput);
+
+    // A second session stopped midway from the menu: no summary, the first
+    // movie ends early, the second is not started again.
+    {
+        PreviewGate gate(PreviewAccess::pictureLock(*c.compressedView));
+        choose(frame::ID_START_ENCODE);
+        ASSERT_TRUE(c.isSessionRunning());
+        gate.openAfter(50ms);
+        choose(frame::ID_STOP_ENCODE);
+        EXPECT_FALSE(c.isSessionRunning());
+    }
+    {
+        AnsweringModalHook answer(wxID_OK);
+        pumpEvents();
+        EXPECT_EQ(answer.shown, 0);
+    }
+    EXPECT_TRUE(logText().Contains("User canceled operation.\n"));
+    EXPECT_TRUE(logText().EndsWith("Failed to encode '" + jobs[0]->info->path + "'.\n"));
+    EXPECT_EQ(logColourOf("User canceled"), wxColour(128, 64, 0));
+    EXPECT_EQ(c.notebook->GetSelection(), 1);
+    screenshot("log");
+    TolvReader stopped;
+    ASSERT_TRUE(stopped.load(firstOutput.ToStdString())) << stopped.error();
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(stopped.decodeVideo(pictures)) << stopped.error();
+    EXPECT_LT(pictures.size(), 25u);
+    EXPECT_EQ(readFile(secondOutput), secondMovie);
+
+    // Closing without a session asks nothing.
+    AnsweringModalHook noQuestion(wxID_NO);
+    choose(frame::ID_EXIT);
+    pumpEvents();
+    EXPECT_EQ(noQuestion.shown, 0);
+    EXPECT_FALSE(mainWindowAlive);
+}
+
+}  // namespace
