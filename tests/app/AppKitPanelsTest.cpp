@@ -1,0 +1,197 @@
+// The AppKit stand-in's panels and alert on their own: which toolkit dialog
+// stands in for each panel and with what settings, what a panel hands over
+// after OK, and the test responder's contract.
+#include "platform/appkit/Alert.h"
+#include "platform/appkit/OpenPanel.h"
+#include "platform/appkit/PanelDialog.h"
+#include "platform/appkit/SavePanel.h"
+
+#include "ModalDialogRunner.h"
+#include "WxStringPrinter.h"
+#include "WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+class AppKitPanelsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = new wxFrame(nullptr, wxID_ANY, "main");
+        window->Show();
+    }
+    void TearDown() override
+    {
+        appkit::setPanelResponder(nullptr);
+        appkit::setAlertResponder(nullptr);
+        window->Destroy();
+        pumpEvents();
+    }
+
+    // Shows the panel (as a dialog, no responder) and hands its dialog to
+    // `inspect` while it is up; the dialog is then cancelled.
+    appkit::ModalResponse showDialogOf(appkit::SavePanel &panel,
+                                       std::function<void(wxDialog *)> inspect)
+    {
+        AnsweringModalHook cancel(wxID_CANCEL);
+        cancel.onEnter = std::move(inspect);
+        appkit::ModalResponse result = -1;
+        panel.beginSheetModalForWindow(window, [&result](appkit::ModalResponse r) { result = r; });
+        pumpEvents();
+        EXPECT_EQ(cancel.shown, 1);
+        return result;
+    }
+
+    wxFrame *window = nullptr;
+};
+
+TEST_F(AppKitPanelsTest, OpenPanelForFilesIsAFileDialog)
+{
+    std::shared_ptr<appkit::OpenPanel> panel = appkit::OpenPanel::openPanel();
+    panel->setMessage("Pick movies");
+    panel->setAllowsMultipleSelection(true);
+    panel->setAllowedFileTypes({"tbl"});
+    const appkit::ModalResponse result = showDialogOf(*panel, [this](wxDialog *dialog) {
+        auto *files = dynamic_cast<wxFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->GetMessage(), "Pick movies");
+        EXPECT_EQ(files->GetWindowStyle() & (wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST),
+                  wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+        EXPECT_EQ(files->GetWildcard(), "*.tbl|*.tbl");
+        EXPECT_EQ(files->GetParent(), window);
+    });
+    EXPECT_EQ(result, appkit::kFileHandlingPanelCancelButton);
+    EXPECT_TRUE(panel->URLs().empty());
+}
+
+TEST_F(AppKitPanelsTest, OpenPanelForOneFolderIsAFolderDialog)
+{
+    struct Case {
+        bool canCreate;
+        long mustExist;
+    };
+    for (const Case c : {Case{false, wxDD_DIR_MUST_EXIST}, Case{true, 0}}) {
+        std::shared_ptr<appkit::OpenPanel> panel = appkit::OpenPanel::openPanel();
+        panel->setMessage("Pick a folder");
+        panel->setCanChooseFiles(false);
+        panel->setCanChooseDirectories(true);
+        panel->setCanCreateDirectories(c.canCreate);
+        showDialogOf(*panel, [&](wxDialog *dialog) {
+            auto *folder = dynamic_cast<wxDirDialog *>(dialog);
+            ASSERT_NE(folder, nullptr);
+            EXPECT_EQ(folder->GetMessage(), "Pick a folder");
+            EXPECT_EQ(folder->GetWindowStyle() & (wxDD_DIR_MUST_EXIST | wxDD_MULTIPLE),
+                      c.mustExist);
+        });
+    }
+}
+
+TEST_F(AppKitPanelsTest, SavePanelIsASaveDialogThatAsksBeforeReplacing)
+{
+    std::shared_ptr<appkit::SavePanel> panel = appkit::SavePanel::savePanel();
+    panel->setMessage("Save it");
+    panel->setAllowedFileTypes({"tbl"});
+    showDialogOf(*panel, [](wxDialog *dialog) {
+        auto *files = dynamic_cast<wxFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->GetWindowStyle() & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT),
+                  wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        EXPECT_EQ(files->GetWildcard(), "*.tbl|*.tbl");
+    });
+}
+
+TEST_F(AppKitPanelsTest, AlertIsAWarningMessageBoxWithItsTexts)
+{
+    std::shared_ptr<appkit::Alert> alert = appkit::Alert::alert();
+    alert->addButtonWithTitle("OK");
+    alert->setMessageText("Title");
+    alert->setInformativeText("Details");
+    alert->setAlertStyle(appkit::AlertStyle::Warning);
+    AnsweringModalHook dismiss(wxID_OK);
+    dismiss.onEnter = [this](wxDialog *dialog) {
+        auto *box = dynamic_cast<wxMessageDialog *>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetMessage(), "Title");
+        EXPECT_EQ(box->GetExtendedMessage(), "Details");
+        EXPECT_EQ(box->GetTitle(), "Tolv Encoder");
+        EXPECT_EQ(box->GetMessageDialogStyle() & (wxICON_MASK | wxYES_NO | wxCANCEL),
+                  wxICON_WARNING);
+        EXPECT_EQ(box->GetOKLabel(), "OK");
+        EXPECT_EQ(box->GetParent(), window);
+    };
+    appkit::ModalResponse returnCode = 0;
+    alert->beginSheetModalForWindow(window, [&](appkit::ModalResponse r) { returnCode = r; });
+    EXPECT_EQ(dismiss.shown, 0);
+    pumpEvents();
+    EXPECT_EQ(dismiss.shown, 1);
+    EXPECT_EQ(returnCode, appkit::kAlertFirstButtonReturn);
+}
+
+TEST_F(AppKitPanelsTest, ResponderAnswersStandForTheUsersChoice)
+{
+    struct Case {
+        const char *what;
+        bool multiple;
+        appkit::PanelAnswer answer;
+        appkit::ModalResponse result;
+        std::vector<wxString> urls;
+    };
+    const appkit::ModalResponse ok = appkit::kFileHandlingPanelOKButton;
+    const appkit::ModalResponse cancel = appkit::kFileHandlingPanelCancelButton;
+    const Case cases[] = {
+        {"several files", true, {ok, {"/m/b.mov", "/m/a.mov"}}, ok, {"/m/b.mov", "/m/a.mov"}},
+        {"one file only", false, {ok, {"/m/b.mov", "/m/a.mov"}}, ok, {"/m/b.mov"}},
+        {"OK without a path", true, {ok, {}}, cancel, {}},
+        {"cancel", true, {cancel, {"/m/a.mov"}}, cancel, {}},
+    };
+    for (const Case &c : cases) {
+        appkit::setPanelResponder([&c](const appkit::PanelSettings &) { return c.answer; });
+        std::shared_ptr<appkit::OpenPanel> panel = appkit::OpenPanel::openPanel();
+        panel->setAllowsMultipleSelection(c.multiple);
+        appkit::ModalResponse result = -1;
+        panel->beginSheetModalForWindow(window, [&result](appkit::ModalResponse r) { result = r; });
+        pumpEvents();
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(panel->URLs(), c.urls) << c.what;
+    }
+}
+
+TEST_F(AppKitPanelsTest, SheetOnAWindowThatWentAwayShowsWithoutParent)
+{
+    wxWindow *parent = nullptr;
+    appkit::setPanelResponder([&parent](const appkit::PanelSettings &settings) {
+        parent = settings.window;
+        return appkit::PanelAnswer{};
+    });
+    auto *transient = new wxFrame(nullptr, wxID_ANY, "transient");
+    appkit::SavePanel::savePanel()->beginSheetModalForWindow(transient, nullptr);
+    delete transient;
+    parent = window;
+    pumpEvents();
+    EXPECT_EQ(parent, nullptr);
+}
+
+TEST(AppKitSaveName, AllowedExtensionIsAddedWhenMissing)
+{
+    struct Case {
+        const char *typed;
+        const char *saved;
+    };
+    const Case cases[] = {
+        {"/b/list", "/b/list.tbl"},
+        {"/b/list.tbl", "/b/list.tbl"},
+        {"/b/list.TBL", "/b/list.TBL"},
+        {"/b/list.json", "/b/list.json.tbl"},
+        {"/b.d/list", "/b.d/list.tbl"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(appkit::withAllowedExtension(c.typed, {"tbl"}), c.saved) << c.typed;
+    EXPECT_EQ(appkit::withAllowedExtension("/b/list", {}), "/b/list");
+}
+
+}  // namespace

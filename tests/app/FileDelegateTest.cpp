@@ -1,0 +1,91 @@
+// The panel delegate that keeps a panel inside the user's Movies folder, and
+// the folder helpers it and the rest of the program rely on.
+#include "app/FileDelegate.h"
+#include "platform/appkit/CocoaHelpers.h"
+#include "platform/appkit/SavePanel.h"
+
+#include "WxStringPrinter.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
+
+namespace {
+
+TEST(FileDelegateTest, EntriesCountWhenTheirPathStartsWithTheMoviesFolder)
+{
+    const wxString movies = getMoviesDirectory();
+    ASSERT_FALSE(movies.empty());
+    struct Case {
+        wxString path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {movies, true},
+        {movies + "/clip.mov", true},
+        {movies + "2/clip.mov", true},  // a plain prefix test
+        {"/elsewhere/clip.mov", false},
+        {movies.Upper() + "/clip.mov", movies.Upper() == movies},
+    };
+    FileDelegate delegate;
+    std::shared_ptr<appkit::SavePanel> panel = appkit::SavePanel::savePanel();
+    for (const Case &c : cases) {
+        wxString error = "untouched";
+        EXPECT_EQ(delegate.shouldEnableURL(*panel, c.path), c.inside) << c.path;
+        EXPECT_EQ(delegate.validateURL(*panel, c.path, &error), c.inside) << c.path;
+        EXPECT_EQ(error, "untouched");
+    }
+}
+
+TEST(FileDelegateTest, LeavingTheMoviesFolderTurnsThePanelBack)
+{
+    FileDelegate delegate;
+    std::shared_ptr<appkit::SavePanel> panel = appkit::SavePanel::savePanel();
+    panel->setDirectory("/start");
+    delegate.didChangeToDirectoryURL(*panel, getMoviesDirectory() + "/sub");
+    EXPECT_EQ(panel->settings().directory, "/start");
+    delegate.didChangeToDirectoryURL(*panel, "/elsewhere");
+    EXPECT_EQ(panel->settings().directory, getMoviesDirectory());
+}
+
+TEST(CocoaHelpersTest, MoviesFolderIsTheUsersVideosFolder)
+{
+    // The test program runs with a home of its own.
+    const wxString home = getHomeDirectory();
+    ASSERT_TRUE(wxFileName::DirExists(home));
+    const wxString videos = home + "/Clips";
+    ASSERT_TRUE(wxFileName::Mkdir(videos, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    wxString configHome;
+    ASSERT_TRUE(wxGetEnv("XDG_CONFIG_HOME", &configHome));
+    ASSERT_TRUE(wxFileName::Mkdir(configHome, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    {
+        wxFile dirs(configHome + "/user-dirs.dirs", wxFile::write);
+        ASSERT_TRUE(dirs.Write("XDG_VIDEOS_DIR=\"$HOME/Clips\"\n"));
+    }
+    EXPECT_EQ(getMoviesDirectory(), videos);
+    wxRemoveFile(configHome + "/user-dirs.dirs");
+    wxRmdir(videos);
+    EXPECT_EQ(getMoviesDirectory(), home);
+}
+
+TEST(CocoaHelpersTest, ResourcesHoldTheManualWhereverTheProgramStarts)
+{
+    const wxString previous = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory("/"));
+    const wxString resources = getResourcesDirectory();
+    wxSetWorkingDirectory(previous);
+    EXPECT_TRUE(wxFileName(resources, "TolvEncoderManual.pdf").FileExists()) << resources;
+    EXPECT_TRUE(wxFileName(resources, "button_batch_open.png").FileExists()) << resources;
+}
+
+TEST(CocoaHelpersTest, ResourcesFolderCanBeSetFromTheEnvironment)
+{
+    wxSetEnv("TOLV_RESOURCES_DIR", "/opt/tolv/res");
+    EXPECT_EQ(getResourcesDirectory(), "/opt/tolv/res");
+    wxUnsetEnv("TOLV_RESOURCES_DIR");
+    EXPECT_NE(getResourcesDirectory(), "/opt/tolv/res");
+}
+
+}  // namespace
