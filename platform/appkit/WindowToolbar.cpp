@@ -21,8 +21,12 @@ wxWindow *contentOf(wxFrame *window)
 
 void setClientSizeToContent(wxFrame *window)
 {
-    if (wxWindow *content = contentOf(window))
+    if (wxWindow *content = contentOf(window)) {
         window->SetClientSize(content->GetBestSize());
+        // Controls may have changed since the content was last laid out
+        // (a choice given its items), and an unchanged size lays out nothing.
+        content->Layout();
+    }
 }
 
 }  // namespace

@@ -146,6 +146,25 @@ TEST_F(MainFrameTest, ControlsStartAsTheSessionIsIdle)
     EXPECT_EQ(c.importerChoice->GetStringSelection(), "AV Foundation");
 }
 
+TEST_F(MainFrameTest, ImporterChoiceShowsItsItemsWholeInEveryToolbarMode)
+{
+    for (int mode = 1; mode <= 3; ++mode) {
+        appkit::saveToolbarConfiguration(kMainToolbarIdentifier,
+                                         {mainToolbarDelegate->toolbarDefaultItemIdentifiers(
+                                              toolbar()->toolbar()),
+                                          mode});
+        mainWindow->Destroy();
+        pumpEvents();
+        createMainWindow();
+        ASSERT_EQ(static_cast<int>(toolbar()->toolbar().displayMode()), mode);
+        // The items came after the first layout.
+        wxChoice *choice = controller().importerChoice;
+        EXPECT_GE(choice->GetSize().x, choice->GetBestSize().x) << mode;
+        auto *panel = wxWindow::FindWindowById(frame::ID_PANEL, mainWindow);
+        EXPECT_EQ(mainWindow->GetClientSize(), panel->GetBestSize()) << mode;
+    }
+}
+
 TEST_F(MainFrameTest, ImporterChoiceOffersQuickTimeOnlyWhenItIsAvailable)
 {
     // The flag only ever turns on: a fresh test process sees it off first.
