@@ -246,9 +246,14 @@ TEST_F(SessionEventHandlersTest, PreviewReadyRepaintsBothViews)
         ++compressedPaints;
         event.Skip();
     });
-    pumpFor(300);
-    originalPaints = compressedPaints = 0;
-    pumpFor(100);
+    // The views' first exposure can take a while on a busy machine: wait
+    // until they have been quiet for a moment.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        originalPaints = compressedPaints = 0;
+        pumpFor(300);
+        if (originalPaints + compressedPaints == 0)
+            break;
+    }
     ASSERT_EQ(originalPaints + compressedPaints, 0) << "the views repaint by themselves";
 
     for (int i = 0; i < 10; ++i)
