@@ -122,7 +122,14 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
     choose(frame::ID_SAVE_BATCH);
     EXPECT_EQ(readFile(batchFile), saved);
 
-    // A session from the toolbar, watched to its end.
+    // A session from the toolbar, watched to its end; its summary box may
+    // come up while the session is watched.
+    wxString summary;
+    AnsweringModalHook summaryBox(wxID_OK);
+    summaryBox.onEnter = [&summary](wxDialog *dialog) {
+        if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
+            summary = box->GetMessage();
+    };
     click(ToolbarButtonStartSession);
     ASSERT_TRUE(c.isSessionRunning());
     int sessionProgress = 0;
@@ -146,16 +153,8 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
         wxMilliSleep(2);
     }
     ASSERT_FALSE(c.isSessionRunning());
-    wxString summary;
-    {
-        AnsweringModalHook answer(wxID_OK);
-        answer.onEnter = [&summary](wxDialog *dialog) {
-            if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
-                summary = box->GetMessage();
-        };
-        pumpEvents();
-        EXPECT_EQ(answer.shown, 1);
-    }
+    pumpEvents();
+    EXPECT_EQ(summaryBox.shown, 1);
     EXPECT_EQ(summary, "Encode session complete. Successfully encoded 2 movies.");
     EXPECT_GT(sessionProgress, 50);
     EXPECT_GT(trackProgress, 0);
@@ -183,11 +182,8 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
         choose(frame::ID_STOP_ENCODE);
         EXPECT_FALSE(c.isSessionRunning());
     }
-    {
-        AnsweringModalHook answer(wxID_OK);
-        pumpEvents();
-        EXPECT_EQ(answer.shown, 0);
-    }
+    pumpEvents();
+    EXPECT_EQ(summaryBox.shown, 1);
     EXPECT_TRUE(logText().Contains("User canceled operation.\n"));
     EXPECT_TRUE(logText().EndsWith("Failed to encode '" + jobs[0]->info->path + "'.\n"));
     EXPECT_EQ(logColourOf("User canceled"), wxColour(128, 64, 0));
@@ -201,10 +197,9 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
     EXPECT_EQ(readFile(secondOutput), secondMovie);
 
     // Closing without a session asks nothing.
-    AnsweringModalHook noQuestion(wxID_NO);
     choose(frame::ID_EXIT);
     pumpEvents();
-    EXPECT_EQ(noQuestion.shown, 0);
+    EXPECT_EQ(summaryBox.shown, 1);
     EXPECT_FALSE(mainWindowAlive);
 }
 
