@@ -7,9 +7,4 @@ build_dir=${BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$build_dir"
 
-app="$build_dir/app/TolvEncoder"
-if [ ! -x "$app" ]; then
-  echo "Built everything; the application window is not part of the build yet."
-  exit 0
-fi
-exec "$app"
+exec "$build_dir/app/TolvEncoder"
