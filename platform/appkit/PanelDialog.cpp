@@ -69,16 +69,9 @@ ModalResponse runSaveFileDialog(const PanelSettings &settings, std::vector<wxStr
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return kFileHandlingPanelCancelButton;
-    const wxString typed = dialog.GetPath();
-    const wxString path = withAllowedExtension(typed, settings.allowedFileTypes);
-    // The dialog asked about the name as typed; the file that will be
-    // replaced is the one with the extension.
-    if (path != typed && wxFileName::Exists(path)) {
-        wxMessageDialog question(settings.window, wxString::Format(replaceQuestion, path),
-                                 dialogCaption, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
-        if (question.ShowModal() != wxID_YES)
-            return kFileHandlingPanelCancelButton;
-    }
+    wxString path;
+    if (!confirmSaveName(settings.window, dialog.GetPath(), settings.allowedFileTypes, path))
+        return kFileHandlingPanelCancelButton;
     paths.push_back(path);
     return kFileHandlingPanelOKButton;
 }
@@ -94,6 +87,19 @@ wxString withAllowedExtension(const wxString &path, const std::vector<wxString> 
         if (extension.CmpNoCase(type) == 0)
             return path;
     return path + "." + types.front();
+}
+
+bool confirmSaveName(wxWindow *parent, const wxString &typed, const std::vector<wxString> &types,
+                     wxString &path)
+{
+    path = withAllowedExtension(typed, types);
+    // The dialog asked about the name as typed; the file that will be
+    // replaced is the one with the extension.
+    if (path == typed || !wxFileName::Exists(path))
+        return true;
+    wxMessageDialog question(parent, wxString::Format(replaceQuestion, path), dialogCaption,
+                             wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    return question.ShowModal() == wxID_YES;
 }
 
 ModalResponse runPanelDialog(const PanelSettings &settings, std::vector<wxString> &paths)

@@ -13,4 +13,10 @@ ModalResponse runPanelDialog(const PanelSettings &settings, std::vector<wxString
 // A save panel's name without one of the allowed extensions gets the first.
 wxString withAllowedExtension(const wxString &path, const std::vector<wxString> &types);
 
+// The file that a name typed into the save dialog stands for, in `path`.
+// When the added extension names an existing file, which the dialog did not
+// ask about, the user is asked whether to replace it; false when they keep it.
+bool confirmSaveName(wxWindow *parent, const wxString &typed, const std::vector<wxString> &types,
+                     wxString &path);
+
 }  // namespace appkit

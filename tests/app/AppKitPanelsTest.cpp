@@ -7,11 +7,13 @@
 #include "platform/appkit/SavePanel.h"
 
 #include "ModalDialogRunner.h"
+#include "support/TempDir.h"
 #include "WxStringPrinter.h"
 #include "WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>
+#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
@@ -103,6 +105,39 @@ TEST_F(AppKitPanelsTest, SavePanelIsASaveDialogThatAsksBeforeReplacing)
                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         EXPECT_EQ(files->GetWildcard(), "*.tbl|*.tbl");
     });
+}
+
+TEST_F(AppKitPanelsTest, SaveDialogAsksBeforeReplacingTheFileTheExtensionNames)
+{
+    TempDir dir;
+    const wxString existing = wxString::FromUTF8(dir.file("list.tbl"));
+    ASSERT_TRUE(wxFile().Create(existing));
+    struct Case {
+        const char *typed;
+        int answer;
+        int questions;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"other", wxID_NO, 0, true},     // a new file
+        {"list.tbl", wxID_NO, 0, true},  // the dialog itself asked
+        {"list", wxID_YES, 1, true},
+        {"list", wxID_NO, 1, false},
+    };
+    for (const Case &c : cases) {
+        AnsweringModalHook question(c.answer);
+        question.onEnter = [this](wxDialog *dialog) {
+            auto *box = dynamic_cast<wxMessageDialog *>(dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->GetMessage().Contains("list.tbl"));
+            EXPECT_EQ(box->GetParent(), window);
+        };
+        wxString path;
+        const wxString typed = wxString::FromUTF8(dir.file(c.typed));
+        EXPECT_EQ(appkit::confirmSaveName(window, typed, {"tbl"}, path), c.confirmed) << c.typed;
+        EXPECT_EQ(question.shown, c.questions) << c.typed;
+        EXPECT_EQ(path, appkit::withAllowedExtension(typed, {"tbl"})) << c.typed;
+    }
 }
 
 TEST_F(AppKitPanelsTest, AlertIsAWarningMessageBoxWithItsTexts)
