@@ -20,6 +20,8 @@
 #include <wx/intl.h>
 #include <wx/utils.h>
 
+#include <pthread.h>
+
 namespace {
 
 const wxWindowID dialogId = 10000;
@@ -69,9 +71,12 @@ wxThreadError startWorker(wxThread *thread)
         faults::hit(AppController::kFaultThreadRun) ? wxTHREAD_MISC_ERROR : thread->Run();
     if (ran != wxTHREAD_NO_ERROR) {
         // The created thread waits before its entry. Delete lets it end
-        // without running the session, and the toolkit then deletes the
-        // object on that thread: neither a wait nor a delete is ours to do.
+        // without running the session; the toolkit then deletes the object
+        // on that thread itself, but never joins the thread, so it is
+        // joined here by its id (the toolkit's thread id is the pthread's).
+        const pthread_t id = static_cast<pthread_t>(thread->GetId());
         thread->Delete();
+        pthread_join(id, nullptr);
     }
     return ran;
 }
