@@ -19,12 +19,12 @@ const wxWindowID movieConfigId = 10000;
 const char *const notAvailable = "NA";
 const uint64_t oneGiB = 1073741824;
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char *title;
     int width;
 };
 
-const ColumnSpec columns[BatchView::COLUMN_COUNT] = {
+const ColumnLayout columns[BatchView::COLUMN_COUNT] = {
     {"Name", 150},       {"Size", 90},     {"Duration", 90},    {"Audio Codec", 90},
     {"Channels", 90},    {"Sample Rate", 90}, {"Video Codec", 90}, {"Width", 90},
     {"Height", 90},      {"Frame Rate", 90}, {"Directory", 250}, {"Test", 32},
@@ -115,7 +115,7 @@ BatchView::BatchView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const 
                      long, const wxValidator &validator)
     : wxDataViewListCtrl(parent, id, pos, size, batchViewStyle, validator)
 {
-    for (const ColumnSpec &column : columns)
+    for (const ColumnLayout &column : columns)
         AppendTextColumn(column.title, wxDATAVIEW_CELL_INERT, column.width, wxALIGN_LEFT,
                          wxDATAVIEW_COL_RESIZABLE);
     for (unsigned i = 0; i < GetColumnCount(); ++i)

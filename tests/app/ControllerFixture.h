@@ -246,11 +246,11 @@ protected:
     // A short silent movie that the probe accepts, in the test's folder.
     wxString movie(const std::string &name, int frames = 10)
     {
-        testmedia::MovieSpec spec;
-        spec.video = testmedia::VideoSpec{};
-        spec.video->frames = frames;
+        testmedia::MovieRecipe recipe;
+        recipe.video = testmedia::VideoRecipe{};
+        recipe.video->frames = frames;
         const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, spec));
+        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         return wxString::FromUTF8(path);
     }
 

@@ -160,13 +160,13 @@ protected:
     // folder. A silent one reaches its first picture at once.
     wxString movie(const std::string &name, bool withSound = true, int frames = 25)
     {
-        testmedia::MovieSpec spec;
-        spec.video = testmedia::VideoSpec{};
-        spec.video->frames = frames;
+        testmedia::MovieRecipe recipe;
+        recipe.video = testmedia::VideoRecipe{};
+        recipe.video->frames = frames;
         if (withSound)
-            spec.audio.push_back(testmedia::AudioSpec{});
+            recipe.audio.push_back(testmedia::AudioRecipe{});
         const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, spec));
+        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         return wxString::FromUTF8(path);
     }
 

@@ -85,11 +85,11 @@ protected:
 
     BatchJob *addMovie(const std::string &name)
     {
-        testmedia::MovieSpec spec;
-        spec.video = testmedia::VideoSpec{"png", 64, 48, 25, 1, 20, 0};
-        spec.audio.push_back(testmedia::AudioSpec{"pcm_s16le", 2, 48000, 0.8, 0.5, {}});
+        testmedia::MovieRecipe recipe;
+        recipe.video = testmedia::VideoRecipe{"png", 64, 48, 25, 1, 20, 0};
+        recipe.audio.push_back(testmedia::AudioRecipe{"pcm_s16le", 2, 48000, 0.8, 0.5, {}});
         const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, spec));
+        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         auto job = std::make_unique<BatchJob>();
         EXPECT_EQ(probeMovie(wxString::FromUTF8(path), job->info), 0);
         sessionController.setDefaultOptions(job.get());

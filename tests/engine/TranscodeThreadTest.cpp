@@ -26,9 +26,9 @@ extern "C" {
 
 namespace {
 
-using testmedia::AudioSpec;
-using testmedia::MovieSpec;
-using testmedia::VideoSpec;
+using testmedia::AudioRecipe;
+using testmedia::MovieRecipe;
+using testmedia::VideoRecipe;
 
 constexpr int kFrames = 10;
 constexpr double kAudioSeconds = 0.4;
@@ -84,11 +84,11 @@ protected:
     // A movie the probe accepts, with the options a newly added movie gets.
     BatchJob *addMovie(const std::string &name)
     {
-        MovieSpec spec;
-        spec.video = VideoSpec{"png", 64, 48, 25, 1, kFrames, 0};
-        spec.audio.push_back(AudioSpec{"pcm_s16le", 2, 48000, kAudioSeconds, 0.5, {}});
+        MovieRecipe recipe;
+        recipe.video = VideoRecipe{"png", 64, 48, 25, 1, kFrames, 0};
+        recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, kAudioSeconds, 0.5, {}});
         const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, spec));
+        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         auto job = std::make_unique<BatchJob>();
         EXPECT_EQ(probeMovie(wxString::FromUTF8(path), job->info), 0);
         return addJob(std::move(job));

@@ -22,19 +22,19 @@ extern "C" {
 
 namespace {
 
-using testmedia::AudioSpec;
-using testmedia::MovieSpec;
-using testmedia::VideoSpec;
+using testmedia::AudioRecipe;
+using testmedia::MovieRecipe;
+using testmedia::VideoRecipe;
 
 class DecoderAVFoundationTest : public testing::Test {
 protected:
     void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
     void TearDown() override { faults::disarmAll(); }
 
-    std::string movie(const std::string &name, const MovieSpec &spec)
+    std::string movie(const std::string &name, const MovieRecipe &recipe)
     {
         const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, spec));
+        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         return path;
     }
 
@@ -52,11 +52,11 @@ protected:
     std::atomic<bool> stop{false};
 };
 
-const AudioSpec kStereoPcm{"pcm_s16le", 2, 48000, 0.5, 0.5, {}};
+const AudioRecipe kStereoPcm{"pcm_s16le", 2, 48000, 0.5, 0.5, {}};
 
 struct MovieCase {
     const char *file;
-    VideoSpec video;
+    VideoRecipe video;
     int videoTrackTimescale;
     std::vector<int64_t> frameTimes;  // ticks
 };
@@ -70,12 +70,12 @@ class AvfMovie : public DecoderAVFoundationTest, public testing::WithParamInterf
 TEST_P(AvfMovie, DeliversTheAudioThenEveryFrame)
 {
     const MovieCase &c = GetParam();
-    MovieSpec spec;
-    spec.video = c.video;
-    spec.audio.push_back(kStereoPcm);
-    spec.videoTrackTimescale = c.videoTrackTimescale;
+    MovieRecipe recipe;
+    recipe.video = c.video;
+    recipe.audio.push_back(kStereoPcm);
+    recipe.videoTrackTimescale = c.videoTrackTimescale;
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie(c.file, spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie(c.file, recipe)), 2, 48000), 0);
     ASSERT_TRUE(decoder->hasAudio());
 
     ASSERT_EQ(decoder->decodeAudio(0, stop), 0);
@@ -104,9 +104,9 @@ TEST_P(AvfMovie, DeliversTheAudioThenEveryFrame)
 
 INSTANTIATE_TEST_SUITE_P(
     Codecs, AvfMovie,
-    testing::Values(MovieCase{"png.mov", VideoSpec{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 333333, 666666, 1000000}},
-                    MovieCase{"late.mov", VideoSpec{"qtrle", 20, 10, 30, 1, 3, 2}, 600, {666666, 1000000, 1333333}},
-                    MovieCase{"ffv1.mkv", VideoSpec{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 400000, 800000}}),
+    testing::Values(MovieCase{"png.mov", VideoRecipe{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 333333, 666666, 1000000}},
+                    MovieCase{"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600, {666666, 1000000, 1333333}},
+                    MovieCase{"ffv1.mkv", VideoRecipe{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 400000, 800000}}),
     [](const testing::TestParamInfo<MovieCase> &info) {
         const std::string file = info.param.file;
         return file.substr(0, file.find('.'));
@@ -114,11 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DecoderAVFoundationTest, AMovieWithoutAudioOpensWithoutAudio)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 2, 0};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 2, 0};
     auto decoder = importer();
     EXPECT_FALSE(decoder->hasAudio());
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("silent.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("silent.mov", recipe)), 2, 48000), 0);
     EXPECT_FALSE(decoder->hasAudio());
     ASSERT_EQ(decoder->decodeVideo(stop), 0);
     EXPECT_EQ(listener.frames.size(), 2u);
@@ -127,11 +127,11 @@ TEST_F(DecoderAVFoundationTest, AMovieWithoutAudioOpensWithoutAudio)
 
 TEST_F(DecoderAVFoundationTest, WithoutListenerReadsThroughAndDeliversNothing)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 3, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 3, 0};
+    recipe.audio.push_back(kStereoPcm);
     DecoderAVFoundation decoder(&handler);
-    ASSERT_EQ(decoder.open(wxString::FromUTF8(movie("a.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder.open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
     EXPECT_EQ(decoder.decodeAudio(0, stop), 0);
     EXPECT_EQ(decoder.decodeVideo(stop), 0);
     EXPECT_TRUE(events->posted.empty());
@@ -140,11 +140,11 @@ TEST_F(DecoderAVFoundationTest, WithoutListenerReadsThroughAndDeliversNothing)
 // The buffer already taken is delivered; the next one is not fetched.
 TEST_F(DecoderAVFoundationTest, StopFlagEndsEachPassBeforeTheNextBuffer)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 5, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 5, 0};
+    recipe.audio.push_back(kStereoPcm);
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
     listener.afterChunk = [&](size_t count) { stop = count == 2; };
     listener.afterFrame = [&](size_t count) { stop = count == 3; };
 
@@ -158,11 +158,11 @@ TEST_F(DecoderAVFoundationTest, StopFlagEndsEachPassBeforeTheNextBuffer)
 
 TEST_F(DecoderAVFoundationTest, StopFlagSetBeforeAPassDeliversNothing)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 2, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 2, 0};
+    recipe.audio.push_back(kStereoPcm);
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
     stop = true;
     EXPECT_EQ(decoder->decodeAudio(0, stop), 0);
     EXPECT_EQ(decoder->decodeVideo(stop), 0);
@@ -194,10 +194,10 @@ TEST_F(DecoderAVFoundationTest, APictureSmallerThanTheTrackIsNotReadBeyondItsEnd
 // A block buffer whose bytes are not in one piece is delivered whole.
 TEST_F(DecoderAVFoundationTest, ABlockBufferInPiecesIsDeliveredWhole)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 1, 0};
-    spec.audio.push_back(kStereoPcm);
-    const wxString path = wxString::FromUTF8(movie("a.mov", spec));
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 1, 0};
+    recipe.audio.push_back(kStereoPcm);
+    const wxString path = wxString::FromUTF8(movie("a.mov", recipe));
     auto whole = importer();
     ASSERT_EQ(whole->open(path, 2, 48000), 0);
     ASSERT_EQ(whole->decodeAudio(0, stop), 0);
@@ -223,11 +223,11 @@ struct Movies {
 
 Movies withAudioAndVideo(const TempDir &dir)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 3, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 3, 0};
+    recipe.audio.push_back(kStereoPcm);
     Movies m{dir.file("a.mov")};
-    m.made = testmedia::writeMovie(m.path, spec);
+    m.made = testmedia::writeMovie(m.path, recipe);
     return m;
 }
 
@@ -240,29 +240,29 @@ Movies garbage(const TempDir &dir)
 
 Movies audioOnly(const TempDir &dir)
 {
-    MovieSpec spec;
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.audio.push_back(kStereoPcm);
     Movies m{dir.file("sound.wav")};
-    m.made = testmedia::writeMovie(m.path, spec);
+    m.made = testmedia::writeMovie(m.path, recipe);
     return m;
 }
 
 Movies tooWide(const TempDir &dir)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", DecoderAVFoundation::kMaxPictureSize + 1, 2, 25, 1, 1, 0};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", DecoderAVFoundation::kMaxPictureSize + 1, 2, 25, 1, 1, 0};
     Movies m{dir.file("wide.mov")};
-    m.made = testmedia::writeMovie(m.path, spec);
+    m.made = testmedia::writeMovie(m.path, recipe);
     return m;
 }
 
 Movies patched(const TempDir &dir, const char *from)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"mjpeg", 16, 8, 25, 1, 3, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"mjpeg", 16, 8, 25, 1, 3, 0};
+    recipe.audio.push_back(kStereoPcm);
     Movies m{dir.file("patched.mov")};
-    m.made = testmedia::writeMovie(m.path, spec);
+    m.made = testmedia::writeMovie(m.path, recipe);
     if (m.made && testmedia::patchSampleDescriptionFourcc(m.path, from, "zzzz") != 1)
         m.made = testing::AssertionFailure() << "no '" << from << "' sample description to patch";
     return m;
@@ -271,13 +271,13 @@ Movies patched(const TempDir &dir, const char *from)
 // Cut off in the middle of its samples; its index comes first, so it opens.
 Movies truncated(const TempDir &dir)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 64, 48, 25, 1, 50, 0};
-    spec.audio.push_back(AudioSpec{"pcm_s16le", 2, 48000, 2.0, 0.5, {}});
-    spec.indexFirst = true;
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 64, 48, 25, 1, 50, 0};
+    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, 2.0, 0.5, {}});
+    recipe.indexFirst = true;
     Movies m{dir.file("cut.mov")};
     const std::string whole = dir.file("whole.mov");
-    m.made = testmedia::writeMovie(whole, spec);
+    m.made = testmedia::writeMovie(whole, recipe);
     if (m.made)
         m.made = testmedia::writeTruncatedCopy(whole, m.path, std::filesystem::file_size(whole) * 6 / 10);
     return m;

@@ -20,19 +20,19 @@ extern "C" {
 
 namespace {
 
-using testmedia::AudioSpec;
-using testmedia::MovieSpec;
-using testmedia::VideoSpec;
+using testmedia::AudioRecipe;
+using testmedia::MovieRecipe;
+using testmedia::VideoRecipe;
 
 class DecoderQuickTimeTest : public testing::Test {
 protected:
     void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
     void TearDown() override { faults::disarmAll(); }
 
-    std::string movie(const std::string &name, const MovieSpec &spec)
+    std::string movie(const std::string &name, const MovieRecipe &recipe)
     {
         const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, spec));
+        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         return path;
     }
 
@@ -50,7 +50,7 @@ protected:
     std::atomic<bool> stop{false};
 };
 
-const AudioSpec kStereoPcm{"pcm_s16le", 2, 48000, 0.5, 0.5, {}};
+const AudioRecipe kStereoPcm{"pcm_s16le", 2, 48000, 0.5, 0.5, {}};
 
 // Each chunk is stamped with the extraction time read after its fill: the
 // end of the chunk.
@@ -65,7 +65,7 @@ void expectChunkEndTimes(const std::vector<ReceivedChunk> &chunks, size_t bytesP
 
 struct MovieCase {
     const char *file;
-    VideoSpec video;
+    VideoRecipe video;
     int videoTrackTimescale;
     std::vector<int64_t> frameTimes;  // ticks
     std::vector<int64_t> patterns;    // the pattern frame each shows; -1: black
@@ -78,12 +78,12 @@ class QtMovie : public DecoderQuickTimeTest, public testing::WithParamInterface<
 TEST_P(QtMovie, DeliversTheAudioThenAFramePerSample)
 {
     const MovieCase &c = GetParam();
-    MovieSpec spec;
-    spec.video = c.video;
-    spec.audio.push_back(kStereoPcm);
-    spec.videoTrackTimescale = c.videoTrackTimescale;
+    MovieRecipe recipe;
+    recipe.video = c.video;
+    recipe.audio.push_back(kStereoPcm);
+    recipe.videoTrackTimescale = c.videoTrackTimescale;
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie(c.file, spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie(c.file, recipe)), 2, 48000), 0);
     ASSERT_TRUE(decoder->hasAudio());
     EXPECT_EQ(decoder->naturalWidth(), c.video.width);
     EXPECT_EQ(decoder->naturalHeight(), c.video.height);
@@ -118,11 +118,11 @@ TEST_P(QtMovie, DeliversTheAudioThenAFramePerSample)
 // after time 0 still gets a first frame at 0, before any picture: black.
 INSTANTIATE_TEST_SUITE_P(
     Codecs, QtMovie,
-    testing::Values(MovieCase{"png.mov", VideoSpec{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 333333, 666666, 1000000},
+    testing::Values(MovieCase{"png.mov", VideoRecipe{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 333333, 666666, 1000000},
                               {0, 1, 2, 3}},
-                    MovieCase{"late.mov", VideoSpec{"qtrle", 20, 10, 30, 1, 3, 2}, 600,
+                    MovieCase{"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600,
                               {0, 666666, 1000000, 1333333}, {-1, 0, 1, 2}},
-                    MovieCase{"ffv1.mkv", VideoSpec{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 400000, 800000}, {0, 1, 2}}),
+                    MovieCase{"ffv1.mkv", VideoRecipe{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 400000, 800000}, {0, 1, 2}}),
     [](const testing::TestParamInfo<MovieCase> &info) {
         const std::string file = info.param.file;
         return file.substr(0, file.find('.'));
@@ -130,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DecoderQuickTimeTest, OneChannelIsExtractedInBuffersOf2048Bytes)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 1, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 1, 0};
+    recipe.audio.push_back(kStereoPcm);
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", spec)), 1, 22050), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 1, 22050), 0);
     ASSERT_EQ(decoder->decodeAudio(0, stop), 0);
     ASSERT_GT(listener.chunks.size(), 2u);
     EXPECT_EQ(listener.chunks[0].bytes.size(), 2048u);
@@ -144,10 +144,10 @@ TEST_F(DecoderQuickTimeTest, OneChannelIsExtractedInBuffersOf2048Bytes)
 
 TEST_F(DecoderQuickTimeTest, AMovieWithoutAudioOpensWithoutAudio)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 2, 0};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 2, 0};
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("silent.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("silent.mov", recipe)), 2, 48000), 0);
     EXPECT_FALSE(decoder->hasAudio());
     ASSERT_EQ(decoder->decodeVideo(stop), 0);
     EXPECT_EQ(listener.frames.size(), 2u);
@@ -155,11 +155,11 @@ TEST_F(DecoderQuickTimeTest, AMovieWithoutAudioOpensWithoutAudio)
 
 TEST_F(DecoderQuickTimeTest, WithoutListenerReadsThroughAndDeliversNothing)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 3, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 3, 0};
+    recipe.audio.push_back(kStereoPcm);
     DecoderQuickTime decoder(&handler);
-    ASSERT_EQ(decoder.open(wxString::FromUTF8(movie("a.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder.open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
     EXPECT_EQ(decoder.decodeAudio(0, stop), 0);
     EXPECT_EQ(decoder.decodeVideo(stop), 0);
     EXPECT_TRUE(events->posted.empty());
@@ -179,11 +179,11 @@ TEST_F(DecoderQuickTimeTest, EntersTheMovieToolboxForItsThreadWhileItLives)
 // an armed fill failure stays unseen.
 TEST_F(DecoderQuickTimeTest, StopFlagSetBeforeTheAudioPassMakesNoFill)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 2, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 2, 0};
+    recipe.audio.push_back(kStereoPcm);
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
     stop = true;
     faults::arm(qt::faultpoint::kFillBuffer);
     EXPECT_EQ(decoder->decodeAudio(0, stop), 0);
@@ -199,11 +199,11 @@ TEST_F(DecoderQuickTimeTest, StopFlagSetBeforeTheAudioPassMakesNoFill)
 
 TEST_F(DecoderQuickTimeTest, StopFlagEndsEachPassAfterTheChunkOrFrameAtHand)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 5, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 5, 0};
+    recipe.audio.push_back(kStereoPcm);
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
     listener.afterChunk = [&](size_t count) { stop = count == 2; };
     listener.afterFrame = [&](size_t count) { stop = count == 3; };
     EXPECT_EQ(decoder->decodeAudio(0, stop), 0);
@@ -217,12 +217,12 @@ TEST_F(DecoderQuickTimeTest, StopFlagEndsEachPassAfterTheChunkOrFrameAtHand)
 // are delivered too.
 TEST_F(DecoderQuickTimeTest, TheLastFramesOfACompletingFillAreDelivered)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 1, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 1, 0};
+    recipe.audio.push_back(kStereoPcm);
     faults::arm(qt::faultpoint::kFillCompletesWithFrames);
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
     ASSERT_EQ(decoder->decodeAudio(0, stop), 0);
     EXPECT_EQ(listener.audioBytes(), 4u * 24000u);
     ASSERT_FALSE(listener.chunks.empty());
@@ -234,12 +234,12 @@ TEST_F(DecoderQuickTimeTest, TheLastFramesOfACompletingFillAreDelivered)
 // must still ask for a whole buffer.
 TEST_F(DecoderQuickTimeTest, AnEmptyFillShrinksNoLaterFill)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 1, 0};
-    spec.audio.push_back(kStereoPcm);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 1, 0};
+    recipe.audio.push_back(kStereoPcm);
     faults::arm(qt::faultpoint::kFillEmpty, 3);
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
     ASSERT_EQ(decoder->decodeAudio(0, stop), 0);
     EXPECT_EQ(listener.audioBytes(), 4u * 24000u);
     ASSERT_EQ(listener.chunks.size(), (24000u + 1023u) / 1024u);
@@ -252,11 +252,11 @@ TEST_F(DecoderQuickTimeTest, AnEmptyFillShrinksNoLaterFill)
 // same picture for ever.
 TEST_F(DecoderQuickTimeTest, VideoEndsWhenTheNextTimeIsNotLater)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 6, 0};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 6, 0};
     faults::arm(qt::faultpoint::kNextInterestingTimeRepeats, 2);
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
     ASSERT_EQ(decoder->decodeVideo(stop), 0);
     EXPECT_EQ(listener.frames.size(), 3u);
 }
@@ -280,11 +280,11 @@ TEST_F(DecoderQuickTimeTest, FrameTimesBeyond32BitsOfMovieTimeKeepTheirValue)
 // the part of the frame it doesn't cover is black.
 TEST_F(DecoderQuickTimeTest, AMovieBoxSmallerThanThePictureIsNotReadBeyond)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 40, 30, 25, 1, 2, 0};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 40, 30, 25, 1, 2, 0};
     faults::arm(qt::faultpoint::kGetMovieBoxSmaller);
     auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", spec)), 2, 48000), 0);
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
     ASSERT_EQ(decoder->decodeVideo(stop), 0);
     ASSERT_EQ(listener.frames.size(), 2u);
     const ReceivedFrame &frame = listener.frames[0];
@@ -309,40 +309,40 @@ struct Movies {
     testing::AssertionResult made = testing::AssertionSuccess();
 };
 
-Movies writeSpec(const TempDir &dir, const char *name, const MovieSpec &spec)
+Movies writeRecipe(const TempDir &dir, const char *name, const MovieRecipe &recipe)
 {
     Movies m{dir.file(name)};
-    m.made = testmedia::writeMovie(m.path, spec);
+    m.made = testmedia::writeMovie(m.path, recipe);
     return m;
 }
 
 Movies withAudioAndVideo(const TempDir &dir)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 3, 0};
-    spec.audio.push_back(kStereoPcm);
-    return writeSpec(dir, "a.mov", spec);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 3, 0};
+    recipe.audio.push_back(kStereoPcm);
+    return writeRecipe(dir, "a.mov", recipe);
 }
 
 Movies videoOnly(const TempDir &dir)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 25, 1, 3, 0};
-    return writeSpec(dir, "silent.mov", spec);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 3, 0};
+    return writeRecipe(dir, "silent.mov", recipe);
 }
 
 Movies audioOnly(const TempDir &dir)
 {
-    MovieSpec spec;
-    spec.audio.push_back(kStereoPcm);
-    return writeSpec(dir, "sound.mov", spec);
+    MovieRecipe recipe;
+    recipe.audio.push_back(kStereoPcm);
+    return writeRecipe(dir, "sound.mov", recipe);
 }
 
 Movies tooWide(const TempDir &dir)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", DecoderQuickTime::kMaxPictureSize + 1, 2, 25, 1, 1, 0};
-    return writeSpec(dir, "wide.mov", spec);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", DecoderQuickTime::kMaxPictureSize + 1, 2, 25, 1, 1, 0};
+    return writeRecipe(dir, "wide.mov", recipe);
 }
 
 Movies garbage(const TempDir &dir)

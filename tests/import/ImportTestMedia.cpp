@@ -39,12 +39,12 @@ struct OutputDeleter {
 };
 
 // Encodes one picture of the pattern as a png packet.
-std::string encodePng(const PngFrame &spec, std::unique_ptr<AVCodecContext, ContextDeleter> &encoder, AVPacket *packet)
+std::string encodePng(const PngFrame &recipe, std::unique_ptr<AVCodecContext, ContextDeleter> &encoder, AVPacket *packet)
 {
     const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
     encoder.reset(avcodec_alloc_context3(codec));
-    encoder->width = spec.width;
-    encoder->height = spec.height;
+    encoder->width = recipe.width;
+    encoder->height = recipe.height;
     encoder->pix_fmt = AV_PIX_FMT_RGB24;
     encoder->time_base = AVRational{1, 25};
     encoder->flags |= AV_CODEC_FLAG_BITEXACT;
@@ -54,14 +54,14 @@ std::string encodePng(const PngFrame &spec, std::unique_ptr<AVCodecContext, Cont
 
     std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
     frame->format = AV_PIX_FMT_RGB24;
-    frame->width = spec.width;
-    frame->height = spec.height;
+    frame->width = recipe.width;
+    frame->height = recipe.height;
     if ((result = av_frame_get_buffer(frame.get(), 0)) < 0)
         return "cannot allocate a picture: " + errorText(result);
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < recipe.height; ++y) {
         uint8_t *row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
-        for (int x = 0; x < spec.width; ++x) {
-            const testmedia::Rgb pixel = testmedia::expectedPixel(x, y, spec.pattern);
+        for (int x = 0; x < recipe.width; ++x) {
+            const testmedia::Rgb pixel = testmedia::expectedPixel(x, y, recipe.pattern);
             row[3 * x] = pixel.r;
             row[3 * x + 1] = pixel.g;
             row[3 * x + 2] = pixel.b;

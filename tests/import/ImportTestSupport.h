@@ -94,11 +94,11 @@ inline std::string frameMismatch(const ReceivedFrame &frame, int64_t pattern)
 
 // Empty when `samples` are the generated track quantised to 16 bits; else
 // the first sample that differs.
-inline std::string pcmMismatch(const std::vector<int16_t> &samples, const testmedia::AudioSpec &spec)
+inline std::string pcmMismatch(const std::vector<int16_t> &samples, const testmedia::AudioRecipe &recipe)
 {
-    const size_t channels = static_cast<size_t>(spec.channels);
+    const size_t channels = static_cast<size_t>(recipe.channels);
     for (size_t i = 0; i < samples.size(); ++i) {
-        const long want = std::lround(testmedia::expectedSample(spec, static_cast<int>(i % channels),
+        const long want = std::lround(testmedia::expectedSample(recipe, static_cast<int>(i % channels),
                                                                 static_cast<int64_t>(i / channels)) *
                                       32767);
         if (samples[i] != want) {

@@ -25,9 +25,9 @@ extern "C" {
 
 namespace {
 
-using testmedia::AudioSpec;
-using testmedia::MovieSpec;
-using testmedia::VideoSpec;
+using testmedia::AudioRecipe;
+using testmedia::MovieRecipe;
+using testmedia::VideoRecipe;
 
 struct ExpectedAudio {
     int channels;
@@ -46,7 +46,7 @@ struct ExpectedVideo {
 struct ProbeCase {
     const char *name;
     const char *fileName;
-    MovieSpec movie;
+    MovieRecipe movie;
     // Applied to the written file, e.g. patching a sample description.
     std::function<testing::AssertionResult(const std::string &)> damage;
     int code;
@@ -55,34 +55,34 @@ struct ProbeCase {
     double duration;  // checked only when the movie is accepted
 };
 
-MovieSpec movie(std::optional<VideoSpec> video, std::vector<AudioSpec> audio)
+MovieRecipe movie(std::optional<VideoRecipe> video, std::vector<AudioRecipe> audio)
 {
-    MovieSpec spec;
-    spec.video = video;
-    spec.audio = std::move(audio);
-    return spec;
+    MovieRecipe recipe;
+    recipe.video = video;
+    recipe.audio = std::move(audio);
+    return recipe;
 }
 
-VideoSpec video(const char *codec, int width, int height, int rateNum, int rateDen, int frames)
+VideoRecipe video(const char *codec, int width, int height, int rateNum, int rateDen, int frames)
 {
-    VideoSpec spec;
-    spec.codec = codec;
-    spec.width = width;
-    spec.height = height;
-    spec.rateNum = rateNum;
-    spec.rateDen = rateDen;
-    spec.frames = frames;
-    return spec;
+    VideoRecipe recipe;
+    recipe.codec = codec;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.rateNum = rateNum;
+    recipe.rateDen = rateDen;
+    recipe.frames = frames;
+    return recipe;
 }
 
-AudioSpec audio(const char *codec, int channels, int sampleRate, double seconds)
+AudioRecipe audio(const char *codec, int channels, int sampleRate, double seconds)
 {
-    AudioSpec spec;
-    spec.codec = codec;
-    spec.channels = channels;
-    spec.sampleRate = sampleRate;
-    spec.seconds = seconds;
-    return spec;
+    AudioRecipe recipe;
+    recipe.codec = codec;
+    recipe.channels = channels;
+    recipe.sampleRate = sampleRate;
+    recipe.seconds = seconds;
+    return recipe;
 }
 
 std::function<testing::AssertionResult(const std::string &)> patchFourcc(const char *from, const char *to)
@@ -95,8 +95,8 @@ std::function<testing::AssertionResult(const std::string &)> patchFourcc(const c
     };
 }
 
-const VideoSpec kPng = video("png", 64, 48, 25, 1, 10);
-const AudioSpec kPcmStereo = audio("pcm_s16le", 2, 48000, 1.0);
+const VideoRecipe kPng = video("png", 64, 48, 25, 1, 10);
+const AudioRecipe kPcmStereo = audio("pcm_s16le", 2, 48000, 1.0);
 
 void PrintTo(const ProbeCase &c, std::ostream *os) { *os << c.name; }
 

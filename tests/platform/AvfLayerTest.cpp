@@ -15,9 +15,9 @@ extern "C" {
 #include <filesystem>
 
 using namespace avftest;
-using testmedia::AudioSpec;
-using testmedia::MovieSpec;
-using testmedia::VideoSpec;
+using testmedia::AudioRecipe;
+using testmedia::MovieRecipe;
+using testmedia::VideoRecipe;
 
 namespace {
 
@@ -26,22 +26,22 @@ protected:
     void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
     void TearDown() override { faults::disarmAll(); }
 
-    std::string movie(const std::string &name, const MovieSpec &spec)
+    std::string movie(const std::string &name, const MovieRecipe &recipe)
     {
         const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, spec));
+        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         return path;
     }
 
     TempDir dir;
 };
 
-MovieSpec videoAndAudio()
+MovieRecipe videoAndAudio()
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 33, 17, 25, 1, 5, 0};
-    spec.audio.push_back(AudioSpec{"pcm_s16le", 2, 48000, 0.5, 0.5, {}});
-    return spec;
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 33, 17, 25, 1, 5, 0};
+    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, 0.5, 0.5, {}});
+    return recipe;
 }
 
 TEST_F(AvfLayerTest, TracksLoadOnAnotherThreadAndCompleteOnce)
@@ -84,10 +84,10 @@ TEST_F(AvfLayerTest, DestroyingTheAssetWaitsForItsLoader)
 
 TEST_F(AvfLayerTest, CoverArtIsNoVideoTrack)
 {
-    MovieSpec spec;
-    spec.audio.push_back(AudioSpec{"aac", 2, 44100, 0.3, 0.5, {}});
-    spec.coverArt = true;
-    auto asset = loadedAsset(movie("song.m4a", spec));
+    MovieRecipe recipe;
+    recipe.audio.push_back(AudioRecipe{"aac", 2, 44100, 0.3, 0.5, {}});
+    recipe.coverArt = true;
+    auto asset = loadedAsset(movie("song.m4a", recipe));
     EXPECT_EQ(asset->statusOfValueForKey("tracks", nullptr), avf::KeyValueStatus::Loaded);
     EXPECT_EQ(asset->tracksWithMediaType(avf::AVMediaTypeVideo).size(), 0u);
     EXPECT_EQ(asset->tracksWithMediaType(avf::AVMediaTypeAudio).size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(AvfLayerTest, UnreadableFilesFailToLoadWithADescription)
 
 struct AudioCase {
     const char *name;
-    AudioSpec source;
+    AudioRecipe source;
     int rate;
     int channels;
 };
@@ -120,10 +120,10 @@ class AvfAudio : public AvfLayerTest, public testing::WithParamInterface<AudioCa
 TEST_P(AvfAudio, DeliversTheWholeTrackInTheRequestedFormat)
 {
     const AudioCase &c = GetParam();
-    MovieSpec spec;
-    spec.video = VideoSpec{};
-    spec.audio.push_back(c.source);
-    auto asset = loadedAsset(movie(std::string(c.name) + ".mov", spec));
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{};
+    recipe.audio.push_back(c.source);
+    auto asset = loadedAsset(movie(std::string(c.name) + ".mov", recipe));
     Reading reading = readerFor(asset, avf::AVMediaTypeAudio, audioSettings(c.rate, c.channels));
     ASSERT_TRUE(reading.reader);
     ASSERT_TRUE(reading.reader->startReading());
@@ -147,21 +147,21 @@ TEST_P(AvfAudio, DeliversTheWholeTrackInTheRequestedFormat)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, AvfAudio,
-    testing::Values(AudioCase{"same", AudioSpec{"pcm_s16le", 2, 48000, 0.5, 0.5, {}}, 48000, 2},
-                    AudioCase{"resampled", AudioSpec{"pcm_s16le", 2, 44100, 1.0, 0.5, {}}, 48000, 2},
-                    AudioCase{"downsampled", AudioSpec{"pcm_s16le", 1, 48000, 0.5, 0.5, {}}, 22050, 1},
-                    AudioCase{"mixdown", AudioSpec{"pcm_s16le", 6, 48000, 0.5, 0.5, {}}, 48000, 2},
-                    AudioCase{"upmix", AudioSpec{"pcm_s16le", 1, 32000, 0.5, 0.5, {}}, 44100, 2},
-                    AudioCase{"aac", AudioSpec{"aac", 2, 44100, 0.5, 0.5, {}}, 48000, 2}),
+    testing::Values(AudioCase{"same", AudioRecipe{"pcm_s16le", 2, 48000, 0.5, 0.5, {}}, 48000, 2},
+                    AudioCase{"resampled", AudioRecipe{"pcm_s16le", 2, 44100, 1.0, 0.5, {}}, 48000, 2},
+                    AudioCase{"downsampled", AudioRecipe{"pcm_s16le", 1, 48000, 0.5, 0.5, {}}, 22050, 1},
+                    AudioCase{"mixdown", AudioRecipe{"pcm_s16le", 6, 48000, 0.5, 0.5, {}}, 48000, 2},
+                    AudioCase{"upmix", AudioRecipe{"pcm_s16le", 1, 32000, 0.5, 0.5, {}}, 44100, 2},
+                    AudioCase{"aac", AudioRecipe{"aac", 2, 44100, 0.5, 0.5, {}}, 48000, 2}),
     [](const testing::TestParamInfo<AudioCase> &info) { return std::string(info.param.name); });
 
 TEST_F(AvfLayerTest, PcmAtItsOwnFormatComesThroughUnchanged)
 {
-    const AudioSpec source{"pcm_s16le", 2, 44100, 0.3, 0.5, {300.0, 500.0}};
-    MovieSpec spec;
-    spec.video = VideoSpec{};
-    spec.audio.push_back(source);
-    auto asset = loadedAsset(movie("pcm.mov", spec));
+    const AudioRecipe source{"pcm_s16le", 2, 44100, 0.3, 0.5, {300.0, 500.0}};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{};
+    recipe.audio.push_back(source);
+    auto asset = loadedAsset(movie("pcm.mov", recipe));
     Reading reading = readerFor(asset, avf::AVMediaTypeAudio, audioSettings(44100, 2));
     ASSERT_TRUE(reading.reader->startReading());
     const AudioPass pass = readAllAudio(*reading.output, 2);
@@ -175,11 +175,11 @@ TEST_F(AvfLayerTest, PcmAtItsOwnFormatComesThroughUnchanged)
 // 5.1 to stereo: each side keeps its own front channel and not the other's.
 TEST_F(AvfLayerTest, SixChannelsMixDownToLeftAndRight)
 {
-    const AudioSpec source{"pcm_s16le", 6, 48000, 0.5, 0.5, {440.0, 880.0, 1320.0, 1760.0, 2200.0, 2640.0}};
-    MovieSpec spec;
-    spec.video = VideoSpec{};
-    spec.audio.push_back(source);
-    auto asset = loadedAsset(movie("surround.mov", spec));
+    const AudioRecipe source{"pcm_s16le", 6, 48000, 0.5, 0.5, {440.0, 880.0, 1320.0, 1760.0, 2200.0, 2640.0}};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{};
+    recipe.audio.push_back(source);
+    auto asset = loadedAsset(movie("surround.mov", recipe));
     Reading reading = readerFor(asset, avf::AVMediaTypeAudio, audioSettings(48000, 2));
     ASSERT_TRUE(reading.reader->startReading());
     const AudioPass pass = readAllAudio(*reading.output, 2);
@@ -195,7 +195,7 @@ TEST_F(AvfLayerTest, SixChannelsMixDownToLeftAndRight)
 
 struct VideoCase {
     const char *file;
-    VideoSpec video;
+    VideoRecipe video;
     int videoTrackTimescale;
     double minPsnr;
     std::vector<avf::Time> times;
@@ -206,10 +206,10 @@ class AvfVideo : public AvfLayerTest, public testing::WithParamInterface<VideoCa
 TEST_P(AvfVideo, DeliversEveryFrameAsArgbWithItsTime)
 {
     const VideoCase &c = GetParam();
-    MovieSpec spec;
-    spec.video = c.video;
-    spec.videoTrackTimescale = c.videoTrackTimescale;
-    auto asset = loadedAsset(movie(c.file, spec));
+    MovieRecipe recipe;
+    recipe.video = c.video;
+    recipe.videoTrackTimescale = c.videoTrackTimescale;
+    auto asset = loadedAsset(movie(c.file, recipe));
     Reading reading = readerFor(asset, avf::AVMediaTypeVideo, videoSettings());
     ASSERT_TRUE(reading.reader);
     ASSERT_TRUE(reading.reader->startReading());
@@ -245,13 +245,13 @@ constexpr double kExact = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Codecs, AvfVideo,
     testing::Values(
-        VideoCase{"png.mov", VideoSpec{"png", 33, 17, 30, 1, 4, 0}, 600, kExact, {{0, 600}, {20, 600}, {40, 600}, {60, 600}}},
-        VideoCase{"late.mov", VideoSpec{"qtrle", 20, 10, 30, 1, 3, 2}, 600, kExact, {{40, 600}, {60, 600}, {80, 600}}},
-        VideoCase{"ffv1.mkv", VideoSpec{"ffv1", 31, 23, 25, 1, 3, 0}, 0, kExact, {{0, 1000}, {40, 1000}, {80, 1000}}},
-        VideoCase{"ntsc.mov", VideoSpec{"png", 16, 16, 30000, 1001, 3, 0}, 0, kExact,
+        VideoCase{"png.mov", VideoRecipe{"png", 33, 17, 30, 1, 4, 0}, 600, kExact, {{0, 600}, {20, 600}, {40, 600}, {60, 600}}},
+        VideoCase{"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600, kExact, {{40, 600}, {60, 600}, {80, 600}}},
+        VideoCase{"ffv1.mkv", VideoRecipe{"ffv1", 31, 23, 25, 1, 3, 0}, 0, kExact, {{0, 1000}, {40, 1000}, {80, 1000}}},
+        VideoCase{"ntsc.mov", VideoRecipe{"png", 16, 16, 30000, 1001, 3, 0}, 0, kExact,
                   {{0, 30000}, {1001, 30000}, {2002, 30000}}},
-        VideoCase{"mjpeg.mov", VideoSpec{"mjpeg", 64, 48, 25, 1, 3, 0}, 0, 35.0, {{0, 12800}, {512, 12800}, {1024, 12800}}},
-        VideoCase{"mpeg4.avi", VideoSpec{"mpeg4", 64, 48, 25, 1, 3, 0}, 0, 35.0, {{0, 25}, {1, 25}, {2, 25}}}),
+        VideoCase{"mjpeg.mov", VideoRecipe{"mjpeg", 64, 48, 25, 1, 3, 0}, 0, 35.0, {{0, 12800}, {512, 12800}, {1024, 12800}}},
+        VideoCase{"mpeg4.avi", VideoRecipe{"mpeg4", 64, 48, 25, 1, 3, 0}, 0, 35.0, {{0, 25}, {1, 25}, {2, 25}}}),
     [](const testing::TestParamInfo<VideoCase> &info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
@@ -310,10 +310,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A track whose format no decoder knows loads, but its reader can't start.
 TEST_F(AvfLayerTest, UnknownFourccsFailTheStartOfTheirTrack)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"mjpeg", 32, 32, 25, 1, 3, 0};
-    spec.audio.push_back(AudioSpec{});
-    const std::string path = movie("patched.mov", spec);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"mjpeg", 32, 32, 25, 1, 3, 0};
+    recipe.audio.push_back(AudioRecipe{});
+    const std::string path = movie("patched.mov", recipe);
     ASSERT_EQ(testmedia::patchSampleDescriptionFourcc(path, "jpeg", "zzzz"), 1);
     ASSERT_EQ(testmedia::patchSampleDescriptionFourcc(path, "sowt", "zzzz"), 1);
     auto asset = loadedAsset(path);
@@ -330,9 +330,9 @@ TEST_F(AvfLayerTest, UnknownFourccsFailTheStartOfTheirTrack)
 
 TEST_F(AvfLayerTest, AWavFileHasAudioButNoVideo)
 {
-    MovieSpec spec;
-    spec.audio.push_back(AudioSpec{});
-    auto asset = loadedAsset(movie("sound.wav", spec));
+    MovieRecipe recipe;
+    recipe.audio.push_back(AudioRecipe{});
+    auto asset = loadedAsset(movie("sound.wav", recipe));
     EXPECT_EQ(asset->statusOfValueForKey("tracks", nullptr), avf::KeyValueStatus::Loaded);
     EXPECT_TRUE(asset->tracksWithMediaType(avf::AVMediaTypeVideo).empty());
     EXPECT_EQ(asset->tracksWithMediaType(avf::AVMediaTypeAudio).size(), 1u);
@@ -341,11 +341,11 @@ TEST_F(AvfLayerTest, AWavFileHasAudioButNoVideo)
 // A cut-off movie whose index still opens delivers what is there, then fails.
 TEST_F(AvfLayerTest, ATruncatedMovieFailsWhileReading)
 {
-    MovieSpec spec = videoAndAudio();
-    spec.video->frames = 50;
-    spec.audio[0].seconds = 2.0;
-    spec.indexFirst = true;
-    const std::string whole = movie("whole.mov", spec);
+    MovieRecipe recipe = videoAndAudio();
+    recipe.video->frames = 50;
+    recipe.audio[0].seconds = 2.0;
+    recipe.indexFirst = true;
+    const std::string whole = movie("whole.mov", recipe);
     const std::string cut = dir.file("cut.mov");
     ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * 6 / 10));
     auto asset = loadedAsset(cut);
@@ -364,8 +364,8 @@ TEST_F(AvfLayerTest, ATruncatedMovieFailsWhileReading)
     }
 
     // Without its index the movie doesn't open at all.
-    spec.indexFirst = false;
-    const std::string plain = movie("plain.mov", spec);
+    recipe.indexFirst = false;
+    const std::string plain = movie("plain.mov", recipe);
     ASSERT_TRUE(testmedia::writeTruncatedCopy(plain, cut, std::filesystem::file_size(plain) * 6 / 10));
     EXPECT_EQ(loadedAsset(cut)->statusOfValueForKey("tracks", nullptr), avf::KeyValueStatus::Failed);
 }

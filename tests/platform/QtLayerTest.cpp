@@ -16,9 +16,9 @@ extern "C" {
 #include <filesystem>
 #include <limits>
 
-using testmedia::AudioSpec;
-using testmedia::MovieSpec;
-using testmedia::VideoSpec;
+using testmedia::AudioRecipe;
+using testmedia::MovieRecipe;
+using testmedia::VideoRecipe;
 
 namespace {
 
@@ -172,22 +172,22 @@ protected:
     void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
     void TearDown() override { faults::disarmAll(); }
 
-    std::string movie(const std::string &name, const MovieSpec &spec)
+    std::string movie(const std::string &name, const MovieRecipe &recipe)
     {
         const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, spec));
+        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         return path;
     }
 
     TempDir dir;
 };
 
-MovieSpec videoAndAudio()
+MovieRecipe videoAndAudio()
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 33, 17, 25, 1, 3, 0};
-    spec.audio.push_back(AudioSpec{"pcm_s16le", 2, 48000, 0.5, 0.5, {}});
-    return spec;
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 33, 17, 25, 1, 3, 0};
+    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, 0.5, 0.5, {}});
+    return recipe;
 }
 
 TEST_F(QtLayerTest, AMovieHasTheBoundsOfItsFirstVideoTrack)
@@ -211,10 +211,10 @@ TEST_F(QtLayerTest, AMovieHasTheBoundsOfItsFirstVideoTrack)
 
 TEST_F(QtLayerTest, AnAudioOnlyMovieHasAnEmptyBoxThatMakesNoWorld)
 {
-    MovieSpec spec;
-    spec.audio.push_back(AudioSpec{});
+    MovieRecipe recipe;
+    recipe.audio.push_back(AudioRecipe{});
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("a.wav", spec), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("a.wav", recipe), movie), qt::noErr);
     qt::Rect box{1, 1, 1, 1};
     qt::GetMovieBox(movie.get(), &box);
     EXPECT_EQ(box.bottom - box.top, 0);
@@ -260,7 +260,7 @@ TEST_F(QtLayerTest, AnOffscreenWorldHasZeroedAlignedRows)
 
 struct DrawCase {
     const char *file;
-    VideoSpec video;
+    VideoRecipe video;
     int videoTrackTimescale;
     std::vector<qt::TimeValue> times;  // of the pictures the loop draws
     int firstFrameAt;                  // index of the picture that shows frame 0; earlier ones are black
@@ -271,11 +271,11 @@ class QtDrawing : public QtLayerTest, public testing::WithParamInterface<DrawCas
 TEST_P(QtDrawing, DrawsEachSampleAtItsTime)
 {
     const DrawCase &c = GetParam();
-    MovieSpec spec;
-    spec.video = c.video;
-    spec.videoTrackTimescale = c.videoTrackTimescale;
+    MovieRecipe recipe;
+    recipe.video = c.video;
+    recipe.videoTrackTimescale = c.videoTrackTimescale;
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie(c.file, spec), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie(c.file, recipe), movie), qt::noErr);
     const std::vector<Picture> pictures = drawAllFrames(movie.get(), c.video.width, c.video.height);
 
     ASSERT_EQ(pictures.size(), c.times.size());
@@ -296,10 +296,10 @@ TEST_P(QtDrawing, DrawsEachSampleAtItsTime)
 
 INSTANTIATE_TEST_SUITE_P(
     Timing, QtDrawing,
-    testing::Values(DrawCase{"steady.mov", VideoSpec{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 20, 40, 60}, 0},
-                    DrawCase{"late.mov", VideoSpec{"qtrle", 20, 10, 30, 1, 3, 2}, 600, {0, 40, 60, 80}, 1},
-                    DrawCase{"ntsc.mov", VideoSpec{"png", 16, 16, 30000, 1001, 4, 0}, 0, {0, 20, 40, 60}, 0},
-                    DrawCase{"ffv1.mkv", VideoSpec{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 24, 48}, 0}),
+    testing::Values(DrawCase{"steady.mov", VideoRecipe{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 20, 40, 60}, 0},
+                    DrawCase{"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600, {0, 40, 60, 80}, 1},
+                    DrawCase{"ntsc.mov", VideoRecipe{"png", 16, 16, 30000, 1001, 4, 0}, 0, {0, 20, 40, 60}, 0},
+                    DrawCase{"ffv1.mkv", VideoRecipe{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 24, 48}, 0}),
     [](const testing::TestParamInfo<DrawCase> &info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
@@ -307,11 +307,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QtLayerTest, GoingBackInTimeDrawsTheEarlierFrame)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 16, 8, 10, 1, 5, 0};
-    spec.videoTrackTimescale = 600;
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 10, 1, 5, 0};
+    recipe.videoTrackTimescale = 600;
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("a.mov", spec), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("a.mov", recipe), movie), qt::noErr);
     const qt::Rect box{0, 0, 8, 16};
     qt::GWorldPtr world = nullptr;
     ASSERT_EQ(qt::QTNewGWorld(&world, qt::k32ARGBPixelFormat, &box, nullptr, nullptr, 0), qt::noErr);
@@ -330,7 +330,7 @@ TEST_F(QtLayerTest, GoingBackInTimeDrawsTheEarlierFrame)
 
 struct ExtractCase {
     const char *name;
-    AudioSpec source;
+    AudioRecipe source;
     int rate;
     qt::UInt32 channels;
 };
@@ -342,11 +342,11 @@ class QtExtraction : public QtLayerTest, public testing::WithParamInterface<Extr
 TEST_P(QtExtraction, FillsWholeBuffersUntilAnEmptyCompletingFill)
 {
     const ExtractCase &c = GetParam();
-    MovieSpec spec;
-    spec.video = VideoSpec{};
-    spec.audio.push_back(c.source);
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{};
+    recipe.audio.push_back(c.source);
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie(std::string(c.name) + ".mov", spec), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie(std::string(c.name) + ".mov", recipe), movie), qt::noErr);
     Extraction extraction;
     prepare(movie.get(), c.rate, c.channels, extraction);
     ASSERT_EQ(extraction.setUp, qt::noErr);
@@ -370,20 +370,20 @@ TEST_P(QtExtraction, FillsWholeBuffersUntilAnEmptyCompletingFill)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, QtExtraction,
-    testing::Values(ExtractCase{"stereo", AudioSpec{"pcm_s16le", 2, 48000, 0.5, 0.5, {}}, 48000, 2},
-                    ExtractCase{"resampled", AudioSpec{"pcm_s16le", 2, 44100, 1.0, 0.5, {}}, 48000, 2},
-                    ExtractCase{"mono", AudioSpec{"pcm_s16le", 2, 48000, 0.5, 0.5, {}}, 22050, 1},
-                    ExtractCase{"aac", AudioSpec{"aac", 6, 48000, 0.5, 0.5, {}}, 44100, 2}),
+    testing::Values(ExtractCase{"stereo", AudioRecipe{"pcm_s16le", 2, 48000, 0.5, 0.5, {}}, 48000, 2},
+                    ExtractCase{"resampled", AudioRecipe{"pcm_s16le", 2, 44100, 1.0, 0.5, {}}, 48000, 2},
+                    ExtractCase{"mono", AudioRecipe{"pcm_s16le", 2, 48000, 0.5, 0.5, {}}, 22050, 1},
+                    ExtractCase{"aac", AudioRecipe{"aac", 6, 48000, 0.5, 0.5, {}}, 44100, 2}),
     [](const testing::TestParamInfo<ExtractCase> &info) { return std::string(info.param.name); });
 
 TEST_F(QtLayerTest, ExtractionMixesSixChannelsDownToTwo)
 {
-    const AudioSpec source{"pcm_s16le", 6, 48000, 0.5, 0.5, {440.0, 880.0, 1320.0, 1760.0, 2200.0, 2640.0}};
-    MovieSpec spec;
-    spec.video = VideoSpec{};
-    spec.audio.push_back(source);
+    const AudioRecipe source{"pcm_s16le", 6, 48000, 0.5, 0.5, {440.0, 880.0, 1320.0, 1760.0, 2200.0, 2640.0}};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{};
+    recipe.audio.push_back(source);
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("surround.mov", spec), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("surround.mov", recipe), movie), qt::noErr);
     Extraction extraction;
     prepare(movie.get(), 48000, 2, extraction);
     ASSERT_EQ(extraction.setUp, qt::noErr);
@@ -397,11 +397,11 @@ TEST_F(QtLayerTest, ExtractionMixesSixChannelsDownToTwo)
 
 TEST_F(QtLayerTest, ASoundDescriptionTellsTheTracksFormat)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{};
-    spec.audio.push_back(AudioSpec{"pcm_s16le", 6, 44100, 0.2, 0.5, {}});
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{};
+    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 6, 44100, 0.2, 0.5, {}});
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("a.mov", spec), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("a.mov", recipe), movie), qt::noErr);
     qt::Track track = qt::GetMovieIndTrackType(movie.get(), 1, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic);
     qt::Media media = qt::GetTrackMedia(track);
     ASSERT_NE(media, nullptr);
@@ -440,10 +440,10 @@ TEST_F(QtLayerTest, ASoundDescriptionTellsTheTracksFormat)
 
 TEST_F(QtLayerTest, ExtractionNeedsAudio)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{};
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("silent.mov", spec), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("silent.mov", recipe), movie), qt::noErr);
     qt::MovieAudioExtractionRef session = nullptr;
     EXPECT_EQ(qt::MovieAudioExtractionBegin(movie.get(), 0, &session), qt::kNoAudioErr);
     EXPECT_EQ(session, nullptr);
@@ -515,8 +515,8 @@ TEST_F(QtLayerTest, PropertySizesAreChecked)
 
 TEST_F(QtLayerTest, UndecodableAudioFailsTheFirstFill)
 {
-    MovieSpec spec = videoAndAudio();
-    const std::string path = this->movie("patched.mov", spec);
+    MovieRecipe recipe = videoAndAudio();
+    const std::string path = this->movie("patched.mov", recipe);
     ASSERT_EQ(testmedia::patchSampleDescriptionFourcc(path, "sowt", "zzzz"), 1);
     MoviePtr movie;
     ASSERT_EQ(openMovie(path, movie), qt::noErr);
@@ -528,10 +528,10 @@ TEST_F(QtLayerTest, UndecodableAudioFailsTheFirstFill)
 
 TEST_F(QtLayerTest, ATruncatedMovieFailsAFill)
 {
-    MovieSpec spec = videoAndAudio();
-    spec.audio[0].seconds = 2.0;
-    spec.indexFirst = true;
-    const std::string whole = this->movie("whole.mov", spec);
+    MovieRecipe recipe = videoAndAudio();
+    recipe.audio[0].seconds = 2.0;
+    recipe.indexFirst = true;
+    const std::string whole = this->movie("whole.mov", recipe);
     const std::string cut = dir.file("cut.mov");
     ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) / 2));
     MoviePtr movie;

@@ -1,5 +1,5 @@
 // The media generator itself: every other test trusts that a file holds what
-// its spec asked for, so check that here against FFmpeg's own reading.
+// its recipe asked for, so check that here against FFmpeg's own reading.
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 
@@ -125,10 +125,10 @@ class GeneratedVideo : public TestMediaTest, public testing::WithParamInterface<
 TEST_P(GeneratedVideo, DecodesToThePatternOfEachFrame)
 {
     const VideoCase &c = GetParam();
-    MovieSpec spec;
-    spec.video = VideoSpec{c.codec, c.width, c.height, c.rateNum, c.rateDen, 6, 0};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{c.codec, c.width, c.height, c.rateNum, c.rateDen, 6, 0};
     const std::string path = dir.file(c.file);
-    ASSERT_TRUE(writeMovie(path, spec));
+    ASSERT_TRUE(writeMovie(path, recipe));
 
     std::vector<ProbedStream> streams;
     ASSERT_TRUE(probe(path, streams));
@@ -175,11 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TestMediaTest, MovWithTrackTimescaleAndLateFirstFrameKeepsItsTimes)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"png", 32, 24, 30, 1, 4, 3};
-    spec.videoTrackTimescale = 600;
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 32, 24, 30, 1, 4, 3};
+    recipe.videoTrackTimescale = 600;
     const std::string path = dir.file("late.mov");
-    ASSERT_TRUE(writeMovie(path, spec));
+    ASSERT_TRUE(writeMovie(path, recipe));
 
     std::vector<ProbedStream> streams;
     ASSERT_TRUE(probe(path, streams));
@@ -191,12 +191,12 @@ TEST_F(TestMediaTest, MovWithTrackTimescaleAndLateFirstFrameKeepsItsTimes)
 
 TEST_F(TestMediaTest, AudioTracksComeBackWithTheirFormats)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{};
-    spec.audio.push_back(AudioSpec{"pcm_s16le", 6, 48000, 0.5, 0.5, {}});
-    spec.audio.push_back(AudioSpec{"aac", 1, 44100, 0.5, 0.5, {}});
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{};
+    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 6, 48000, 0.5, 0.5, {}});
+    recipe.audio.push_back(AudioRecipe{"aac", 1, 44100, 0.5, 0.5, {}});
     const std::string path = dir.file("two-tracks.mov");
-    ASSERT_TRUE(writeMovie(path, spec));
+    ASSERT_TRUE(writeMovie(path, recipe));
 
     std::vector<ProbedStream> streams;
     ASSERT_TRUE(probe(path, streams));
@@ -212,11 +212,11 @@ TEST_F(TestMediaTest, AudioTracksComeBackWithTheirFormats)
 
 TEST_F(TestMediaTest, PcmSamplesAreTheSineOfEachChannel)
 {
-    AudioSpec audio{"pcm_s16le", 2, 8000, 0.25, 0.5, {100.0, 300.0}};
-    MovieSpec spec;
-    spec.audio.push_back(audio);
+    AudioRecipe audio{"pcm_s16le", 2, 8000, 0.25, 0.5, {100.0, 300.0}};
+    MovieRecipe recipe;
+    recipe.audio.push_back(audio);
     const std::string path = dir.file("tone.wav");
-    ASSERT_TRUE(writeMovie(path, spec));
+    ASSERT_TRUE(writeMovie(path, recipe));
 
     // A wav file is its 44-byte header followed by the interleaved samples.
     const auto size = std::filesystem::file_size(path);
@@ -237,11 +237,11 @@ class GeneratedCoverArt : public TestMediaTest, public testing::WithParamInterfa
 
 TEST_P(GeneratedCoverArt, ComesBackAsAnAttachedPicture)
 {
-    MovieSpec spec;
-    spec.audio.push_back(AudioSpec{"aac", 2, 44100, 0.3, 0.5, {}});
-    spec.coverArt = true;
+    MovieRecipe recipe;
+    recipe.audio.push_back(AudioRecipe{"aac", 2, 44100, 0.3, 0.5, {}});
+    recipe.coverArt = true;
     const std::string path = dir.file(GetParam());
-    ASSERT_TRUE(writeMovie(path, spec));
+    ASSERT_TRUE(writeMovie(path, recipe));
 
     std::vector<ProbedStream> streams;
     ASSERT_TRUE(probe(path, streams));
@@ -259,11 +259,11 @@ INSTANTIATE_TEST_SUITE_P(Containers, GeneratedCoverArt, testing::Values("cover.m
 
 TEST_F(TestMediaTest, PatchedFourccLeavesTheCodecUnknown)
 {
-    MovieSpec spec;
-    spec.video = VideoSpec{"mjpeg", 32, 32, 25, 1, 3, 0};
-    spec.audio.push_back(AudioSpec{});
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"mjpeg", 32, 32, 25, 1, 3, 0};
+    recipe.audio.push_back(AudioRecipe{});
     const std::string path = dir.file("patched.mov");
-    ASSERT_TRUE(writeMovie(path, spec));
+    ASSERT_TRUE(writeMovie(path, recipe));
 
     EXPECT_EQ(patchSampleDescriptionFourcc(path, "jpeg", "zzzz"), 1);
     EXPECT_EQ(patchSampleDescriptionFourcc(path, "sowt", "zzzz"), 1);
@@ -283,10 +283,10 @@ TEST_F(TestMediaTest, GarbageAndTruncatedFilesDoNotOpenAsMovies)
     std::vector<ProbedStream> streams;
     EXPECT_FALSE(probe(garbage, streams));
 
-    MovieSpec spec;
-    spec.video = VideoSpec{};
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{};
     const std::string whole = dir.file("whole.mp4");
-    ASSERT_TRUE(writeMovie(whole, spec));
+    ASSERT_TRUE(writeMovie(whole, recipe));
     const std::string cut = dir.file("cut.mp4");
     ASSERT_TRUE(writeTruncatedCopy(whole, cut, 100));
     EXPECT_EQ(std::filesystem::file_size(cut), 100u);

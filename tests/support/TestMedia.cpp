@@ -158,7 +158,7 @@ protected:
 
 class VideoWriter : public StreamWriter {
 public:
-    explicit VideoWriter(const VideoSpec &spec) : spec_(spec) {}
+    explicit VideoWriter(const VideoRecipe &recipe) : spec_(recipe) {}
 
     std::string open(AVFormatContext *format) override
     {
@@ -229,7 +229,7 @@ public:
     }
 
 private:
-    VideoSpec spec_;
+    VideoRecipe spec_;
     FramePtr rgb_;
     FramePtr converted_;
     SwsPtr scaler_;
@@ -267,7 +267,7 @@ bool sampleFormatSupported(AVSampleFormat format)
 
 class AudioWriter : public StreamWriter {
 public:
-    explicit AudioWriter(const AudioSpec &spec) : spec_(spec) {}
+    explicit AudioWriter(const AudioRecipe &recipe) : spec_(recipe) {}
 
     std::string open(AVFormatContext *format) override
     {
@@ -320,7 +320,7 @@ public:
     }
 
 private:
-    AudioSpec spec_;
+    AudioRecipe spec_;
     int frameSize_ = kPcmSamplesPerFrame;
     int64_t totalSamples_ = 0;
 };
@@ -399,7 +399,7 @@ std::string writeCoverPacket(AVFormatContext *format, AVStream *stream, const st
     return {};
 }
 
-std::string writeMovieFile(const std::string &path, const MovieSpec &spec)
+std::string writeMovieFile(const std::string &path, const MovieRecipe &recipe)
 {
     AVFormatContext *format = nullptr;
     int result = avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str());
@@ -413,9 +413,9 @@ std::string writeMovieFile(const std::string &path, const MovieSpec &spec)
     format->flags |= AVFMT_FLAG_BITEXACT;
 
     std::vector<std::unique_ptr<StreamWriter>> writers;
-    if (spec.video)
-        writers.push_back(std::make_unique<VideoWriter>(*spec.video));
-    for (const AudioSpec &audio : spec.audio)
+    if (recipe.video)
+        writers.push_back(std::make_unique<VideoWriter>(*recipe.video));
+    for (const AudioRecipe &audio : recipe.audio)
         writers.push_back(std::make_unique<AudioWriter>(audio));
     for (auto &writer : writers) {
         std::string error = writer->open(format);
@@ -425,7 +425,7 @@ std::string writeMovieFile(const std::string &path, const MovieSpec &spec)
 
     std::vector<uint8_t> png;
     AVStream *pictureStream = nullptr;
-    if (spec.coverArt) {
+    if (recipe.coverArt) {
         std::string error = encodeCoverPicture(png);
         if (error.empty())
             error = addCoverArt(format, png, pictureStream);
@@ -434,9 +434,9 @@ std::string writeMovieFile(const std::string &path, const MovieSpec &spec)
     }
 
     AVDictionary *options = nullptr;
-    if (spec.videoTrackTimescale > 0)
-        av_dict_set_int(&options, "video_track_timescale", spec.videoTrackTimescale, 0);
-    if (spec.indexFirst)
+    if (recipe.videoTrackTimescale > 0)
+        av_dict_set_int(&options, "video_track_timescale", recipe.videoTrackTimescale, 0);
+    if (recipe.indexFirst)
         av_dict_set(&options, "movflags", "faststart", 0);
     result = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (result < 0) {
@@ -550,9 +550,9 @@ int patchAtoms(uint8_t *begin, uint8_t *end, const char from[4], const char to[4
 
 }  // namespace
 
-testing::AssertionResult writeMovie(const std::string &path, const MovieSpec &spec)
+testing::AssertionResult writeMovie(const std::string &path, const MovieRecipe &recipe)
 {
-    const std::string error = writeMovieFile(path, spec);
+    const std::string error = writeMovieFile(path, recipe);
     if (!error.empty())
         return testing::AssertionFailure() << "writing " << path << ": " << error;
     return testing::AssertionSuccess();
@@ -564,12 +564,12 @@ Rgb expectedPixel(int x, int y, int64_t frame)
                triangle(2 * x + 2 * y + 32 * frame + 128)};
 }
 
-double expectedSample(const AudioSpec &spec, int channel, int64_t index)
+double expectedSample(const AudioRecipe &recipe, int channel, int64_t index)
 {
-    const double frequency = spec.frequencies.empty()
+    const double frequency = recipe.frequencies.empty()
                                  ? 440.0 * (channel + 1)
-                                 : spec.frequencies[static_cast<size_t>(channel) % spec.frequencies.size()];
-    return spec.amplitude * std::sin(2.0 * kPi * frequency * static_cast<double>(index) / spec.sampleRate);
+                                 : recipe.frequencies[static_cast<size_t>(channel) % recipe.frequencies.size()];
+    return recipe.amplitude * std::sin(2.0 * kPi * frequency * static_cast<double>(index) / recipe.sampleRate);
 }
 
 double argbPsnr(const uint8_t *argb, int bytesPerRow, int width, int height, int64_t frame)

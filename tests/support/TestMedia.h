@@ -2,10 +2,10 @@
 // in-process with libavformat/libavcodec. The container follows the file
 // name's extension (.mov, .mp4, .m4a, .mkv, .avi, .wav).
 //
-//   MovieSpec spec;
-//   spec.video = VideoSpec{};              // 64 x 48 png, 25 fps, 10 frames
-//   spec.audio.push_back(AudioSpec{});     // 1 s of 48 kHz stereo pcm_s16le
-//   ASSERT_TRUE(testmedia::writeMovie(dir.file("a.mov"), spec));
+//   MovieRecipe recipe;
+//   recipe.video = VideoRecipe{};              // 64 x 48 png, 25 fps, 10 frames
+//   recipe.audio.push_back(AudioRecipe{});     // 1 s of 48 kHz stereo pcm_s16le
+//   ASSERT_TRUE(testmedia::writeMovie(dir.file("a.mov"), recipe));
 //
 // Every frame and sample is a function of its position, so a test can check
 // what comes back from a decoder against expectedPixel()/expectedSample().
@@ -20,7 +20,7 @@
 
 namespace testmedia {
 
-struct VideoSpec {
+struct VideoRecipe {
     std::string codec = "png";  // encoder name: png, qtrle, ffv1 (exact); mjpeg, mpeg4, libx264 (lossy)
     int width = 64;
     int height = 48;
@@ -30,7 +30,7 @@ struct VideoSpec {
     int64_t firstPts = 0;  // presentation time of the first frame, in frame durations
 };
 
-struct AudioSpec {
+struct AudioRecipe {
     std::string codec = "pcm_s16le";  // or "aac"
     int channels = 2;
     int sampleRate = 48000;
@@ -39,9 +39,9 @@ struct AudioSpec {
     std::vector<double> frequencies;   // Hz per channel (cycled); empty: 440 * (channel + 1)
 };
 
-struct MovieSpec {
-    std::optional<VideoSpec> video;
-    std::vector<AudioSpec> audio;  // one stream each, after the video stream
+struct MovieRecipe {
+    std::optional<VideoRecipe> video;
+    std::vector<AudioRecipe> audio;  // one stream each, after the video stream
     bool coverArt = false;         // adds a png attached picture (album art)
     int videoTrackTimescale = 0;   // the mov/mp4 muxer option; 0 leaves the muxer's choice
     bool indexFirst = false;       // mov/mp4: the index (moov) before the samples, so a
@@ -49,7 +49,7 @@ struct MovieSpec {
 };
 
 // Writes the movie; the result carries FFmpeg's reason on failure.
-testing::AssertionResult writeMovie(const std::string &path, const MovieSpec &spec);
+testing::AssertionResult writeMovie(const std::string &path, const MovieRecipe &recipe);
 
 struct Rgb {
     uint8_t r, g, b;
@@ -62,7 +62,7 @@ struct Rgb {
 Rgb expectedPixel(int x, int y, int64_t frame);
 
 // Sample `index` of `channel` as written before quantisation, in -1 .. 1.
-double expectedSample(const AudioSpec &spec, int channel, int64_t index);
+double expectedSample(const AudioRecipe &recipe, int channel, int64_t index);
 
 // PSNR in dB of a 32-bit ARGB picture (bytes A, R, G, B; rows bytesPerRow
 // apart) against frame n of the pattern; infinity when every byte matches.
