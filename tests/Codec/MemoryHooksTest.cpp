@@ -153,6 +153,47 @@ TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
     EXPECT_EQ(hookLog.frees, hookLog.allocations);
 }
 
+// Encodes picture n in the two-step form into `encoded` and writes it.
+int encodeInTwoSteps(tolv_encoder *encoder, vpx_image_t *picture, tolv_encoded_picture &encoded,
+                     const I420Picture &content, int64_t pts, bool preview)
+{
+    content.copyToImage(*picture);
+    tolv_encoder_encode_picture(encoder, picture, pts, &encoded);
+    return tolv_encoder_write_encoded(encoder, &encoded, preview);
+}
+
+TEST_F(MemoryHooks, AfterWarmUpTheTwoStepFormAllocatesNothing)
+{
+    const int warmUpFrames = 64, measuredFrames = 96;
+    const std::string path = dir.file("movie.tvc");
+    const tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
+    int err = 1;
+    tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
+    ASSERT_NE(encoder, nullptr);
+    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16);
+    tolv_encoded_picture encoded{};
+    for (int frame = 0; frame < warmUpFrames; ++frame)
+        ASSERT_EQ(encodeInTwoSteps(encoder, picture, encoded, busyPattern(160, 120, frame), frameTime(frame, 30),
+                                   frame % 10 == 0),
+                  0);
+    const HookLog warm = hookLog;
+    for (int frame = warmUpFrames; frame < warmUpFrames + measuredFrames; ++frame)
+        ASSERT_EQ(encodeInTwoSteps(encoder, picture, encoded, busyPattern(160, 120, frame), frameTime(frame, 30),
+                                   frame % 10 == 0),
+                  0);
+    const HookLog measured = hookLog;
+    tolv_encoder_release_encoded(&encoded);
+    vpx_img_free(picture);
+    tolv_encoder_destroy(encoder);
+
+    ASSERT_EQ(packetCount(path), warmUpFrames + measuredFrames);
+    EXPECT_EQ(measured.allocations, warm.allocations);
+    EXPECT_EQ(measured.reallocations, warm.reallocations);
+    EXPECT_EQ(measured.live, warm.live);
+    EXPECT_TRUE(hookLog.live.empty());
+    EXPECT_EQ(hookLog.frees, hookLog.allocations);
+}
+
 TEST_F(MemoryHooks, PreviewsStayExactWhenNoPacketCanBeHeldBack)
 {
     // Larger than any packet of this small movie, smaller than the backlog's
@@ -293,5 +334,60 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedAllocation{"HeldBackPacketPlaces", 5, 0, 0, {0, 0, 0}, "", 3},
         RefusedAllocation{"SecondPacketCopy", 6, 0, 0, {0, -21014, -21014}, copyLine + frameLine + frameLine, 1}),
     [](const testing::TestParamInfo<RefusedAllocation> &info) { return std::string(info.param.name); });
+
+struct TwoStepRefusal {
+    const char *name;
+    int allocation;  // which allocation is refused, the encoder object's being the first
+};
+
+void PrintTo(const TwoStepRefusal &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TwoStepRefusalTest : public MemoryHooks, public testing::WithParamInterface<TwoStepRefusal> {};
+
+// Whichever of its blocks the two-step form can't have, the first packet is
+// lost as when the one-call form can't copy it: the same results and lines,
+// and a file that ends cleanly before it.
+TEST_P(TwoStepRefusalTest, LosesThePacketLikeOneCallThatCannotCopyIt)
+{
+    hookLog.refuseAllocation = GetParam().allocation;
+    const std::string path = dir.file("movie.tvc");
+    const tolv_encoder_info info = movieInfo(64, 48);
+    const tolv_track_header videoHeader = videoTrackHeader(info);
+
+    testing::internal::CaptureStderr();
+    int err = 1;
+    tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
+    ASSERT_NE(encoder, nullptr);
+    EXPECT_EQ(tolv_encoder_add_video_track(encoder, &videoHeader), 0);
+    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 64, 48, 16);
+    tolv_encoded_picture encoded{};
+    std::vector<int> frameResults;
+    for (int frame = 0; frame < 3; ++frame)
+        frameResults.push_back(
+            encodeInTwoSteps(encoder, picture, encoded, movingPattern(64, 48, frame), frameTime(frame, 30), false));
+    tolv_encoder_release_encoded(&encoded);
+    vpx_img_free(picture);
+    tolv_encoder_destroy(encoder);
+    const std::string errorLines = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(hookLog.refused, 1);
+    EXPECT_EQ(frameResults, (std::vector<int>{-21014, -21014, -21014}));
+    EXPECT_EQ(errorLines, copyLine + frameLine + frameLine + frameLine);
+    EXPECT_TRUE(hookLog.live.empty());
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_TRUE(reader.packets().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, TwoStepRefusalTest,
+                         testing::Values(TwoStepRefusal{"KeptPacketBytes", 2}, TwoStepRefusal{"KeptPacketPlaces", 3},
+                                         TwoStepRefusal{"CopyBuffer", 4}),
+                         [](const testing::TestParamInfo<TwoStepRefusal> &info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
