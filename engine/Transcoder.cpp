@@ -149,7 +149,10 @@ int Transcoder::encodeVideo()
     lastTrackPercent = kNoPercentYet;
     lastSessionPercent = kNoPercentYet;
     frameEncodeFailed = false;
-    if (decoder->decodeVideo(cancel) < 0)
+    stopHonoured = false;
+    const int decoded = decoder->decodeVideo(cancel);
+    finishFramesInFlight();
+    if (decoded < 0)
         return fail(kDecodeVideoMessage, kDecodeVideoFailed);
     return cancel.load() ? kStopped : 0;
 }
@@ -164,13 +167,45 @@ void Transcoder::onAudio(const AudioChunk *chunk)
 
 void Transcoder::onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time)
 {
-    // A frame that fails to scale or convert has been reported by the encoder
-    // and the movie goes on; one that could not be encoded or written leaves
-    // a hole in the file, which fails the movie at the end of the pass.
-    const bool preview = getAppController().showCompressedFrame.load();
-    if (encoder->encodeVideoFrame(rgb24, width, height, stride, time, preview) == EncoderTolv::kEncodeFailed)
+    if (stopHonoured)
+        return;
+    encoder->startFrame(rgb24, width, height, stride, time, getAppController().showCompressedFrame.load());
+    // With the encode on a thread of its own the frame before is finished
+    // while this one is encoded; else this one is finished at once.
+    const int keptInFlight = encoder->encodesAside() ? 1 : 0;
+    bool finishedOne = false;
+    while (encoder->framesInFlight() > keptInFlight) {
+        finishOldestFrame();
+        finishedOne = true;
+    }
+    // The importer read the flag before this frame, ahead of the events just
+    // posted; read after them, it would not have delivered the frame.
+    if (finishedOne && encoder->framesInFlight() > 0 && cancel.load()) {
+        encoder->dropNewestFrame();
+        stopHonoured = true;
+    }
+}
+
+// A frame that fails to scale or convert has been reported by the encoder
+// and the movie goes on; one that could not be encoded or written leaves a
+// hole in the file, which fails the movie at the end of the pass.
+void Transcoder::finishOldestFrame()
+{
+    int64_t time = 0;
+    if (encoder->finishFrame(&time) == EncoderTolv::kEncodeFailed)
         frameEncodeFailed = true;
     reportProgress(time, kVideoProgressStatus, span->videoBase);
+}
+
+void Transcoder::finishFramesInFlight()
+{
+    while (encoder->framesInFlight() > 0)
+        finishOldestFrame();
+}
+
+void Transcoder::beforeImporterPosts()
+{
+    finishFramesInFlight();
 }
 
 void Transcoder::reportProgress(int64_t time, const char *statusFormat, double base)

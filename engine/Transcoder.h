@@ -5,6 +5,14 @@
 // progress, status texts and errors through the session events. Everything
 // runs on the session's worker thread; the importer and the encoder call back
 // synchronously on it.
+//
+// Where the encoder encodes on a thread of its own, a frame is finished (its
+// packets written, its previews handed over, its lines and progress posted)
+// while the next one is encoded: after the importer has delivered that next
+// frame, and before anything else is posted. The events and their order are
+// those of finishing every frame before taking the next; a stop seen once a
+// frame's events are out drops the frame delivered after it, which the
+// importer would not have delivered had it read the flag then.
 #pragma once
 
 #include "engine/EncoderListener.h"
@@ -57,6 +65,7 @@ public:
     void onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time) override;
     void onFrameEncoded(const uint8_t *originalRgb, int originalStride, const uint8_t *compressedRgb,
                         int compressedStride, int width, int height) override;
+    void beforeImporterPosts() override;
 
 private:
     int fail(const char *message, int code);
@@ -64,6 +73,8 @@ private:
     int encodeAudio();
     int encodeVideo();
     void reportProgress(int64_t time, const char *statusFormat, double base);
+    void finishOldestFrame();
+    void finishFramesInFlight();
 
     const std::atomic<bool> &cancel;
     std::shared_ptr<Decoder> decoder;
@@ -77,4 +88,5 @@ private:
     VideoStreamParams params;
     const ProgressSpan *span;
     bool frameEncodeFailed = false;  // a frame of the video pass could not be written
+    bool stopHonoured = false;       // a frame was dropped for the stop; the pass takes no more
 };

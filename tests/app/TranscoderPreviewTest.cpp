@@ -101,16 +101,22 @@ protected:
 TEST_F(TranscoderPreviewTest, ViewsReceiveOnlyPicturesOfTheFrameAtHand)
 {
     // The compressed preview is off for the first two frames and switched on
-    // before the third.
+    // before the third is delivered. The views are looked at when the second
+    // frame's preview-ready event is posted: the frame may be finished after
+    // the importer has moved on to the next, but never after its event.
     getAppController().showCompressedFrame = false;
     bool compressedEmptyWhileOff = false;
     wxImage originalBeforeThird;
-    decoder->beforeFrame = [&](size_t index) {
-        if (index == 2) {
+    int previewsReady = 0;
+    events->onPosted = [&](const PostedEvent &event) {
+        if (event.type == EVT_PREVIEW_READY && ++previewsReady == 2) {
             compressedEmptyWhileOff = !compressed->picture().IsOk();
             originalBeforeThird = original->picture();
-            getAppController().showCompressedFrame = true;
         }
+    };
+    decoder->beforeFrame = [&](size_t index) {
+        if (index == 2)
+            getAppController().showCompressedFrame = true;
     };
     Transcoder transcoder(decoder, events, &span, stop);
     ASSERT_EQ(transcoder.open(info, options), 0);
