@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,12 +125,17 @@ int64_t packetCount(const std::string &path)
     return int64_t(reader.packets().size());
 }
 
-TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
+using EncodeFrame = std::function<int(tolv_encoder *, const I420Picture &, int64_t pts, bool preview)>;
+
+// Encodes a movie of 160 frames in `path` with `encodeFrame`, without previews
+// for the first 64 (the warm-up) and with one now and then after, which
+// empties the backlog between key frames. Gives the hook log after the
+// warm-up and after the last frame, and checks that every frame was written.
+void warmUpAndMeasure(const std::string &path, const EncodeFrame &encodeFrame, HookLog &warm, HookLog &measured)
 {
     // Fine detail at this size makes a key-frame interval of packets larger
     // than the backlog's first block, so that it grows during the warm-up.
     const int warmUpFrames = 64, measuredFrames = 96;
-    const std::string path = dir.file("movie.tvc");
     const tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
     int err = 1;
     tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
@@ -137,15 +143,20 @@ TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
     const tolv_track_header videoHeader = videoTrackHeader(info);
     ASSERT_EQ(tolv_encoder_add_video_track(encoder, &videoHeader), 0);
     for (int frame = 0; frame < warmUpFrames; ++frame)
-        ASSERT_EQ(encodePicture(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), false), 0);
-    const HookLog warm = hookLog;
-    // Previews now and then empty the backlog between key frames.
+        ASSERT_EQ(encodeFrame(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), false), 0);
+    warm = hookLog;
     for (int frame = warmUpFrames; frame < warmUpFrames + measuredFrames; ++frame)
-        ASSERT_EQ(encodePicture(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), frame % 10 == 0), 0);
-    const HookLog measured = hookLog;
+        ASSERT_EQ(encodeFrame(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), frame % 10 == 0), 0);
+    measured = hookLog;
     tolv_encoder_destroy(encoder);
-
     ASSERT_EQ(packetCount(path), warmUpFrames + measuredFrames);
+}
+
+TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
+{
+    const int measuredFrames = 96;
+    HookLog warm, measured;
+    warmUpAndMeasure(dir.file("movie.tvc"), encodePicture, warm, measured);
     EXPECT_EQ(measured.allocations - warm.allocations, measuredFrames) << "one packet copy per frame";
     EXPECT_EQ(measured.reallocations, warm.reallocations);
     EXPECT_EQ(measured.live, warm.live);
@@ -153,7 +164,7 @@ TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
     EXPECT_EQ(hookLog.frees, hookLog.allocations);
 }
 
-// Encodes picture n in the two-step form into `encoded` and writes it.
+// Encodes the picture in the two-step form into `encoded` and writes it.
 int encodeInTwoSteps(tolv_encoder *encoder, vpx_image_t *picture, tolv_encoded_picture &encoded,
                      const I420Picture &content, int64_t pts, bool preview)
 {
@@ -164,29 +175,18 @@ int encodeInTwoSteps(tolv_encoder *encoder, vpx_image_t *picture, tolv_encoded_p
 
 TEST_F(MemoryHooks, AfterWarmUpTheTwoStepFormAllocatesNothing)
 {
-    const int warmUpFrames = 64, measuredFrames = 96;
-    const std::string path = dir.file("movie.tvc");
-    const tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
-    int err = 1;
-    tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
-    ASSERT_NE(encoder, nullptr);
     vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16);
     tolv_encoded_picture encoded{};
-    for (int frame = 0; frame < warmUpFrames; ++frame)
-        ASSERT_EQ(encodeInTwoSteps(encoder, picture, encoded, busyPattern(160, 120, frame), frameTime(frame, 30),
-                                   frame % 10 == 0),
-                  0);
-    const HookLog warm = hookLog;
-    for (int frame = warmUpFrames; frame < warmUpFrames + measuredFrames; ++frame)
-        ASSERT_EQ(encodeInTwoSteps(encoder, picture, encoded, busyPattern(160, 120, frame), frameTime(frame, 30),
-                                   frame % 10 == 0),
-                  0);
-    const HookLog measured = hookLog;
+    HookLog warm, measured;
+    warmUpAndMeasure(
+        dir.file("movie.tvc"),
+        [&](tolv_encoder *encoder, const I420Picture &content, int64_t pts, bool preview) {
+            return encodeInTwoSteps(encoder, picture, encoded, content, pts, preview);
+        },
+        warm, measured);
     tolv_encoder_release_encoded(&encoded);
     vpx_img_free(picture);
-    tolv_encoder_destroy(encoder);
 
-    ASSERT_EQ(packetCount(path), warmUpFrames + measuredFrames);
     EXPECT_EQ(measured.allocations, warm.allocations);
     EXPECT_EQ(measured.reallocations, warm.reallocations);
     EXPECT_EQ(measured.live, warm.live);

@@ -449,7 +449,7 @@ void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *pictu
 
 int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview)
 {
-    assert(encoder != NULL && encoded != NULL);
+    assert(encoder != NULL && encoded != NULL && encoder->fp != NULL);
     if (encoder->packet_write_failed) {
         tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
         return TOLV_ENCODER_ERROR_WRITE_PACKET;
