@@ -33,8 +33,9 @@ PipelineSizing sizingForCores(int cores)
     // With fewer cores than the encoder's own threads, a frame's other work
     // would only take cores from them.
     sizing.encodeAside = cores > 2;
-    // The cores left beside the encoder and the worker itself.
-    sizing.converterThreads = std::clamp(cores - kEncoderThreads - 1, 1, kMaxConverterThreads);
+    // Half the cores left beside the encoder's: the worker's conversions
+    // share them with the importer's decoding.
+    sizing.converterThreads = std::clamp((cores - kEncoderThreads) / 2, 1, kMaxConverterThreads);
     return sizing;
 }
 
