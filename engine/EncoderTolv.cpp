@@ -14,8 +14,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -185,19 +188,25 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
     if (result != 0)
         return result;
     bindPictures();
-    encodeStage = std::make_unique<StageThread>([this](int slot) { encodeSlot(slot); }, sizing.encodeAside);
+    encodeStage =
+        std::make_unique<StageThread>([this](int slot) { encodeSlot(slot); }, sizing.encodeAside, kFramesInFlight);
     return 0;
 }
 
-// The first picture is the codec's own input image; the second is made alike.
+// The first picture is the codec's own input image; the others are made alike.
 int EncoderTolv::createPictures()
 {
     slots[0].picture = tolv_encoder_get_input_image(codec);
     slots[0].ownsPicture = false;
-    slots[1].picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, static_cast<unsigned>(frameWidth),
+    for (int index = 1; index < kFramesInFlight; ++index) {
+        FrameSlot &slot = slots[index];
+        slot.picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, static_cast<unsigned>(frameWidth),
                                      static_cast<unsigned>(frameHeight), kImageAlignment);
-    slots[1].ownsPicture = slots[1].picture != nullptr;
-    return slots[1].picture != nullptr ? 0 : post(kCreateInputImageMessage, kCreateInputImageFailed);
+        slot.ownsPicture = slot.picture != nullptr;
+        if (slot.picture == nullptr)
+            return post(kCreateInputImageMessage, kCreateInputImageFailed);
+    }
+    return 0;
 }
 
 // A description that can't be made (out of memory) fails each frame's
@@ -277,7 +286,9 @@ int EncoderTolv::createYuvToRgb()
         return post(kInitYuvToRgbMessage, kInitYuvToRgbFailed);
     }
     sws_freeContext(checked);
-    PictureScaler *const converters[] = {&slots[0].yuvToRgb, &slots[1].yuvToRgb, &compressedToRgb};
+    std::vector<PictureScaler *> converters{&compressedToRgb};
+    for (FrameSlot &slot : slots)
+        converters.push_back(&slot.yuvToRgb);
     for (PictureScaler *converter : converters) {
         converter->adopt(
             twinConverter(frameWidth, frameHeight, AV_PIX_FMT_YUV420P, frameWidth, frameHeight, AV_PIX_FMT_RGB24));
@@ -302,8 +313,9 @@ int EncoderTolv::createImage(RgbImage &image, int width, int height, const char 
 // used by the encode stage.
 int EncoderTolv::adoptSourceSize(int width, int height)
 {
-    if (slots[0].rgbToYuv.context() != nullptr && slots[1].rgbToYuv.context() != nullptr &&
-        inputImage.planes[0] != nullptr && width == sourceWidth && height == sourceHeight)
+    const bool converters = std::all_of(std::begin(slots), std::end(slots),
+                                        [](const FrameSlot &slot) { return slot.rgbToYuv.context() != nullptr; });
+    if (converters && inputImage.planes[0] != nullptr && width == sourceWidth && height == sourceHeight)
         return 0;
     for (FrameSlot &slot : slots)
         slot.rgbToYuv.reset();
@@ -329,9 +341,11 @@ int EncoderTolv::toRgb(PictureScaler &pictures, const char *message)
 
 bool EncoderTolv::readyToEncode() const
 {
-    return writable() && slots[1].picture != nullptr && slots[0].yuvToRgb.context() != nullptr &&
-           slots[1].yuvToRgb.context() != nullptr && compressedToRgb.context() != nullptr &&
-           originalImage.planes[0] != nullptr && compressedImage.planes[0] != nullptr && encodeStage != nullptr;
+    const bool slotsReady = std::all_of(std::begin(slots), std::end(slots), [](const FrameSlot &slot) {
+        return slot.picture != nullptr && slot.yuvToRgb.context() != nullptr;
+    });
+    return writable() && slotsReady && compressedToRgb.context() != nullptr && originalImage.planes[0] != nullptr &&
+           compressedImage.planes[0] != nullptr && encodeStage != nullptr;
 }
 
 // The encode stage's job: libvpx's encode of the slot's picture, nothing else.

@@ -4,14 +4,17 @@
 // converted back into two RGB24 previews for the listener, each only while its
 // preview switch is on.
 //
-// A frame goes through three steps: startFrame converts it into one of two
-// I420 pictures and hands it to the encode stage; finishFrame writes its
-// packets, makes its previews, calls the listener and posts its error line.
-// The encode stage runs libvpx's encode alone on a thread of its own when
-// the machine has cores for it (PipelineSizing), so that a caller who starts
-// frame n+1 before it finishes frame n keeps the encoder busy while it does
-// the rest. encodeVideoFrame does the three steps of one frame at once. Every
-// step but the encode runs on the caller's thread, the session's worker.
+// A frame goes through three steps: startFrame converts it into one of
+// kFramesInFlight I420 pictures and hands it to the encode stage;
+// finishFrame writes its packets, makes its previews, calls the listener and
+// posts its error line. The encode stage runs libvpx's encode alone on a
+// thread of its own when the machine has cores for it (PipelineSizing),
+// taking the frames in order, so that a caller who starts the next frames
+// before it finishes a frame keeps the encoder busy while it does the rest;
+// with two frames waiting ahead of the one being finished, the encoder need
+// not wait for a frame that took the caller longer than usual.
+// encodeVideoFrame does the three steps of one frame at once. Every step but
+// the encode runs on the caller's thread, the session's worker.
 #pragma once
 
 #include "engine/Encoder.h"
@@ -50,7 +53,7 @@ public:
     static constexpr int kConvertPreviewFailed = -16009;
 
     // At most this many frames are started and not yet finished.
-    static constexpr int kFramesInFlight = 2;
+    static constexpr int kFramesInFlight = 3;
 
     EncoderTolv(std::shared_ptr<EventHandler> eventHandler, EncoderListener *listener);
     ~EncoderTolv() override;
@@ -67,10 +70,10 @@ public:
     int finish() override;
 
     // Reads the preview switches for the frame, copies it and converts it
-    // into a free picture and hands it to the encode stage as soon as the
-    // frame before has been encoded. A frame that can't be converted isn't
-    // encoded; its line waits for finishFrame. Only with fewer than
-    // kFramesInFlight frames in flight.
+    // into a free picture and hands it to the encode stage, after the frames
+    // before it. A frame that can't be converted isn't encoded; its line
+    // waits for finishFrame. Only with fewer than kFramesInFlight frames in
+    // flight.
     void startFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview);
     // Finishes the oldest frame in flight, once it is encoded: writes its
     // packets, makes its previews and calls the listener, or posts the line
@@ -100,7 +103,7 @@ private:
         int code = 0;
     };
 
-    // A frame between startFrame and finishFrame, in one of two pictures.
+    // A frame between startFrame and finishFrame, in one of the pictures.
     struct FrameSlot {
         vpx_image_t *picture = nullptr;  // I420 at the frame size
         bool ownsPicture = false;        // else it is the codec's input image

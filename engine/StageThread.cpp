@@ -2,7 +2,8 @@
 
 #include <system_error>
 
-StageThread::StageThread(std::function<void(int)> work, bool threaded) : work_(std::move(work))
+StageThread::StageThread(std::function<void(int)> work, bool threaded, int capacity)
+    : work_(std::move(work)), jobs_(static_cast<size_t>(capacity > 0 ? capacity : 1))
 {
     if (!threaded)
         return;
@@ -34,8 +35,8 @@ uint64_t StageThread::start(int job)
         return started_;
     }
     std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return ended_ == started_; });
-    job_ = job;
+    changed_.wait(guard, [this] { return started_ - ended_ < jobs_.size(); });
+    jobs_[started_ % jobs_.size()] = job;
     const uint64_t ticket = ++started_;
     guard.unlock();
     changed_.notify_all();
@@ -54,20 +55,20 @@ void StageThread::waitForAll()
     changed_.wait(guard, [this] { return ended_ == started_; });
 }
 
+// Jobs still waiting when the owner quits are run all the same: the owner
+// waits for what it handed over.
 void StageThread::run()
 {
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
         changed_.wait(guard, [this] { return quitting_ || started_ > ended_; });
-        if (started_ > ended_) {
-            const int job = job_;
-            guard.unlock();
-            work_(job);
-            guard.lock();
-            ++ended_;
-            changed_.notify_all();
-            continue;
-        }
-        return;  // quitting, with nothing left to run
+        if (started_ == ended_)
+            return;
+        const int job = jobs_[ended_ % jobs_.size()];
+        guard.unlock();
+        work_(job);
+        guard.lock();
+        ++ended_;
+        changed_.notify_all();
     }
 }

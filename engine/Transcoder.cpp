@@ -170,18 +170,21 @@ void Transcoder::onVideoFrame(const uint8_t *rgb24, int width, int height, int s
     if (stopHonoured)
         return;
     encoder->startFrame(rgb24, width, height, stride, time, getAppController().showCompressedFrame.load());
-    // With the encode on a thread of its own the frame before is finished
-    // while this one is encoded; else this one is finished at once.
-    const int keptInFlight = encoder->encodesAside() ? 1 : 0;
+    // With the encode on a thread of its own the frames before are finished
+    // while this one and the one before wait for the encoder or are
+    // encoded; else this one is finished at once.
+    const int keptInFlight = encoder->encodesAside() ? EncoderTolv::kFramesInFlight - 1 : 0;
     bool finishedOne = false;
     while (encoder->framesInFlight() > keptInFlight) {
         finishOldestFrame();
         finishedOne = true;
     }
-    // The importer read the flag before this frame, ahead of the events just
-    // posted; read after them, it would not have delivered the frame.
-    if (finishedOne && encoder->framesInFlight() > 0 && cancel.load()) {
-        encoder->dropNewestFrame();
+    // The importer read the flag before the frames still in flight, ahead of
+    // the events just posted; read after them, it would not have delivered
+    // them.
+    if (finishedOne && cancel.load()) {
+        while (encoder->framesInFlight() > 0)
+            encoder->dropNewestFrame();
         stopHonoured = true;
     }
 }

@@ -8,11 +8,12 @@
 //
 // Where the encoder encodes on a thread of its own, a frame is finished (its
 // packets written, its previews handed over, its lines and progress posted)
-// while the next one is encoded: after the importer has delivered that next
-// frame, and before anything else is posted. The events and their order are
-// those of finishing every frame before taking the next; a stop seen once a
-// frame's events are out drops the frame delivered after it, which the
-// importer would not have delivered had it read the flag then.
+// while the frames delivered after it are encoded: once the importer has
+// delivered two more, or when the pass ends, and before anything else is
+// posted. The events and their order are those of finishing every frame
+// before taking the next; a stop seen once a frame's events are out drops
+// the frames delivered after it, which the importer would not have delivered
+// had it read the flag then.
 #pragma once
 
 #include "engine/EncoderListener.h"
@@ -88,5 +89,5 @@ private:
     VideoStreamParams params;
     const ProgressSpan *span;
     bool frameEncodeFailed = false;  // a frame of the video pass could not be written
-    bool stopHonoured = false;       // a frame was dropped for the stop; the pass takes no more
+    bool stopHonoured = false;       // frames were dropped for the stop; the pass takes no more
 };

@@ -211,10 +211,12 @@ TEST_P(TranscoderPipeline, PostsAndWritesWhatFrameByFrameDoes)
     }
 
     // Frame by frame, every frame delivered before was finished when the
-    // importer moved on; pipelined, the frame before was still being encoded.
-    ASSERT_GE(serial.finishedBeforeFrame.size(), 3u);
-    EXPECT_EQ(serial.finishedBeforeFrame[2], 2u);
-    EXPECT_EQ(pipelined.finishedBeforeFrame[2], 1u);
+    // importer moved on; pipelined, the last frames were still with the
+    // encoder.
+    const size_t ahead = EncoderTolv::kFramesInFlight - 1;
+    ASSERT_GE(serial.finishedBeforeFrame.size(), ahead + 2);
+    EXPECT_EQ(serial.finishedBeforeFrame[ahead + 1], ahead + 1);
+    EXPECT_EQ(pipelined.finishedBeforeFrame[ahead + 1], 1u);
 }
 
 // Stops the session when the given event is posted for the n-th time.
