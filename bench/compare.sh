@@ -7,7 +7,7 @@
 #
 #   bench/compare.sh [-n RUNS] [-c "2 4 8"] [-m "standard grainy"] [-p "off on"]
 #                    [-b path/to/tolv_bench] [-B path/to/baseline/tolv_bench]
-#                    [-w WORKDIR] [-q QUALITY]
+#                    [-V "BENCH OPTIONS"] [-w WORKDIR] [-q QUALITY]
 #
 #   -n RUNS     runs of each side per movie and core count (default 5)
 #   -c CORES    core counts; each side runs under `taskset -c 0-(N-1)` (default: all cores, no taskset)
@@ -15,6 +15,8 @@
 #   -p MODES    preview switches of our runs, "off" and/or "on" (default "off on")
 #   -b BENCH    our tolv_bench (default: build/bench/tolv_bench, else build-*/bench/tolv_bench)
 #   -B BENCH    another tolv_bench (say, built from the commit before a change), timed alongside
+#   -V OPTIONS  our tolv_bench again with these options, timed alongside ("variant"), e.g.
+#               -V "--encode-aside off" or -V "--converter-threads 4"
 #   -w WORKDIR  movies and outputs (default $TMPDIR/tolv-bench)
 #   -q QUALITY  our quality mode, fast|balanced|best (default fast: FFmpeg's command is realtime)
 #
@@ -38,10 +40,11 @@ movies_list="standard grainy"
 modes_list="off on"
 bench=${TOLV_BENCH:-}
 baseline=
+variant=
 workdir=${TMPDIR:-/tmp}/tolv-bench
 quality=fast
 
-while getopts "n:c:m:p:b:B:w:q:h" option; do
+while getopts "n:c:m:p:b:B:V:w:q:h" option; do
     case $option in
     n) runs=$OPTARG ;;
     c) cores_list=$OPTARG ;;
@@ -49,9 +52,10 @@ while getopts "n:c:m:p:b:B:w:q:h" option; do
     p) modes_list=$OPTARG ;;
     b) bench=$OPTARG ;;
     B) baseline=$OPTARG ;;
+    V) variant=$OPTARG ;;
     w) workdir=$OPTARG ;;
     q) quality=$OPTARG ;;
-    *) sed -n '2,33p' "$0"; exit 2 ;;
+    *) sed -n '2,34p' "$0"; exit 2 ;;
     esac
 done
 
@@ -110,6 +114,7 @@ for movie in "${movies[@]}"; do
         sides=(reference)
         for mode in $modes_list; do
             sides+=("ours-$mode")
+            [[ -z $variant ]] || sides+=("variant-$mode")
             [[ -z $baseline ]] || sides+=("baseline-$mode")
         done
         declare -A walls=() peaks=() cpus=() sessions=()
@@ -125,9 +130,11 @@ for movie in "${movies[@]}"; do
                 reference) read -r wall peak cpu < <(timed "$output" "${reference[@]}") ;;
                 *)
                     program=$bench
+                    extra=()
                     [[ $side == baseline-* ]] && program=$baseline
+                    [[ $side == variant-* ]] && read -r -a extra <<<"$variant"
                     read -r wall peak cpu < <(timed "$output" "${pin[@]}" "$program" --quiet --quality "$quality" \
-                        --previews "${side#*-}" --output-dir "$workdir" "$movie")
+                        --previews "${side#*-}" "${extra[@]}" --output-dir "$workdir" "$movie")
                     grep -q ' ok=1' "$output" || { echo "the session failed:" >&2; cat "$output" >&2; exit 1; }
                     sessions[$side]+="$(sed -n 's/.*RESULT .* wall=\([0-9.]*\) .*/\1/p' "$output") " ;;
                 esac
