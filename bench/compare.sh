@@ -55,7 +55,7 @@ while getopts "n:c:m:p:b:B:V:w:q:h" option; do
     V) variant=$OPTARG ;;
     w) workdir=$OPTARG ;;
     q) quality=$OPTARG ;;
-    *) sed -n '2,34p' "$0"; exit 2 ;;
+    *) sed -n '2,32p' "$0"; exit 2 ;;
     esac
 done
 
