@@ -5,6 +5,7 @@
 #include <json/reader.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <sys/stat.h>
@@ -237,6 +238,9 @@ BatchList::~BatchList() = default;
 
 int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
 {
+    // Failures are reported by the result alone: the file class would also
+    // log them, which the toolkit shows in a box of its own.
+    wxLogNull quiet;
     wxFFile file;
     if (!file.Open(filePath, "rt"))
         return loadCannotOpen;
@@ -300,6 +304,7 @@ int BatchList::saveTo(const wxString &filePath, const std::vector<BatchJob *> &j
     Json::Value root(Json::objectValue);
     root["jobs"] = std::move(list);
 
+    wxLogNull quiet;  // as in load
     const int result = replaceFile(filePath, StyledJsonWriter().write(root));
     if (result == 0)
         path = filePath;

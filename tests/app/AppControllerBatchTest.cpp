@@ -199,7 +199,15 @@ TEST_F(AppControllerBatchTest, UnwritableBatchListKeepsBatchAndPath)
     EXPECT_EQ(logText(), "Couldn't write batch to file (-1).\n");
     EXPECT_TRUE(controller().batchList.path.empty());
     EXPECT_FALSE(controller().canSaveBatch());
-    EXPECT_FALSE(toolkitLog.messages.empty());
+    // The log line alone: nothing for the toolkit to show in a box.
+    EXPECT_TRUE(toolkitLog.messages.empty());
+}
+
+TEST_F(AppControllerBatchTest, MissingBatchListIsReportedByItsLogLineAlone)
+{
+    controller().loadBatchFile(wxString::FromUTF8(dir.file("missing.tbl")));
+    EXPECT_EQ(logText(), "Couldn't read batch from file (-1).\n");
+    EXPECT_TRUE(toolkitLog.messages.empty());
 }
 
 }  // namespace

@@ -269,6 +269,22 @@ TEST_F(MainFrameEventsTest, CommandsReachTheController)
         EXPECT_EQ(asked.window, mainWindow);
 }
 
+TEST_F(MainFrameEventsTest, FailedBatchSaveIsReportedByItsLogLineAlone)
+{
+    // The toolkit's own log, as the program has it, shows its messages in boxes.
+    wxLogGui boxes;
+    wxLog *previous = wxLog::SetActiveTarget(&boxes);
+    AnsweringModalHook dialogs(wxID_OK);
+    panelAnswers.push_back({appkit::kFileHandlingPanelOKButton, {"/proc/x.tbl"}});
+    choose(frame::ID_SAVE_BATCH_AS);
+    pumpEvents();
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous);
+    ASSERT_EQ(panelsAsked.size(), 1u);
+    EXPECT_EQ(logText(), "Couldn't write batch to file (-1).\n");
+    EXPECT_EQ(dialogs.shown, 0);
+}
+
 TEST_F(MainFrameEventsTest, ViewManualOpensTheManualOrSaysWhyNot)
 {
     TempDir emptyResources;
