@@ -1,5 +1,7 @@
 #include "app/MovieConfigDlg.h"
 
+#include "app/DialogKeys.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -199,6 +201,7 @@ bool MovieConfigDlg::create(wxWindow *parent, wxWindowID id, const wxString &cap
     wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
     createControls();
     widenLabelsToFit(this);
+    closeOnEscape(this);
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
