@@ -1,5 +1,7 @@
 #include "platform/appkit/CocoaHelpers.h"
 
+#include <gtk/gtk.h>
+#include <wx/dataview.h>
 #include <wx/filename.h>
 #include <wx/settings.h>
 #include <wx/stdpaths.h>
@@ -9,6 +11,10 @@
 namespace {
 
 const char *const resourcesEnvironmentVariable = "TOLV_RESOURCES_DIR";
+
+// GTK draws the keyboard focus of a table as a dotted outline: around the
+// whole table while it has no rows, around the cursor's row otherwise.
+const char *const noFocusOutline = "* { outline-style: none; }";
 
 // The toolkit's own ratio between the normal and the small window variant.
 const float smallFontScale = 1.0f / 1.2f;
@@ -25,7 +31,17 @@ wxString resourcesBesideExecutable()
 
 }  // namespace
 
-void hideFocusRing(wxWindow *) {}
+void hideFocusRing(wxWindow *scrollView)
+{
+    auto *table = dynamic_cast<wxDataViewCtrl *>(scrollView);
+    if (!table || !table->GtkGetTreeView())
+        return;
+    GtkCssProvider *provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, noFocusOutline, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(table->GtkGetTreeView()),
+                                   GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);  // the style context keeps it
+}
 
 void makeControlSmall(wxWindow *control)
 {

@@ -6,9 +6,8 @@
 
 class wxWindow;
 
-// The batch table's focus ring. GTK draws none around a scrolled table (it
-// marks only the cursor row while the keyboard is used), so there is nothing
-// to switch off; kept so that the main window reads the same everywhere.
+// Keeps a table (a wxDataViewCtrl, the scroll view around its table) from
+// drawing its keyboard focus ring; other windows are left as they are.
 void hideFocusRing(wxWindow *scrollView);
 
 // The toolkit's small control size with the small system font.

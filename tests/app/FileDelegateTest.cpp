@@ -1,13 +1,18 @@
 // The panel delegate that keeps a panel inside the user's Movies folder, and
-// the folder helpers it and the rest of the program rely on.
+// the helpers it and the rest of the program rely on: folders and the table's
+// focus ring.
 #include "app/FileDelegate.h"
 #include "platform/appkit/CocoaHelpers.h"
 #include "platform/appkit/SavePanel.h"
 
 #include "WxStringPrinter.h"
+#include "WxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/dataview.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/utils.h>
 
 #include <unistd.h>
@@ -86,6 +91,38 @@ TEST(CocoaHelpersTest, ResourcesFolderCanBeSetFromTheEnvironment)
     EXPECT_EQ(getResourcesDirectory(), "/opt/tolv/res");
     wxUnsetEnv("TOLV_RESOURCES_DIR");
     EXPECT_NE(getResourcesDirectory(), "/opt/tolv/res");
+}
+
+// GTK draws a table's keyboard focus as a dotted outline of the table, or of
+// the cursor's row; once hidden, a focused table has no outline to draw.
+TEST(CocoaHelpersTest, HiddenFocusRingLeavesAFocusedTableWithoutOutline)
+{
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "table");
+    auto *plain = new wxDataViewListCtrl(frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 100));
+    auto *hidden = new wxDataViewListCtrl(frame, wxID_ANY, wxPoint(0, 100), wxSize(200, 100));
+    hidden->AppendTextColumn("Name");
+    hideFocusRing(hidden);
+    frame->Show();
+    pumpEvents();
+
+    auto focusOutline = [](wxDataViewCtrl *table) {
+        GtkStyleContext *context = gtk_widget_get_style_context(table->GtkGetTreeView());
+        gtk_style_context_save(context);
+        gtk_style_context_set_state(context, GTK_STATE_FLAG_FOCUSED);
+        GtkBorderStyle style = GTK_BORDER_STYLE_NONE;
+        gtk_style_context_get(context, GTK_STATE_FLAG_FOCUSED, "outline-style", &style, nullptr);
+        gtk_style_context_restore(context);
+        return style;
+    };
+    // The theme draws one where nothing hides it.
+    EXPECT_NE(focusOutline(plain), GTK_BORDER_STYLE_NONE);
+    EXPECT_EQ(focusOutline(hidden), GTK_BORDER_STYLE_NONE);
+
+    // Windows other than tables are left alone.
+    hideFocusRing(frame);
+    hideFocusRing(nullptr);
+    frame->Destroy();
+    pumpEvents();
 }
 
 }  // namespace
