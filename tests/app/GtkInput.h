@@ -29,19 +29,62 @@ inline void pressKey(wxWindow *window, guint keyval)
     g_free(keys);
 }
 
+// The innermost shown window of the display that holds the point (x, y) of
+// `window`; x and y become the point's coordinates in it. Windows higher in
+// the stack are found first, as the display server finds them.
+inline GdkWindow *windowAt(GdkWindow *window, int &x, int &y)
+{
+    for (GList *child = gdk_window_peek_children(window); child; child = child->next) {
+        GdkWindow *candidate = GDK_WINDOW(child->data);
+        if (!gdk_window_is_visible(candidate))
+            continue;
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        gdk_window_get_geometry(candidate, &left, &top, &width, &height);
+        if (x < left || y < top || x >= left + width || y >= top + height)
+            continue;
+        x -= left;
+        y -= top;
+        return windowAt(candidate, x, y);
+    }
+    return window;
+}
+
 // A click of the right mouse button at a point of the widget (in its own
-// coordinates), sent through the display server as a user's click is: the
-// pointer moves there, and the press and the release are delivered to
-// whatever lies under it. The window must be shown and on top.
+// coordinates), handed to GTK as the display server hands one over: to the
+// innermost window under the point, whatever widget owns it, the press
+// and then the release.
 inline void rightClickAt(GtkWidget *widget, int x, int y)
 {
     GtkWidget *toplevel = gtk_widget_get_toplevel(widget);
     int windowX = 0;
     int windowY = 0;
     gtk_widget_translate_coordinates(widget, toplevel, x, y, &windowX, &windowY);
-    GdkWindow *gdkWindow = gtk_widget_get_window(toplevel);
-    gdk_test_simulate_button(gdkWindow, windowX, windowY, GDK_BUTTON_SECONDARY, GdkModifierType(0),
-                             GDK_BUTTON_PRESS);
-    gdk_test_simulate_button(gdkWindow, windowX, windowY, GDK_BUTTON_SECONDARY, GdkModifierType(0),
-                             GDK_BUTTON_RELEASE);
+    GdkWindow *toplevelWindow = gtk_widget_get_window(toplevel);
+    int rootX = 0;
+    int rootY = 0;
+    gdk_window_get_origin(toplevelWindow, &rootX, &rootY);
+    rootX += windowX;
+    rootY += windowY;
+    GdkWindow *target = windowAt(toplevelWindow, windowX, windowY);
+    GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(target)));
+
+    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent *event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(target));
+        event->button.send_event = TRUE;
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = windowX;
+        event->button.y = windowY;
+        event->button.x_root = rootX;
+        event->button.y_root = rootY;
+        event->button.button = GDK_BUTTON_SECONDARY;
+        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON3_MASK : 0;
+        gdk_event_set_device(event, pointer);
+        gdk_event_set_source_device(event, pointer);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
 }
