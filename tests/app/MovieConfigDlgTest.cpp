@@ -10,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -348,6 +349,27 @@ TEST_F(MovieConfigDlgTest, ClosingWithoutApplyLeavesTheOptions)
         dialog = nullptr;
         pumpEvents();
     }
+}
+
+TEST_F(MovieConfigDlgTest, RescaleBoxKeepsOffItsPageBorder)
+{
+    open(newJobOptions());
+    control<wxNotebook>(MovieConfigDlg::ID_NOTEBOOK)->SetSelection(1);
+    dialog->Show();
+    pumpEvents();
+    wxWindow *page = dialog->FindWindow(MovieConfigDlg::ID_VIDEO_PAGE);
+    wxStaticBox *box = nullptr;
+    for (wxWindow *child : page->GetChildren())
+        if (auto *found = wxDynamicCast(child, wxStaticBox))
+            box = found;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetLabel(), "Re-scale");
+    const wxRect area = box->GetRect();
+    const int border = wxSizerFlags::GetDefaultBorder();
+    EXPECT_GE(area.GetLeft(), border);
+    EXPECT_LE(area.GetRight(), page->GetClientSize().x - 1 - border);
+    EXPECT_LE(area.GetBottom(), page->GetClientSize().y - 1 - border);
+    dialog->Hide();
 }
 
 TEST_F(MovieConfigDlgTest, RescaleControlsFollowTheRescaleBox)
