@@ -2,6 +2,7 @@
 
 #include "app/MovieConfigDlg.h"
 #include "engine/JobRecords.h"
+#include "platform/appkit/CocoaHelpers.h"
 
 #include "AssertRecorder.h"
 #include "ModalDialogRunner.h"
@@ -9,7 +10,6 @@
 #include "WxTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
@@ -75,21 +75,6 @@ protected:
     BatchView *view = nullptr;
 };
 
-// What a column's header needs to show its whole title, asked of GTK: the
-// header's natural width with the sort arrow shown.
-int headerNeeds(wxDataViewColumn *column)
-{
-    GtkTreeViewColumn *native = GTK_TREE_VIEW_COLUMN(column->GetGtkHandle());
-    GtkWidget *header = gtk_tree_view_column_get_button(native);
-    const gboolean sorted = gtk_tree_view_column_get_sort_indicator(native);
-    gtk_tree_view_column_set_sort_indicator(native, TRUE);
-    int minimum = 0;
-    int natural = 0;
-    gtk_widget_get_preferred_width(header, &minimum, &natural);
-    gtk_tree_view_column_set_sort_indicator(native, sorted);
-    return natural;
-}
-
 TEST_F(BatchViewTest, TwelveInertSortableColumns)
 {
     const char *titles[] = {"Name",        "Size",   "Duration", "Audio Codec",
@@ -103,7 +88,7 @@ TEST_F(BatchViewTest, TwelveInertSortableColumns)
         // Each keeps its width unless GTK's font needs more for the whole
         // title; measured before the header is first drawn, the width it
         // then gets may be a pixel more than the drawn header needs.
-        const int needs = headerNeeds(column);
+        const int needs = columnTitleWidth(column);
         if (needs <= widths[i]) {
             EXPECT_EQ(column->GetWidth(), widths[i]) << titles[i];
         } else {

@@ -125,4 +125,49 @@ TEST(CocoaHelpersTest, HiddenFocusRingLeavesAFocusedTableWithoutOutline)
     pumpEvents();
 }
 
+GtkWidget *findLabel(GtkWidget *widget)
+{
+    if (GTK_IS_LABEL(widget))
+        return widget;
+    GtkWidget *found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList *child = children; child && !found; child = child->next)
+            found = findLabel(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
+// A column as wide as its title needs shows the title's label whole, with
+// the sort arrow and without.
+TEST(CocoaHelpersTest, ColumnAsWideAsItsTitleNeedsShowsTheWholeTitle)
+{
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "table");
+    auto *table = new wxDataViewListCtrl(frame, wxID_ANY, wxPoint(0, 0), wxSize(600, 100));
+    wxDataViewColumn *column = table->AppendTextColumn("Sample Rate", wxDATAVIEW_CELL_INERT, 40);
+    table->AppendTextColumn("Next", wxDATAVIEW_CELL_INERT, 100);
+    frame->Show();
+    pumpEvents();
+
+    const int needed = columnTitleWidth(column);
+    GtkWidget *label = findLabel(gtk_tree_view_column_get_button(GTK_TREE_VIEW_COLUMN(column->GetGtkHandle())));
+    ASSERT_NE(label, nullptr);
+    int labelNeeds = 0;
+    gtk_widget_get_preferred_width(label, nullptr, &labelNeeds);
+    EXPECT_GT(needed, labelNeeds);
+
+    column->SetWidth(needed);
+    for (bool sorted : {false, true}) {
+        column->SetSortOrder(true);
+        if (!sorted)
+            column->UnsetAsSortKey();
+        pumpEvents();
+        EXPECT_GE(gtk_widget_get_allocated_width(label), labelNeeds) << sorted;
+    }
+    EXPECT_EQ(columnTitleWidth(nullptr), 0);
+    frame->Destroy();
+    pumpEvents();
+}
+
 }  // namespace

@@ -118,6 +118,18 @@ private:
     std::thread worker;
 };
 
+// The two preview check boxes with the switch and the view each one drives.
+struct PreviewSwitch {
+    int id;
+    std::atomic<bool> AppController::*flag;
+    FrameView *AppController::*view;
+};
+
+const PreviewSwitch previewSwitches[] = {
+    {frame::ID_SHOW_ORIGINAL, &AppController::showOriginalFrame, &AppController::originalView},
+    {frame::ID_SHOW_COMPRESSED, &AppController::showCompressedFrame, &AppController::compressedView},
+};
+
 class MainFrameEventsTest : public MainFrameFixture {
 protected:
     void SetUp() override
@@ -297,17 +309,8 @@ TEST_F(MainFrameEventsTest, ViewManualOpensTheManualOrSaysWhyNot)
 
 TEST_F(MainFrameEventsTest, PreviewSwitchesSetTheFlagAndClearThePreviewEitherWay)
 {
-    struct Case {
-        int id;
-        std::atomic<bool> AppController::*flag;
-        FrameView *AppController::*view;
-    };
-    const Case cases[] = {
-        {frame::ID_SHOW_ORIGINAL, &AppController::showOriginalFrame, &AppController::originalView},
-        {frame::ID_SHOW_COMPRESSED, &AppController::showCompressedFrame, &AppController::compressedView},
-    };
     const uint8_t pixels[2 * 2 * 3] = {};
-    for (const Case &c : cases) {
+    for (const PreviewSwitch &c : previewSwitches) {
         auto *box = wxDynamicCast(wxWindow::FindWindowById(c.id, mainWindow), wxCheckBox);
         FrameView &view = *(controller().*c.view);
         for (bool on : {false, true}) {
@@ -322,17 +325,8 @@ TEST_F(MainFrameEventsTest, PreviewSwitchesSetTheFlagAndClearThePreviewEitherWay
 
 TEST_F(MainFrameEventsTest, PictureMadeBeforeAPreviewIsSwitchedOffNeverReachesIt)
 {
-    struct Case {
-        int id;
-        std::atomic<bool> AppController::*flag;
-        FrameView *AppController::*view;
-    };
-    const Case cases[] = {
-        {frame::ID_SHOW_ORIGINAL, &AppController::showOriginalFrame, &AppController::originalView},
-        {frame::ID_SHOW_COMPRESSED, &AppController::showCompressedFrame, &AppController::compressedView},
-    };
     const uint8_t pixels[2 * 2 * 3] = {};
-    for (const Case &c : cases) {
+    for (const PreviewSwitch &c : previewSwitches) {
         auto *box = wxDynamicCast(wxWindow::FindWindowById(c.id, mainWindow), wxCheckBox);
         FrameView &view = *(controller().*c.view);
         view.setFrame(pixels, 2, 2, 6);
