@@ -196,7 +196,7 @@ TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
     wxStaticBox *previewBox = nullptr;
     wxStaticBox *sessionBox = nullptr;
     for (wxWindow *child : panel->GetChildren())
-        if (auto *box = wxDynamicCast(child, wxStaticBox))
+        if (auto *box = dynamic_cast<wxStaticBox *>(child))
             (box->GetLabel() == "Preview" ? previewBox : sessionBox) = box;
     ASSERT_NE(previewBox, nullptr);
     ASSERT_NE(sessionBox, nullptr);

@@ -360,7 +360,7 @@ TEST_F(MovieConfigDlgTest, RescaleBoxKeepsOffItsPageBorder)
     wxWindow *page = dialog->FindWindow(MovieConfigDlg::ID_VIDEO_PAGE);
     wxStaticBox *box = nullptr;
     for (wxWindow *child : page->GetChildren())
-        if (auto *found = wxDynamicCast(child, wxStaticBox))
+        if (auto *found = dynamic_cast<wxStaticBox *>(child))
             box = found;
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetLabel(), "Re-scale");
