@@ -115,13 +115,13 @@ TEST_P(QtMovie, DeliversTheAudioThenAFramePerSample)
 }
 
 // Time scale 600: 30 frames per second are 20 units apart. A first sample
-// after time 0 still gets a first frame at 0, before any picture: black.
+// after time 0 is the first frame, at its own time: nothing comes before it.
 INSTANTIATE_TEST_SUITE_P(
     Codecs, QtMovie,
     testing::Values(MovieCase{"png.mov", VideoRecipe{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 333333, 666666, 1000000},
                               {0, 1, 2, 3}},
-                    MovieCase{"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600,
-                              {0, 666666, 1000000, 1333333}, {-1, 0, 1, 2}},
+                    MovieCase{"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600, {666666, 1000000, 1333333},
+                              {0, 1, 2}},
                     MovieCase{"ffv1.mkv", VideoRecipe{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 400000, 800000}, {0, 1, 2}}),
     [](const testing::TestParamInfo<MovieCase> &info) {
         const std::string file = info.param.file;
