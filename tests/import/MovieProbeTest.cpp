@@ -17,7 +17,9 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -241,6 +243,29 @@ TEST_F(ProbeFile, MissingFileAndFolderHaveNoSize)
     EXPECT_EQ(info->path, wxString::FromUTF8(dir.file("missing.mov")));
     EXPECT_EQ(probe(dir.path()), kProbeNoFileSize);
     EXPECT_TRUE(info->videoTracks.empty());
+}
+
+// A FIFO or a device is no movie file: refused at once, before anything
+// waits on it. Opening a FIFO without a writer would wait for ever.
+TEST_F(ProbeFile, FifoAndDeviceAreRefusedWithoutWaiting)
+{
+    const std::string fifo = dir.file("fifo.mov");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        std::future<int> probed = std::async(std::launch::async, [&] { return probe(path); });
+        if (probed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            // Let the blocked open go: a writer that comes and leaves.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            probed.wait();
+            ADD_FAILURE() << "the probe waited on " << path;
+            continue;
+        }
+        EXPECT_EQ(probed.get(), kProbeNoFileSize);
+        EXPECT_TRUE(info->videoTracks.empty());
+    }
 }
 
 TEST_F(ProbeFile, FilesFFmpegCannotOpen)
