@@ -193,8 +193,9 @@ TYPED_TEST(ImporterTest, EachSourceGivesItsFramesAndItsAudioTimeLine)
         ASSERT_EQ(frames.size(), c.frames);
         EXPECT_NEAR(double(frames[0].time), double(c.firstFrameTime), double(c.firstFrameTolerance));
         for (size_t i = 0; i < frames.size(); ++i) {
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_GT(frames[i].time, frames[i - 1].time) << "frame " << i;
+            }
             std::vector<uint8_t> argb(size_t(frames[i].width) * frames[i].height * 4);
             for (size_t p = 0; p * 3 < frames[i].pixels.size(); ++p)
                 std::copy_n(&frames[i].pixels[3 * p], 3, &argb[4 * p + 1]);
