@@ -4,9 +4,8 @@
 #include "engine/Transcoder.h"
 
 #include "app/AppController.h"
-#include "import/DecoderAVFoundation.h"
-#include "import/DecoderQuickTime.h"
 #include "import/MovieProbe.h"
+#include "support/ImporterKinds.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
@@ -21,6 +20,7 @@ extern "C" {
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -30,27 +30,6 @@ namespace {
 using testmedia::AudioRecipe;
 using testmedia::MovieRecipe;
 using testmedia::VideoRecipe;
-
-struct AvfImporter {
-    using Type = DecoderAVFoundation;
-    static constexpr const char *kAudioReadLine = "The movie file could not be read: .+ \\(-11006\\)\\.\n";
-    static constexpr const char *kVideoReadLine = "The movie file could not be read: .+ \\(-11007\\)\\.\n";
-};
-
-struct QtImporter {
-    using Type = DecoderQuickTime;
-    static constexpr const char *kAudioReadLine = "Couldn't fill audio buffer \\(-13017\\)\\.\n";
-    static constexpr const char *kVideoReadLine = "Couldn't read the video \\(-13020\\)\\.\n";
-};
-
-class ImporterNames {
-public:
-    template <typename T>
-    static std::string GetName(int)
-    {
-        return std::is_same_v<T, AvfImporter> ? "AVFoundation" : "QuickTime";
-    }
-};
 
 constexpr int kRate = 48000;
 

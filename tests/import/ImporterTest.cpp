@@ -2,14 +2,13 @@
 // movie's time line, give every frame of the source at its time and the
 // whole picture, fail a movie that FFmpeg finds cut off or damaged, and
 // open nothing but regular files.
-#include "import/DecoderAVFoundation.h"
-#include "import/DecoderQuickTime.h"
-
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
+#include "support/ImporterKinds.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/WithoutWaiting.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +16,11 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <future>
+#include <optional>
 #include <limits>
 #include <memory>
 #include <regex>
@@ -37,40 +33,7 @@ using testmedia::AudioRecipe;
 using testmedia::MovieRecipe;
 using testmedia::VideoRecipe;
 
-// What differs between the importers: their codes and lines.
-struct AvfImporter {
-    using Type = DecoderAVFoundation;
-    static constexpr int kOpenFailed = DecoderAVFoundation::kTracksNotLoaded;
-    static constexpr const char *kNotRegularLine =
-        "The movie file could not be opened: the path is not a regular file \\(-11000\\)\\.\n";
-    static constexpr int kAudioReadFailed = DecoderAVFoundation::kAudioReadFailed;
-    static constexpr const char *kAudioReadLine = "The movie file could not be read: .+ \\(-11006\\)\\.\n";
-    static constexpr int kVideoReadFailed = DecoderAVFoundation::kVideoReadFailed;
-    static constexpr const char *kVideoReadLine = "The movie file could not be read: .+ \\(-11007\\)\\.\n";
-};
-
-struct QtImporter {
-    using Type = DecoderQuickTime;
-    static constexpr int kOpenFailed = DecoderQuickTime::kMovieNotOpened;
-    static constexpr const char *kNotRegularLine = "Couldn't open movie \\(-13001\\)\\.\n";
-    static constexpr int kAudioReadFailed = DecoderQuickTime::kFillFailed;
-    static constexpr const char *kAudioReadLine = "Couldn't fill audio buffer \\(-13017\\)\\.\n";
-    static constexpr int kVideoReadFailed = DecoderQuickTime::kVideoReadFailed;
-    static constexpr const char *kVideoReadLine = "Couldn't read the video \\(-13020\\)\\.\n";
-};
-
-class ImporterNames {
-public:
-    template <typename T>
-    static std::string GetName(int)
-    {
-        return std::is_same_v<T, AvfImporter> ? "AVFoundation" : "QuickTime";
-    }
-};
-
 constexpr int kRate = 48000;
-// Long enough for a busy machine; an open that waits on a FIFO never ends.
-constexpr auto kOpenDeadline = std::chrono::seconds(60);
 
 template <typename Importer>
 class ImporterTest : public testing::Test {
@@ -307,19 +270,13 @@ TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
     for (const std::string &path : {fifo, folder, std::string("/dev/null")}) {
         SCOPED_TRACE(path);
         auto decoder = this->importer();
-        std::future<int> opened = std::async(std::launch::async, [&] {
-            return decoder->open(wxString::FromUTF8(path), 2, kRate);
-        });
-        if (opened.wait_for(kOpenDeadline) != std::future_status::ready) {
-            // Let the blocked open go: a writer that comes and leaves.
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-            opened.wait();
+        const std::optional<int> opened =
+            resultWithoutWaiting([&] { return decoder->open(wxString::FromUTF8(path), 2, kRate); }, fifo);
+        if (!opened) {
             ADD_FAILURE() << "open waited on " << path;
             continue;
         }
-        EXPECT_EQ(opened.get(), TypeParam::kOpenFailed);
+        EXPECT_EQ(*opened, TypeParam::kOpenFailed);
         EXPECT_TRUE(this->onlyLine(TypeParam::kNotRegularLine));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/WithoutWaiting.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 
-#include <chrono>
 #include <functional>
-#include <future>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -253,17 +252,12 @@ TEST_F(ProbeFile, FifoAndDeviceAreRefusedWithoutWaiting)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string &path : {fifo, std::string("/dev/zero")}) {
         SCOPED_TRACE(path);
-        std::future<int> probed = std::async(std::launch::async, [&] { return probe(path); });
-        if (probed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-            // Let the blocked open go: a writer that comes and leaves.
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-            probed.wait();
+        const std::optional<int> probed = resultWithoutWaiting([&] { return probe(path); }, fifo);
+        if (!probed) {
             ADD_FAILURE() << "the probe waited on " << path;
             continue;
         }
-        EXPECT_EQ(probed.get(), kProbeNoFileSize);
+        EXPECT_EQ(*probed, kProbeNoFileSize);
         EXPECT_TRUE(info->videoTracks.empty());
     }
 }
