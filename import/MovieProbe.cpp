@@ -1,5 +1,6 @@
 #include "import/MovieProbe.h"
 
+#include "platform/ffmpeg/DemuxerErrorLog.h"
 #include "platform/ffmpeg/RegularFileInput.h"
 
 #include <wx/filename.h>
@@ -53,7 +54,9 @@ bool openDecoder(const AVStream *stream, const AVCodec *decoder, CodecContextFre
 
 void initFFmpeg()
 {
-    // Formats and codecs register themselves since FFmpeg 4; nothing to do.
+    // Formats and codecs register themselves since FFmpeg 4. What the
+    // importers learn from FFmpeg's log is set up here, before any worker.
+    ffmpeg::installDemuxerErrorLog();
 }
 
 int probeMovie(const wxString &path, std::shared_ptr<ffmpegMovieInfo> &info)

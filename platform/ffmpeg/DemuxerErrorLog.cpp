@@ -28,9 +28,14 @@ void noteErrors(void *context, int level, const char *format, va_list arguments)
 
 }  // namespace
 
-void watchDemuxerErrors(const AVFormatContext *format)
+void installDemuxerErrorLog()
 {
     std::call_once(callbackInstalled, [] { av_log_set_callback(noteErrors); });
+}
+
+void watchDemuxerErrors(const AVFormatContext *format)
+{
+    installDemuxerErrorLog();
     std::lock_guard<std::mutex> lock(watchedMutex);
     watched[format] = false;
 }

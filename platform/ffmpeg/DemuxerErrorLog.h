@@ -11,6 +11,10 @@ struct AVFormatContext;
 
 namespace ffmpeg {
 
+// Puts the watch between FFmpeg and its log output; done by the first watch
+// too, but best called at start-up, before any other thread uses FFmpeg.
+void installDemuxerErrorLog();
+
 // Starts or ends the watch over one open format context. Any thread.
 void watchDemuxerErrors(const AVFormatContext *format);
 void unwatchDemuxerErrors(const AVFormatContext *format);

@@ -20,9 +20,9 @@ extern "C" {
 
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
