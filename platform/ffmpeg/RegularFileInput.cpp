@@ -1,6 +1,12 @@
 #include "platform/ffmpeg/RegularFileInput.h"
 
+extern "C" {
+#include <libavutil/avstring.h>
+}
+
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +19,52 @@ constexpr int kBufferSize = 64 * 1024;
 bool isRegular(const struct stat &status)
 {
     return S_ISREG(status.st_mode);
+}
+
+using IoOpen = int (*)(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **);
+
+IoOpen defaultIoOpen()
+{
+    static const IoOpen open = [] {
+        AVFormatContext *context = avformat_alloc_context();
+        const IoOpen found = context ? context->io_open : nullptr;
+        avformat_free_context(context);
+        return found;
+    }();
+    return open;
+}
+
+// Every demuxer but those that read other files named in the one they are
+// given (concatenation scripts, playlists, manifests): those open each file
+// with a context of their own, which could wait on a FIFO.
+const std::string &movieFormats()
+{
+    static const std::string names = [] {
+        static const char *const excluded[] = {"concat", "hls", "dash", "imf"};
+        std::string list;
+        void *state = nullptr;
+        while (const AVInputFormat *format = av_demuxer_iterate(&state)) {
+            bool skip = false;
+            for (const char *name : excluded)
+                skip = skip || av_match_name(name, format->name);
+            if (!skip)
+                list += (list.empty() ? "" : ",") + std::string(format->name);
+        }
+        return list;
+    }();
+    return names;
+}
+
+// Files a demuxer opens besides the movie (the entries of a playlist or a
+// concatenation script, the pictures of a sequence): regular files only.
+int openRegularOnly(AVFormatContext *format, AVIOContext **io, const char *url, int flags, AVDictionary **options)
+{
+    const char *path = std::strncmp(url, "file:", 5) == 0 ? url + 5 : url;
+    struct stat status;
+    if (::stat(path, &status) == 0 && !isRegular(status))
+        return kErrorNotARegularFile;
+    const IoOpen open = defaultIoOpen();
+    return open ? open(format, io, url, flags, options) : AVERROR(ENOSYS);
 }
 }  // namespace
 
@@ -91,8 +143,10 @@ int openRegularFileFormat(RegularFileInput &input, const std::string &utf8Path, 
     if (!context)
         return AVERROR(ENOMEM);
     context->pb = input.io();
+    context->io_open = openRegularOnly;
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", movieFormats().c_str(), 0);
     // On failure FFmpeg frees the context (but not our I/O context).
     result = avformat_open_input(&context, utf8Path.c_str(), nullptr, &options);
     av_dict_free(&options);

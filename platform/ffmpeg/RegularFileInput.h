@@ -36,7 +36,9 @@ private:
 };
 
 // avformat_open_input on a regular file, reading through `input`: the
-// path's extension still helps to recognise the format. Local files only.
+// path's extension still helps to recognise the format. Local files only,
+// and no concatenation scripts or playlists that name other files; any other
+// file a demuxer opens (a picture of a sequence) must be a regular file too.
 int openRegularFileFormat(RegularFileInput &input, const std::string &utf8Path, AVFormatContext **format);
 
 // The text of the refusal of anything but a regular file.

@@ -20,6 +20,7 @@ extern "C" {
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -260,14 +261,24 @@ TYPED_TEST(ImporterTest, APictureThatChangesSizeComesWholeAtTheMoviesSize)
 }
 
 // A FIFO, a folder, a device: refused at once with the importer's open
-// failure. Opening a FIFO without a writer would wait for ever.
+// failure. Opening a FIFO without a writer would wait for ever; so would a
+// concatenation script that names one, which is no movie either.
 TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
 {
     const std::string fifo = this->dir.file("fifo.mov");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string folder = this->dir.file("folder.mov");
     ASSERT_TRUE(std::filesystem::create_directory(folder));
-    for (const std::string &path : {fifo, folder, std::string("/dev/null")}) {
+    const std::string script = this->dir.file("script.mov");
+    {
+        std::ofstream out(script);
+        out << "ffconcat version 1.0\nfile fifo.mov\n";
+    }
+    const std::vector<std::pair<std::string, const char *>> cases = {{fifo, TypeParam::kNotRegularLine},
+                                                                     {folder, TypeParam::kNotRegularLine},
+                                                                     {"/dev/null", TypeParam::kNotRegularLine},
+                                                                     {script, TypeParam::kOpenLine}};
+    for (const auto &[path, line] : cases) {
         SCOPED_TRACE(path);
         auto decoder = this->importer();
         const std::optional<int> opened =
@@ -277,7 +288,7 @@ TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
             continue;
         }
         EXPECT_EQ(*opened, TypeParam::kOpenFailed);
-        EXPECT_TRUE(this->onlyLine(TypeParam::kNotRegularLine));
+        EXPECT_TRUE(this->onlyLine(line));
     }
 }
 

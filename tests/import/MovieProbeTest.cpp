@@ -18,6 +18,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -260,6 +261,16 @@ TEST_F(ProbeFile, FifoAndDeviceAreRefusedWithoutWaiting)
         EXPECT_EQ(*probed, kProbeNoFileSize);
         EXPECT_TRUE(info->videoTracks.empty());
     }
+
+    // A concatenation script naming the FIFO is no movie: it is not followed.
+    const std::string script = dir.file("script.mov");
+    {
+        std::ofstream out(script);
+        out << "ffconcat version 1.0\nfile fifo.mov\n";
+    }
+    const std::optional<int> probed = resultWithoutWaiting([&] { return probe(script); }, fifo);
+    ASSERT_TRUE(probed.has_value()) << "the probe followed the script to the FIFO";
+    EXPECT_EQ(*probed, kProbeOpenFailed);
 }
 
 TEST_F(ProbeFile, FilesFFmpegCannotOpen)

@@ -14,6 +14,7 @@ struct AvfImporter {
     static constexpr int kOpenFailed = DecoderAVFoundation::kTracksNotLoaded;
     static constexpr const char *kNotRegularLine =
         "The movie file could not be opened: the path is not a regular file \\(-11000\\)\\.\n";
+    static constexpr const char *kOpenLine = "The movie file could not be opened: .+ \\(-11000\\)\\.\n";
     static constexpr int kAudioReadFailed = DecoderAVFoundation::kAudioReadFailed;
     static constexpr const char *kAudioReadLine = "The movie file could not be read: .+ \\(-11006\\)\\.\n";
     static constexpr int kVideoReadFailed = DecoderAVFoundation::kVideoReadFailed;
@@ -24,6 +25,7 @@ struct QtImporter {
     using Type = DecoderQuickTime;
     static constexpr int kOpenFailed = DecoderQuickTime::kMovieNotOpened;
     static constexpr const char *kNotRegularLine = "Couldn't open movie \\(-13001\\)\\.\n";
+    static constexpr const char *kOpenLine = kNotRegularLine;
     static constexpr int kAudioReadFailed = DecoderQuickTime::kFillFailed;
     static constexpr const char *kAudioReadLine = "Couldn't fill audio buffer \\(-13017\\)\\.\n";
     static constexpr int kVideoReadFailed = DecoderQuickTime::kVideoReadFailed;
