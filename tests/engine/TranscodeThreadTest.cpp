@@ -11,13 +11,18 @@
 #include "support/VorbisDecode.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 #include <wx/init.h>
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <unistd.h>
+
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -221,6 +226,12 @@ protected:
 
     std::string path(const BatchJob *job) const { return std::string(job->info->path.utf8_str()); }
 
+    static std::vector<uint8_t> readBytes(const std::string &file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     TempDir dir;
     AppController controller;  // the session's controller; the engine reads the previews' switches from the global one
     std::shared_ptr<ObservingEventHandler> events = std::make_shared<ObservingEventHandler>();
@@ -329,6 +340,60 @@ TEST_P(TranscodeThreadSession, ASecondMovieWithTheSameOutputFileIsRefused)
     EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
     expectCompleteOutput(*mov);
 }
+
+// A real movie named y.tvc next to y.mov, whose output defaults to y.tvc:
+// y.mov's output is refused before anything is opened, so y.tvc is still
+// there to be read (and is refused as its own output in turn).
+TEST_F(TranscodeThreadTest, AnOutputThatIsTheMovieOfALaterJobIsRefused)
+{
+    BatchJob *mov = addMovie("y.mov");
+    BatchJob *named = addMovie("movie.mov");
+    ASSERT_TRUE(wxRenameFile(named->info->path, wxString::FromUTF8(dir.file("y.tvc"))));
+    named->info->path = wxString::FromUTF8(dir.file("y.tvc"));
+    named->options->path = named->info->path;
+    ASSERT_EQ(mov->options->path, named->info->path);
+    const std::vector<uint8_t> before = readBytes(path(named));
+    runOnWorker();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(mov) + "'...\n"},
+               {EVT_LOG_ERROR, "Output file '" + path(named) +
+                                   "' is already used by another movie in this session (-10012).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(mov) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(named) + "'...\n"},
+               {EVT_LOG_ERROR, "Output file would replace the movie (-10010).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(named) + "'.\n"}});
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{2});
+    EXPECT_EQ(readBytes(path(named)), before);
+}
+
+// A batch whose second job names the first job's movie as its output, by any
+// name of that file: refused, and the movie that was already encoded stays.
+class TranscodeThreadEarlierMovie : public TranscodeThreadTest, public testing::WithParamInterface<const char *> {};
+
+TEST_P(TranscodeThreadEarlierMovie, AsTheOutputOfALaterJobIsRefused)
+{
+    BatchJob *first = addMovie("first.mov");
+    BatchJob *second = addMovie("second.mov");
+    const std::string spelling = dir.file(GetParam());
+    if (spelling != path(first) && spelling.find("/./") == std::string::npos)
+        ASSERT_EQ(::link(path(first).c_str(), spelling.c_str()), 0);
+    second->options->path = wxString::FromUTF8(spelling);
+    const std::vector<uint8_t> before = readBytes(path(first));
+    runOnWorker();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(first) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(first) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(second) + "'...\n"},
+               {EVT_LOG_ERROR, "Output file '" + spelling + "' is already used by another movie in this session (-10012).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(second) + "'.\n"}});
+    EXPECT_EQ(readBytes(path(first)), before);
+    expectCompleteOutput(*first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TranscodeThreadEarlierMovie, testing::Values("first.mov", "./first.mov", "hard-link.mov"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.index == 0 ? "SamePath" : info.index == 1 ? "OtherSpelling" : "HardLink");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Importers, TranscodeThreadSession,
