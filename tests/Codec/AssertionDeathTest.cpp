@@ -1,11 +1,11 @@
 #include "EncoderTestSupport.h"
-#include "support/TempDir.h"
 #include "tolv_crypt.h"
 #include "tolv_file.h"
 #include "tolv_memory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -46,19 +46,16 @@ struct CallAfterFinish {
     void (*call)(tolv_encoder *);
 };
 
-class AssertionAfterFinishDeathTest : public AssertionDeathTest, public testing::WithParamInterface<CallAfterFinish> {
-protected:
-    TempDir dir;
-};
+class AssertionAfterFinishDeathTest : public AssertionDeathTest, public testing::WithParamInterface<CallAfterFinish> {};
 
 TEST_P(AssertionAfterFinishDeathTest, StopsWithTheConditionNamed)
 {
     const tolv_encoder_info info = codectest::movieInfo(64, 48);
-    const std::string path = dir.file("movie.tvc");
     EXPECT_DEATH(
         {
+            // The child process of the death test leaves no file behind.
             int err = 0;
-            tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
+            tolv_encoder *encoder = tolv_encoder_create("/dev/null", &info, &err);
             if (encoder == nullptr || tolv_encoder_finish(encoder) != 0)
                 std::abort();
             GetParam().call(encoder);
