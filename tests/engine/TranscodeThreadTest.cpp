@@ -375,8 +375,9 @@ TEST_P(TranscodeThreadEarlierMovie, AsTheOutputOfALaterJobIsRefused)
     BatchJob *first = addMovie("first.mov");
     BatchJob *second = addMovie("second.mov");
     const std::string spelling = dir.file(GetParam());
-    if (spelling != path(first) && spelling.find("/./") == std::string::npos)
+    if (spelling != path(first) && spelling.find("/./") == std::string::npos) {
         ASSERT_EQ(::link(path(first).c_str(), spelling.c_str()), 0);
+    }
     second->options->path = wxString::FromUTF8(spelling);
     const std::vector<uint8_t> before = readBytes(path(first));
     runOnWorker();
