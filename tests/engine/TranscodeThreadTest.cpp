@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "engine/EngineTestSupport.h"
+#include "engine/FileSizeLimit.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
 #include "support/RecordingEventHandler.h"
@@ -24,6 +25,7 @@ extern "C" {
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -87,10 +89,10 @@ protected:
     }
 
     // A movie the probe accepts, with the options a newly added movie gets.
-    BatchJob *addMovie(const std::string &name)
+    BatchJob *addMovie(const std::string &name, int width = 64, int height = 48, int frames = kFrames)
     {
         MovieRecipe recipe;
-        recipe.video = VideoRecipe{"png", 64, 48, 25, 1, kFrames, 0};
+        recipe.video = VideoRecipe{"png", width, height, 25, 1, frames, 0};
         recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, kAudioSeconds, 0.5, {}});
         const std::string path = dir.file(name);
         EXPECT_TRUE(testmedia::writeMovie(path, recipe));
@@ -339,6 +341,37 @@ TEST_P(TranscodeThreadSession, ASecondMovieWithTheSameOutputFileIsRefused)
                {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(mkv) + "'.\n"}});
     EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
     expectCompleteOutput(*mov);
+}
+
+// The disk fills up during the first movie's video pass and has room again
+// once that movie has failed: its lines are posted once, not once per frame
+// left, and the session goes on to the next movie.
+TEST_F(TranscodeThreadTest, AFullDiskFailsTheMovieOnceAndTheSessionGoesOn)
+{
+    BatchJob *first = addMovie("first.mov", 320, 240, 40);
+    BatchJob *second = addMovie("second.mov");
+    const std::string output = std::string(first->options->path.utf8_str());
+    std::optional<FileSizeLimit> diskFull;
+    events->onPosted = [&](const PostedEvent &event) {
+        if (event.type == EVT_TRACK_STATUS && event.text.rfind("Encoding video track", 0) == 0 && !diskFull &&
+            events->count(EVT_SESSION_STATUS) == 1)
+            diskFull.emplace(FileSizeLimit::sizeOnDisk(output));
+        if (event.type == EVT_LOG_ERROR && event.text.rfind("Failed to encode", 0) == 0)
+            diskFull.reset();
+    };
+    runOnWorker();
+    diskFull.reset();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(first) + "'...\n"},
+               {EVT_LOG_ERROR, "Couldn't encode video frame (-16008).\n"},
+               {EVT_LOG_ERROR, "Couldn't complete tolv file (-21019).\n"},
+               {EVT_LOG_ERROR, "Couldn't write the movie file (-10011).\n"},
+               {EVT_LOG_ERROR, "Failed to encode '" + path(first) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(second) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(second) + "'.\n"}});
+    EXPECT_LT(events->count(EVT_PREVIEW_READY), 40u + kFrames);
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
+    expectCompleteOutput(*second);
 }
 
 // A real movie named y.tvc next to y.mov, whose output defaults to y.tvc:
