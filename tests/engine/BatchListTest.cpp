@@ -211,6 +211,20 @@ struct stat statusOf(const std::string &path)
     return status;
 }
 
+// Options read from groups without members: every number 0, rescale off.
+void expectNoOptions(const encodeOptions &options)
+{
+    EXPECT_EQ(options.channels, 0);
+    EXPECT_EQ(options.sampleRate, 0);
+    EXPECT_EQ(options.audioQuality, 0.0f);
+    EXPECT_EQ(options.bitrate, 0);
+    EXPECT_EQ(options.quality, 0);
+    EXPECT_FALSE(options.rescale);
+    EXPECT_EQ(options.rescaleAlg, 0);
+    EXPECT_EQ(options.rescaleWidth, 0);
+    EXPECT_EQ(options.rescaleHeight, 0);
+}
+
 class BatchListTest : public testing::Test {
 protected:
     // Loads a document written into the test folder.
@@ -637,15 +651,7 @@ TEST_F(BatchListTest, LenientValuesReadAsZeroFalseOrEmpty)
         const BatchJob &job = *loaded.jobs[i];
         EXPECT_TRUE(job.info->audioTracks.empty());
         EXPECT_TRUE(job.info->videoTracks.empty());
-        EXPECT_EQ(job.options->channels, 0);
-        EXPECT_EQ(job.options->sampleRate, 0);
-        EXPECT_EQ(job.options->audioQuality, 0.0f);
-        EXPECT_EQ(job.options->bitrate, 0);
-        EXPECT_EQ(job.options->quality, 0);
-        EXPECT_FALSE(job.options->rescale);
-        EXPECT_EQ(job.options->rescaleAlg, 0);
-        EXPECT_EQ(job.options->rescaleWidth, 0);
-        EXPECT_EQ(job.options->rescaleHeight, 0);
+        expectNoOptions(*job.options);
     }
 }
 
@@ -658,16 +664,7 @@ TEST_F(BatchListTest, OptionGroupWhoseElementIsNullReadsAsZeros)
         LoadedJobs loaded;
         ASSERT_EQ(loadText(std::string("{\"jobs\": [") + job + "]}", loaded), 0);
         ASSERT_EQ(loaded.jobs.size(), 1u);
-        const encodeOptions &options = *loaded.jobs[0]->options;
-        EXPECT_EQ(options.channels, 0);
-        EXPECT_EQ(options.sampleRate, 0);
-        EXPECT_EQ(options.audioQuality, 0.0f);
-        EXPECT_EQ(options.bitrate, 0);
-        EXPECT_EQ(options.quality, 0);
-        EXPECT_FALSE(options.rescale);
-        EXPECT_EQ(options.rescaleAlg, 0);
-        EXPECT_EQ(options.rescaleWidth, 0);
-        EXPECT_EQ(options.rescaleHeight, 0);
+        expectNoOptions(*loaded.jobs[0]->options);
     }
 }
 

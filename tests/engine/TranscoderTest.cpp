@@ -563,34 +563,11 @@ TEST_F(TranscoderTest, OutputThatIsTheMovieItselfIsRefusedAndTheMovieStaysAsItWa
     EXPECT_EQ(content, "the movie");
 }
 
-// A disk that fills up during the video pass: the frames that can't be
-// written are reported one by one, the file can't be completed, and the movie
-// fails instead of being reported as encoded.
+// A disk that fills up during the video pass: the first packet that can't be
+// written loses the movie, so the pass ends there with one line from each
+// layer instead of one per frame left, and the movie fails instead of being
+// reported as encoded.
 TEST_F(TranscoderTest, FramesThatCannotBeWrittenFailTheMovie)
-{
-    info->videoTracks[0].width = 320;
-    info->videoTracks[0].height = 240;
-    decoder->audio = false;
-    decoder->frames = scriptedPatternFrames(320, 240, 25, 1, 4);
-    std::optional<FileSizeLimit> diskFull;
-    decoder->beforeFrame = [&](size_t index) {
-        if (index == 2)
-            diskFull.emplace(FileSizeLimit::sizeOnDisk(output));
-    };
-    auto transcoder = makeTranscoder();
-    const int result = openAndRun(*transcoder);
-    diskFull.reset();
-    EXPECT_EQ(result, Transcoder::kWriteFileFailed);
-    const std::vector<std::string> lines = errorLines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines.front(), "Couldn't encode video frame (-16008).\n");
-    EXPECT_EQ(lines[lines.size() - 2], "Couldn't complete tolv file (-21019).\n");
-    EXPECT_EQ(lines.back(), "Couldn't write the movie file (-10011).\n");
-}
-
-// The first packet that can't be written loses the movie: the video pass
-// ends there, with one line from each layer instead of one per frame left.
-TEST_F(TranscoderTest, AFullDiskEndsTheVideoPassAtTheFirstLostPacket)
 {
     info->videoTracks[0].width = 320;
     info->videoTracks[0].height = 240;
@@ -607,9 +584,13 @@ TEST_F(TranscoderTest, AFullDiskEndsTheVideoPassAtTheFirstLostPacket)
     const int result = openAndRun(*transcoder);
     diskFull.reset();
     EXPECT_EQ(result, Transcoder::kWriteFileFailed);
-    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't encode video frame (-16008).\n",
-                                                      "Couldn't complete tolv file (-21019).\n",
-                                                      "Couldn't write the movie file (-10011).\n"}));
+    const std::vector<std::string> lines = errorLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "Couldn't encode video frame (-16008).\n");
+    EXPECT_EQ(lines[lines.size() - 2], "Couldn't complete tolv file (-21019).\n");
+    EXPECT_EQ(lines.back(), "Couldn't write the movie file (-10011).\n");
+    EXPECT_EQ(lines.size(), 3u);
+
     const size_t framesEncoded = events->count(EVT_PREVIEW_READY);
     EXPECT_LT(framesEncoded, 50u) << "the disk was full long before the end";
     EXPECT_EQ(framesOffered, framesEncoded + 2) << "the frame that was lost, then the importer stops";
