@@ -252,8 +252,8 @@ bool takeOver(int fd, const struct stat &old)
 // the same folder, which replaces the target only once it is complete and on
 // disk. Where that would change the file (a folder that takes no new file, a
 // file with other names, an owner or group this process can't give, a file
-// that is not a regular one) the file is written in place, as it always was. A target that is a link is replaced
-// where the link points.
+// that is not a regular one) the file is written in place, as it always was.
+// A target that is a link is replaced where the link points.
 int replaceFile(const wxString &target, const std::string &text)
 {
     std::string finalPath = toFileSystem(target);
@@ -264,8 +264,8 @@ int replaceFile(const wxString &target, const std::string &text)
     const bool exists = ::stat(finalPath.c_str(), &existing) == 0;
     if (exists) {
         // The target must be writable as it stands, as when it is opened for
-        // writing in place (a folder or a read-only file is not).
-        // Without waiting for a reader, should it be a pipe.
+        // writing in place (a folder or a read-only file is not); a pipe
+        // without a reader is not waited for.
         const int probe = ::open(finalPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (probe < 0)
             return BatchList::saveCannotOpen;
