@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the application need.
-# Quick when they are all there already: apt-get runs only for missing ones.
+# Installs the Debian 12 packages the build, the tests and the application need;
+# with the argument "fuzz", also clang and its libFuzzer runtime for the fuzz
+# targets (scripts/fuzz.sh). Quick when they are all there already: apt-get
+# runs only for missing ones.
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,9 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth xdg-utils
 )
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
