@@ -11,8 +11,9 @@ namespace {
 TEST(QuickTimeSession, EnteringMarksQuickTimeAvailableForTheRestOfTheRun)
 {
     static bool enteredBefore = false;
-    if (!enteredBefore)
+    if (!enteredBefore) {
         EXPECT_FALSE(isQuickTimeAvailable());
+    }
     enteredBefore = true;
     const int entered = qt::moviesEntered();
 
