@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppPrefs.h"
+#include "app/FileSizeLimitSignal.h"
 #include "app/frame.h"
 #include "import/QuickTimeSession.h"
 
@@ -38,6 +39,7 @@ EncoderApp::~EncoderApp() = default;
 // The base start-up is not called: the program takes no command-line options.
 bool EncoderApp::OnInit()
 {
+    ignoreFileSizeLimitSignal();
     enterQuickTime();  // QuickTime counts as available whatever this returns
 
 #ifdef __WXOSX__

@@ -6,6 +6,8 @@
 #include "SessionRunner.h"
 #include "StandardMovie.h"
 
+#include "app/FileSizeLimitSignal.h"
+
 #include "support/TolvReader.h"
 
 #include <wx/init.h>
@@ -140,6 +142,7 @@ int main(int argc, char **argv)
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
+    ignoreFileSizeLimitSignal();
     if (!options.standardMoviePath.empty()) {
         if (!writeStandardMovie(options.standardMoviePath, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());

@@ -183,6 +183,8 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
         return post(kCreateCodecMessage, error);
     completed = false;
     finishResult = 0;
+    lostWrite = false;
+    encodedFrames = false;
     tolv_encoder_get_frame_size(codec, &frameWidth, &frameHeight);
 
     sourceWidth = params.sourceWidth;
@@ -328,8 +330,12 @@ int EncoderTolv::encodeVideoFrame(const uint8_t *rgb, int width, int height, int
     const bool showOriginal = controller.showOriginalFrame.load();
     const bool showCompressed = preview && controller.showCompressedFrame.load();
 
-    if (tolv_encoder_video_encode_frame(codec, pts, showCompressed) != 0)
+    const int encoded = tolv_encoder_video_encode_frame(codec, pts, showCompressed);
+    if (encoded != 0) {
+        lostWrite = lostWrite || encoded == TOLV_ENCODER_ERROR_WRITE_PACKET;
         return post(kEncodeMessage, kEncodeFailed);
+    }
+    encodedFrames = true;
 
     if (showOriginal && (result = toRgb(originalScaler, kConvertOriginalMessage)) != 0)
         return result;
@@ -360,6 +366,11 @@ int EncoderTolv::addVideoTrack(const tolv_track_header &header)
 {
     const int result = writable() ? tolv_encoder_add_video_track(codec, &header) : TOLV_ENCODER_ERROR_VIDEO_HEADER;
     return result == 0 ? 0 : post(kAddVideoTrackMessage, result);
+}
+
+bool EncoderTolv::encodedNothing() const
+{
+    return encodedFrames && writable() && tolv_encoder_get_packet_count(codec) == 0;
 }
 
 int EncoderTolv::finish()
@@ -398,4 +409,6 @@ void EncoderTolv::close()
     }
     completed = false;
     finishResult = 0;
+    lostWrite = false;
+    encodedFrames = false;
 }

@@ -51,6 +51,13 @@ public:
                          bool preview) override;
     int finish() override;
 
+    // Whether a write into the movie file failed: the file can't be whole,
+    // so no later frame is worth encoding.
+    bool writeFailed() const { return lostWrite; }
+    // Whether frames were encoded without a single packet reaching the file
+    // (libvpx makes none at some settings); asked before finish().
+    bool encodedNothing() const;
+
     // What open() asks the codec library for, made from the stream parameters.
     static tolv_encoder_info codecInfo(const VideoStreamParams &params);
 
@@ -89,6 +96,8 @@ private:
     int frameHeight = 0;
     int scaleFlags = 0;
     bool completed = false;  // finish() was called; the codec accepts nothing more
+    bool lostWrite = false;
+    bool encodedFrames = false;
     int finishResult = 0;
     // The three conversions' pictures, described once per movie.
     PictureScaler inputScaler;       // inputImage -> the codec's input picture

@@ -49,8 +49,9 @@ public:
     int open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> options);
 
     // Only after open() returned 0. 0, kStopped, or kNoImporterToRun to
-    // kDecodeVideoFailed, or kWriteFileFailed; the file is completed before
-    // it returns, whatever the result.
+    // kDecodeVideoFailed, kInvalidJob (a time that 100-ns ticks can't hold)
+    // or kWriteFileFailed; the file is completed before it returns, whatever
+    // the result.
     int run();
 
     void onAudio(const AudioChunk *chunk) override;
@@ -64,6 +65,8 @@ private:
     int encodeAudio();
     int encodeVideo();
     void reportProgress(int64_t time, const char *statusFormat, double base);
+    bool takes(int64_t time);
+    int passEnd();
 
     const std::atomic<bool> &cancel;
     std::shared_ptr<Decoder> decoder;
@@ -77,4 +80,9 @@ private:
     VideoStreamParams params;
     const ProgressSpan *span;
     bool frameEncodeFailed = false;  // a frame of the video pass could not be written
+    // The importer reads this in place of the session's stop flag, so that a
+    // pass also ends once the movie has failed: set when the user stops, when
+    // a write into the file fails, or at a time that ticks can't hold.
+    std::atomic<bool> passOver{false};
+    bool timeBeyondTicks = false;
 };

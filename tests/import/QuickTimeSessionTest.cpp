@@ -6,10 +6,15 @@
 
 namespace {
 
-// Nothing else in this program enters QuickTime, so the flag starts clear.
+// Nothing else in this program enters QuickTime, so the flag starts clear
+// the first time the test runs; when the run repeats it, the flag stays set.
 TEST(QuickTimeSession, EnteringMarksQuickTimeAvailableForTheRestOfTheRun)
 {
-    EXPECT_FALSE(isQuickTimeAvailable());
+    static bool enteredBefore = false;
+    if (!enteredBefore) {
+        EXPECT_FALSE(isQuickTimeAvailable());
+    }
+    enteredBefore = true;
     const int entered = qt::moviesEntered();
 
     EXPECT_EQ(enterQuickTime(), qt::noErr);
