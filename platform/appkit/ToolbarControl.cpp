@@ -55,15 +55,6 @@ void setContextMenuResponder(std::function<void(wxMenu &)> responder)
     contextMenuResponder = std::move(responder);
 }
 
-GtkToolbar *gtkToolbarOf(wxToolBar *toolbar)
-{
-    // The toolkit wraps its GTK toolbar in an event box.
-    GtkWidget *widget = toolbar->GetHandle();
-    if (widget && GTK_IS_BIN(widget))
-        widget = gtk_bin_get_child(GTK_BIN(widget));
-    return widget && GTK_IS_TOOLBAR(widget) ? GTK_TOOLBAR(widget) : nullptr;
-}
-
 ToolbarControl::ToolbarControl(wxFrame *frame, std::unique_ptr<Toolbar> toolbar)
     : model(std::move(toolbar)),
       iconAndLabelId(wxWindow::NewControlId()),

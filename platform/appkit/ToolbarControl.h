@@ -19,7 +19,6 @@
 class wxFrame;
 class wxMenu;
 typedef struct _GtkGesture GtkGesture;
-typedef struct _GtkToolbar GtkToolbar;
 
 namespace appkit {
 
@@ -27,9 +26,6 @@ extern const char *const kDisplayModeIconAndLabelMenuLabel;
 extern const char *const kDisplayModeIconOnlyMenuLabel;
 extern const char *const kDisplayModeLabelOnlyMenuLabel;
 extern const char *const kCustomizeToolbarMenuLabel;
-
-// The GTK toolbar that shows a toolkit toolbar; null if there is none.
-GtkToolbar *gtkToolbarOf(wxToolBar *toolbar);
 
 // Tests: called with the right-click menu in place of showing it; null
 // shows it again.

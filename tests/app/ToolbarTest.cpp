@@ -242,9 +242,19 @@ TEST_F(ToolbarTest, RightClickMenuSwitchesTheDisplayModeAndTheWindowKeepsItsSize
     }
 }
 
-// A right click of the mouse, through the display server, on an enabled
-// tool, on a disabled one (which GTK gives no clicks), on a space and on the
-// empty part of the toolbar: each opens the menu once.
+// The GTK toolbar that shows a toolkit toolbar, which the toolkit wraps in
+// an event box; null if there is none.
+GtkToolbar *gtkToolbarOf(wxToolBar *toolbar)
+{
+    GtkWidget *widget = toolbar->GetHandle();
+    if (widget && GTK_IS_BIN(widget))
+        widget = gtk_bin_get_child(GTK_BIN(widget));
+    return widget && GTK_IS_TOOLBAR(widget) ? GTK_TOOLBAR(widget) : nullptr;
+}
+
+// A right click of the mouse, handed to GTK as the display hands one over:
+// on an enabled tool, on a disabled one (which GTK gives no clicks), on a
+// space and on the empty part of the toolbar, each opens the menu once.
 TEST_F(ToolbarTest, RightClickMenuOpensAnywhereOnTheToolbar)
 {
     delegate.enabled["B"] = false;
@@ -258,7 +268,7 @@ TEST_F(ToolbarTest, RightClickMenuOpensAnywhereOnTheToolbar)
         EXPECT_NE(menu.FindItem(appkit::kDisplayModeLabelOnlyMenuLabel), wxNOT_FOUND);
     });
 
-    GtkToolbar *bar = appkit::gtkToolbarOf(control);
+    GtkToolbar *bar = gtkToolbarOf(control);
     ASSERT_NE(bar, nullptr);
     // The tools from the left: "A", the space, "B".
     ASSERT_EQ(gtk_toolbar_get_n_items(bar), 3);
