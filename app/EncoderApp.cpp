@@ -16,10 +16,23 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+const char *const applicationName = "TolvEncoder";
+const char *const applicationDisplayName = "Tolv Encoder";
 const wxSize mainWindowSize(640, 480);
 const long mainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
 
 }  // namespace
+
+void nameApplication(wxAppConsole &app)
+{
+    app.SetAppName(applicationName);
+    app.SetAppDisplayName(applicationDisplayName);
+}
+
+EncoderApp::EncoderApp()
+{
+    nameApplication(*this);
+}
 
 EncoderApp::~EncoderApp() = default;
 

@@ -4,6 +4,7 @@
 
 #include <json/reader.h>
 #include <wx/ffile.h>
+#include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <fcntl.h>
@@ -300,6 +301,9 @@ BatchList::~BatchList() = default;
 
 int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
 {
+    // Failures are reported by the result alone: the file class would also
+    // log them, which the toolkit shows in a box of its own.
+    wxLogNull quiet;
     wxFFile file;
     if (!file.Open(filePath, "rt"))
         return loadCannotOpen;

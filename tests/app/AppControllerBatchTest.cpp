@@ -216,4 +216,11 @@ TEST_F(AppControllerBatchTest, UnwritableBatchListKeepsBatchAndPath)
     EXPECT_TRUE(toolkitLog.messages.empty());
 }
 
+TEST_F(AppControllerBatchTest, MissingBatchListIsReportedByItsLogLineAlone)
+{
+    controller().loadBatchFile(wxString::FromUTF8(dir.file("missing.tbl")));
+    EXPECT_EQ(logText(), "Couldn't read batch from file (-1).\n");
+    EXPECT_TRUE(toolkitLog.messages.empty());
+}
+
 }  // namespace
