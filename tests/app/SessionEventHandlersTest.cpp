@@ -19,23 +19,12 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/time.h>
 
 #include <vector>
 
 namespace {
 
 // A preview that tells whether it holds a picture.
-// Paints arrive with the display's frame clock, not at once.
-void pumpFor(int milliseconds)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
-    while (wxGetLocalTimeMillis() < end) {
-        pumpEvents();
-        wxMilliSleep(10);
-    }
-}
-
 class InspectableFrameView : public FrameView {
 public:
     using FrameView::FrameView;
@@ -246,19 +235,23 @@ TEST_F(SessionEventHandlersTest, PreviewReadyRepaintsBothViews)
         ++compressedPaints;
         event.Skip();
     });
-    // The views' first exposure can take a while on a busy machine: wait
-    // until they have been quiet for a moment.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        originalPaints = compressedPaints = 0;
-        pumpFor(300);
-        if (originalPaints + compressedPaints == 0)
-            break;
-    }
+    // Painting is driven here rather than left to the display: once the
+    // views have been exposed, Update() paints at once whatever is waiting
+    // to be painted, and nothing else is.
+    ASSERT_TRUE(pumpUntil([&] { return originalPaints > 0 && compressedPaints > 0; },
+                          "the views' first paint"));
+    original->Update();
+    compressed->Update();
+    originalPaints = compressedPaints = 0;
+    original->Update();
+    compressed->Update();
     ASSERT_EQ(originalPaints + compressedPaints, 0) << "the views repaint by themselves";
 
     for (int i = 0; i < 10; ++i)
         postPreviewReady(handler());
-    pumpFor(300);
+    wxTheApp->ProcessPendingEvents();
+    original->Update();
+    compressed->Update();
     EXPECT_GE(originalPaints, 1);
     EXPECT_GE(compressedPaints, 1);
 }
