@@ -24,7 +24,8 @@
 
 namespace {
 
-// A preview that tells whether it holds a picture.
+// A preview that tells whether it holds a picture and counts the repaints
+// asked of it.
 class InspectableFrameView : public FrameView {
 public:
     using FrameView::FrameView;
@@ -33,6 +34,12 @@ public:
         std::lock_guard<std::mutex> lock(imageLock);
         return image.IsOk();
     }
+    void Refresh(bool eraseBackground = true, const wxRect *rect = nullptr) override
+    {
+        ++refreshes;
+        FrameView::Refresh(eraseBackground, rect);
+    }
+    int refreshes = 0;
 };
 
 // The windows of the main window that the handlers reach through the
@@ -235,25 +242,26 @@ TEST_F(SessionEventHandlersTest, PreviewReadyRepaintsBothViews)
         ++compressedPaints;
         event.Skip();
     });
-    // Painting is driven here rather than left to the display: once the
-    // views have been exposed, Update() paints at once whatever is waiting
-    // to be painted, and nothing else is.
+    // A view not yet on the screen ignores a repaint.
     ASSERT_TRUE(pumpUntil([&] { return originalPaints > 0 && compressedPaints > 0; },
                           "the views' first paint"));
-    original->Update();
-    compressed->Update();
+    original->refreshes = compressed->refreshes = 0;
     originalPaints = compressedPaints = 0;
-    original->Update();
-    compressed->Update();
-    ASSERT_EQ(originalPaints + compressedPaints, 0) << "the views repaint by themselves";
 
     for (int i = 0; i < 10; ++i)
         postPreviewReady(handler());
     wxTheApp->ProcessPendingEvents();
-    original->Update();
-    compressed->Update();
-    EXPECT_GE(originalPaints, 1);
-    EXPECT_GE(compressedPaints, 1);
+    ASSERT_GE(original->refreshes, 1);
+    ASSERT_GE(compressed->refreshes, 1);
+    // The toolkit paints when it is ready to (a resize it still waits for
+    // holds paints back); Update() paints at once whatever it may.
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            original->Update();
+            compressed->Update();
+            return originalPaints > 0 && compressedPaints > 0;
+        },
+        "the views to be repainted"));
 }
 
 TEST_F(SessionEventHandlersTest, SummaryBoxIconFollowsTheFailures)
