@@ -1,6 +1,7 @@
 #include "platform/avfoundation/PixelBuffer.h"
 
 #include "platform/avfoundation/AvfTypes.h"
+#include "platform/ffmpeg/ArgbConverter.h"
 
 #include <cstdlib>
 #include <new>
@@ -15,8 +16,8 @@ PixelBuffer::PixelBuffer(int width, int height)
     : width_(width), height_(height),
       bytesPerRow_((static_cast<size_t>(width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment)
 {
-    const size_t size = bytesPerRow_ * static_cast<size_t>(height);
-    pixels_ = static_cast<uint8_t *>(std::aligned_alloc(kRowAlignment, size > 0 ? size : kRowAlignment));
+    const size_t size = bytesPerRow_ * static_cast<size_t>(height) + ffmpeg::kArgbTailRoom;
+    pixels_ = static_cast<uint8_t *>(std::aligned_alloc(kRowAlignment, size));
     if (!pixels_)
         throw std::bad_alloc();
 }

@@ -1,6 +1,7 @@
 #include "platform/quicktime/QtGraphics.h"
 
 #include "platform/common/FaultPoints.h"
+#include "platform/ffmpeg/ArgbConverter.h"
 #include "platform/quicktime/GWorldRecord.h"
 
 #include <cstdlib>
@@ -34,7 +35,7 @@ OSErr QTNewGWorld(GWorldPtr *offscreenGWorld, OSType pixelFormat, const Rect *bo
     world->width = width;
     world->height = height;
     world->rowBytes = (long(width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
-    const size_t size = static_cast<size_t>(world->rowBytes) * static_cast<size_t>(height);
+    const size_t size = static_cast<size_t>(world->rowBytes) * static_cast<size_t>(height) + ffmpeg::kArgbTailRoom;
     world->pixels = static_cast<uint8_t *>(std::aligned_alloc(kRowAlignment, size));
     if (!world->pixels) {
         delete world;
