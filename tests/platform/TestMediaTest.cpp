@@ -1,5 +1,6 @@
 // The media generator itself: every other test trusts that a file holds what
 // its recipe asked for, so check that here against FFmpeg's own reading.
+#include "platform/ffmpeg/ArgbConverter.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 
@@ -79,7 +80,8 @@ std::vector<std::vector<uint8_t>> decodeArgb(const std::string &path, int &width
         while (avcodec_receive_frame(decoder, frame) >= 0) {
             width = frame->width;
             height = frame->height;
-            std::vector<uint8_t> argb(static_cast<size_t>(4) * width * height);
+            const size_t size = static_cast<size_t>(4) * width * height;
+            std::vector<uint8_t> argb(size + ffmpeg::kArgbTailRoom);  // for libswscale's last store
             SwsContext *sws = sws_getContext(width, height, static_cast<AVPixelFormat>(frame->format), width, height,
                                              AV_PIX_FMT_ARGB, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
                                              nullptr);
@@ -87,6 +89,7 @@ std::vector<std::vector<uint8_t>> decodeArgb(const std::string &path, int &width
             int strides[4] = {4 * width};
             sws_scale(sws, frame->data, frame->linesize, 0, height, planes, strides);
             sws_freeContext(sws);
+            argb.resize(size);
             pictures.push_back(std::move(argb));
         }
     };
