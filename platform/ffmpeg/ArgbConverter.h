@@ -4,15 +4,9 @@
 
 #include "platform/ffmpeg/FFmpegPointers.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace ffmpeg {
-
-// libswscale's fast paths may store a few bytes past the last pixel of the
-// last row (its 24-to-32-bit copy writes eight bytes at a time, one byte
-// further on for ARGB): a destination has this much room after its last row.
-constexpr size_t kArgbTailRoom = 64;
 
 class ArgbConverter {
 public:

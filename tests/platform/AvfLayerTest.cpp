@@ -213,6 +213,8 @@ TEST_P(AvfVideo, DeliversEveryFrameAsArgbWithItsTime)
     MovieRecipe recipe;
     recipe.video = c.video;
     recipe.videoTrackTimescale = c.videoTrackTimescale;
+    // Sound from time 0: the movie starts there, whenever its video does.
+    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 1, 8000, 0.2, 0.5, {}});
     auto asset = loadedAsset(movie(c.file, recipe));
     Reading reading = readerFor(asset, avf::AVMediaTypeVideo, videoSettings());
     ASSERT_TRUE(reading.reader);
