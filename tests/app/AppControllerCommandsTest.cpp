@@ -17,8 +17,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 class AppControllerCommandsTest : public ControllerFixture {};
 
 struct Enabled {
@@ -80,7 +78,7 @@ TEST_F(AppControllerCommandsTest, EnableRulesOutsideAndDuringASession)
             }
             selectRows(c.selected);
             EXPECT_EQ(describe(enabledNow(controller())), describe(c.enabled)) << c.state;
-            gate.openAfter(50ms);
+            gate.openOnStopRequest();
             controller().stopSession();
         }
         finishSession();

@@ -20,8 +20,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The states in which the rules are checked.
 enum State { Empty, Rows, OneSelected, TwoSelected, PathOnly, Running, StateCount };
 
@@ -255,7 +253,7 @@ TEST_F(MainFrameEventsTest, ToolIdStartsASessionAsStartEncodeDoes)
     PreviewGate gate(PreviewAccess::pictureLock(original()));
     choose(frame::ID_TOOL_START_ENCODE);
     EXPECT_TRUE(controller().isSessionRunning());
-    gate.openAfter(50ms);
+    gate.openOnStopRequest();
     choose(frame::ID_TOOL_STOP_ENCODE);
     EXPECT_FALSE(controller().isSessionRunning());
     EXPECT_EQ(controller().transcodeThread, nullptr);
@@ -366,10 +364,15 @@ TEST_F(MainFrameEventsTest, SwitchingAPreviewOffDuringASessionClearsItAndEncodin
         EXPECT_FALSE(PreviewAccess::hasPicture(original()));
         EXPECT_TRUE(controller().isSessionRunning());
     }
-    while (controller().isSessionRunning()) {
-        EXPECT_FALSE(PreviewAccess::hasPicture(original()));
-        wxMilliSleep(2);
-    }
+    // Looked at again and again while the worker runs: it never hands over a picture.
+    bool pictureSeen = false;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            pictureSeen = pictureSeen || PreviewAccess::hasPicture(original());
+            return !controller().isSessionRunning();
+        },
+        "the session to end"));
+    EXPECT_FALSE(pictureSeen);
     finishSession();
     EXPECT_EQ(summariesShown, 1);
     EXPECT_TRUE(wxFileExists(dir.file("movie0.tvc")));
@@ -419,7 +422,7 @@ TEST_F(MainFrameEventsTest, AnsweringYesStopsTheSessionWaitsForTheWorkerAndClose
         PreviewGate gate(PreviewAccess::pictureLock(original()));
         controller().startSession();
         ASSERT_TRUE(controller().isSessionRunning());
-        gate.openAfter(50ms);
+        gate.openOnStopRequest();
         CloseQuestion question(wxID_YES);
         mainWindow->Close(false);
         EXPECT_EQ(question.hook.shown, 1);
@@ -442,7 +445,7 @@ TEST_F(MainFrameEventsTest, CloseThatCannotBeRefusedStopsTheSessionAndCloses)
         PreviewGate gate(PreviewAccess::pictureLock(original()));
         controller().startSession();
         ASSERT_TRUE(controller().isSessionRunning());
-        gate.openAfter(50ms);
+        gate.openOnStopRequest();
         CloseQuestion question(wxID_NO);
         mainWindow->Close(true);
         EXPECT_EQ(question.hook.shown, 0);

@@ -81,7 +81,10 @@ std::vector<std::vector<uint8_t>> decodeArgb(const std::string &path, int &width
         while (avcodec_receive_frame(decoder, frame) >= 0) {
             width = frame->width;
             height = frame->height;
-            std::vector<uint8_t> argb(static_cast<size_t>(4) * width * height);
+            const size_t size = static_cast<size_t>(4) * width * height;
+            // libswscale's unscaled conversion writes past the last pixel it makes.
+            const size_t tailRoom = 64;
+            std::vector<uint8_t> argb(size + tailRoom);
             SwsContext *sws = sws_getContext(width, height, static_cast<AVPixelFormat>(frame->format), width, height,
                                              AV_PIX_FMT_ARGB, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
                                              nullptr);
@@ -89,6 +92,7 @@ std::vector<std::vector<uint8_t>> decodeArgb(const std::string &path, int &width
             int strides[4] = {4 * width};
             sws_scale(sws, frame->data, frame->linesize, 0, height, planes, strides);
             sws_freeContext(sws);
+            argb.resize(size);
             pictures.push_back(std::move(argb));
         }
     };

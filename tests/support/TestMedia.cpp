@@ -94,6 +94,12 @@ FramePtr allocVideoFrame(AVPixelFormat format, int width, int height)
     frame->height = height;
     if (av_frame_get_buffer(frame.get(), 0) < 0)
         return nullptr;
+    // Encoders read whole blocks, past the picture's right and bottom edges
+    // into the padding: cleared, it cannot make the movie depend on what the
+    // memory held before.
+    for (AVBufferRef *buffer : frame->buf)
+        if (buffer)
+            std::memset(buffer->data, 0, buffer->size);
     return frame;
 }
 
