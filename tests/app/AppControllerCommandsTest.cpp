@@ -194,15 +194,10 @@ protected:
     // Handles events until every opener's end has been handled.
     testing::AssertionResult waitForOpeners()
     {
-        const auto giveUp = std::chrono::steady_clock::now() + 60s;
-        while (appkit::runningFileOpeners() > 0) {
-            if (std::chrono::steady_clock::now() > giveUp)
-                return testing::AssertionFailure() << "the opener's end was never reported";
-            pumpEvents();
-            wxMilliSleep(5);
-        }
+        const testing::AssertionResult ended =
+            pumpUntil([] { return appkit::runningFileOpeners() == 0; }, "the opener's end to be reported");
         pumpEvents();
-        return testing::AssertionSuccess();
+        return ended;
     }
 
     std::string openedFile()

@@ -211,13 +211,9 @@ TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
             // The display server answers a new window size in its own time.
             const wxSize needed(std::max(panel->GetBestSize().x, toolbar()->GetBestSize().x),
                                 panel->GetBestSize().y);
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            do {
-                pumpEvents();
-                if (mainWindow->GetClientSize() == needed && panel->GetSize() == needed)
-                    break;
-                wxMilliSleep(5);
-            } while (std::chrono::steady_clock::now() < giveUp);
+            EXPECT_TRUE(pumpUntil(
+                [&] { return mainWindow->GetClientSize() == needed && panel->GetSize() == needed; },
+                "the window to take its new size, " + where));
             EXPECT_EQ(mainWindow->GetClientSize(), needed) << where;
             EXPECT_EQ(panel->GetSize(), needed) << where;
 

@@ -299,11 +299,7 @@ TEST_F(ToolbarTest, RightClickMenuOpensAnywhereOnTheToolbar)
     for (const Place &place : places) {
         const int before = menusShown;
         rightClickAt(place.widget, place.x, place.y);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (menusShown == before && std::chrono::steady_clock::now() < giveUp) {
-            pumpEvents();
-            wxMilliSleep(5);
-        }
+        EXPECT_TRUE(pumpUntil([&] { return menusShown != before; }, std::string("a menu at the ") + place.name));
         pumpEvents();
         EXPECT_EQ(menusShown, before + 1) << place.name;
     }
