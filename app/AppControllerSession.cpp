@@ -12,6 +12,7 @@
 #include "engine/TranscodeThread.h"
 #include "import/MovieProbe.h"
 #include "platform/appkit/CocoaHelpers.h"
+#include "platform/appkit/Workspace.h"
 #include "platform/common/FaultPoints.h"
 
 #include <wx/app.h>
@@ -19,6 +20,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <pthread.h>
 
@@ -177,11 +179,19 @@ void AppController::configMovie()
 void AppController::openManual()
 {
     const wxString manual = wxFileName(getResourcesDirectory(), manualFileName).GetFullPath();
-    // The desktop's launcher hands a missing file to a viewer and reports
+    // The desktop's opener may hand a missing file to a viewer and report
     // success; only an existing manual can open.
-    if (wxFileName::FileExists(manual) && wxLaunchDefaultApplication(manual))
+    if (!wxFileName::FileExists(manual)) {
+        logError(manualOpenFailed, true);
         return;
-    logError(manualOpenFailed, true);
+    }
+    // The opener's answer comes once it has ended, perhaps after the window
+    // has gone.
+    const wxWeakRef<LogView> openedFrom(logView);
+    appkit::openFile(manual, [this, openedFrom](bool opened) {
+        if (!opened && openedFrom)
+            logError(manualOpenFailed, true);
+    });
 }
 
 void AppController::visitWebsite()

@@ -52,3 +52,8 @@ void saveAppPrefsAtExit()
 {
     processStore().saveIfLoaded();
 }
+
+void allowAnotherAppPrefsExitSave()
+{
+    processStore().allowAnotherSave();
+}

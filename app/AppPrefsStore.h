@@ -13,6 +13,9 @@ public:
     // Saves when loaded and not saved yet; tells whether it saved.
     bool saveIfLoaded();
     bool isLoaded() const { return loaded; }
+    // For tests that play several runs in one process: the next save
+    // writes again, as the first of a new run would. Loaded stays loaded.
+    void allowAnotherSave() { saved = false; }
 
 private:
     std::once_flag loadOnce;

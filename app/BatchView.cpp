@@ -2,6 +2,7 @@
 
 #include "app/MovieConfigDlg.h"
 #include "engine/JobRecords.h"
+#include "platform/appkit/CocoaHelpers.h"
 
 #include <wx/filename.h>
 
@@ -120,6 +121,20 @@ BatchView::BatchView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const 
                          wxDATAVIEW_COL_RESIZABLE);
     for (unsigned i = 0; i < GetColumnCount(); ++i)
         GetColumn(i)->SetSortable(true);
+    widenColumnsToTheirTitles();
+}
+
+// The widths were chosen for a narrower font than GTK's: a column whose
+// title would be cut off gets the width its title needs, the others keep
+// theirs.
+void BatchView::widenColumnsToTheirTitles()
+{
+    for (unsigned i = 0; i < GetColumnCount(); ++i) {
+        wxDataViewColumn *column = GetColumn(i);
+        const int needed = columnTitleWidth(column);
+        if (needed > columns[i].width)
+            column->SetWidth(needed);
+    }
 }
 
 BatchView::~BatchView()

@@ -45,4 +45,7 @@ public:
 
     // The job a row carries, or null.
     BatchJob *jobAt(unsigned row) const;
+
+private:
+    void widenColumnsToTheirTitles();
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppPrefs.h"
+#include "app/FileSizeLimitSignal.h"
 #include "app/frame.h"
 #include "import/QuickTimeSession.h"
 
@@ -15,16 +16,30 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+const char *const applicationName = "TolvEncoder";
+const char *const applicationDisplayName = "Tolv Encoder";
 const wxSize mainWindowSize(640, 480);
 const long mainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
 
 }  // namespace
+
+void nameApplication(wxAppConsole &app)
+{
+    app.SetAppName(applicationName);
+    app.SetAppDisplayName(applicationDisplayName);
+}
+
+EncoderApp::EncoderApp()
+{
+    nameApplication(*this);
+}
 
 EncoderApp::~EncoderApp() = default;
 
 // The base start-up is not called: the program takes no command-line options.
 bool EncoderApp::OnInit()
 {
+    ignoreFileSizeLimitSignal();
     enterQuickTime();  // QuickTime counts as available whatever this returns
 
 #ifdef __WXOSX__

@@ -5,8 +5,14 @@
 
 #include <wx/app.h>
 
+// The names the toolkit uses for the program: "Tolv Encoder" wherever it
+// shows the name (the caption of its own message boxes, for one), and
+// "TolvEncoder" for the files it keeps under the user's home.
+void nameApplication(wxAppConsole &app);
+
 class EncoderApp : public wxApp {
 public:
+    EncoderApp();
     ~EncoderApp() override;
 
     bool OnInit() override;

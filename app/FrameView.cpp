@@ -23,6 +23,8 @@ FrameView::FrameView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const 
 void FrameView::setFrame(const uint8_t *pixels, int width, int height, int stride)
 {
     std::lock_guard<std::mutex> lock(imageLock);
+    if (!previewOn)
+        return;
     if (!image.IsOk() || image.GetWidth() != width || image.GetHeight() != height) {
         if (image.IsOk())
             image.Destroy();
@@ -41,6 +43,17 @@ void FrameView::clear()
 {
     {
         std::lock_guard<std::mutex> lock(imageLock);
+        if (image.IsOk())
+            image.Destroy();
+    }
+    Refresh(true);
+}
+
+void FrameView::switchPreview(bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(imageLock);
+        previewOn = on;
         if (image.IsOk())
             image.Destroy();
     }

@@ -1,5 +1,7 @@
 #include "app/LogView.h"
 
+#include "platform/appkit/CocoaHelpers.h"
+
 #include <wx/textctrl.h>
 
 wxIMPLEMENT_CLASS(LogView, wxWindow);
@@ -15,6 +17,7 @@ LogView::LogView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSi
     text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                           wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_RICH2 | wxBORDER_NONE,
                           wxDefaultValidator, "text");
+    insetText(text);
     text->Clear();
 }
 

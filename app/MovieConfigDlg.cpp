@@ -1,5 +1,7 @@
 #include "app/MovieConfigDlg.h"
 
+#include "app/DialogKeys.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -199,6 +201,7 @@ bool MovieConfigDlg::create(wxWindow *parent, wxWindowID id, const wxString &cap
     wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
     createControls();
     widenLabelsToFit(this);
+    closeOnEscape(this);
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
@@ -275,7 +278,9 @@ void MovieConfigDlg::createControls()
     auto *rescaleBox = new wxStaticBox(videoPage, wxID_ANY, _("Re-scale"), wxDefaultPosition,
                                        wxDefaultSize, 0);
     auto *rescaleSizer = new wxStaticBoxSizer(rescaleBox, wxVERTICAL);
-    videoSizer->Add(rescaleSizer, 0, wxALL, 2);
+    // GTK draws the box's frame and title at its very edge: the toolkit's
+    // usual border keeps them off the page's own border.
+    videoSizer->Add(rescaleSizer, 0, wxALL, wxSizerFlags::GetDefaultBorder());
 
     wxBoxSizer *rescaleRow = addRow(rescaleSizer);
     auto *rescale = new wxCheckBox(rescaleBox, ID_RESCALE, _("Rescale"), wxDefaultPosition,

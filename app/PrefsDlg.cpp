@@ -1,5 +1,7 @@
 #include "app/PrefsDlg.h"
 
+#include "app/DialogKeys.h"
+
 #include "app/AppPrefs.h"
 
 #include <wx/checkbox.h>
@@ -25,6 +27,7 @@ bool PrefsDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
     createControls();
+    closeOnEscape(this);
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);

@@ -77,6 +77,21 @@ wxMenu *makeMenu(std::initializer_list<MenuEntry> entries)
     return menu;
 }
 
+// The Preview and Session boxes sit centred in rows of the top column. A
+// toolbar wider than the controls (all its items, or its labels in a wider
+// font) makes the window wider than the controls need: the rows and their
+// boxes then take the whole width, as the notebook does, with their controls
+// kept in the middle, so the boxes still line up in one column.
+void addBoxRow(wxSizer *topColumn, wxSizer *row)
+{
+    topColumn->Add(row, 0, wxEXPAND | wxALL, 5);
+}
+
+void addBoxToRow(wxSizer *row, wxSizer *box)
+{
+    row->Add(box, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+}
+
 template <class Window>
 Window *findWindow(wxWindow *root, int id)
 {
@@ -185,12 +200,13 @@ void frame::createControlTree(wxPanel *panel)
     importerRow->Add(importerChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     auto *previewRow = new wxBoxSizer(wxHORIZONTAL);
-    topColumn->Add(previewRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    addBoxRow(topColumn, previewRow);
     auto *previewBox = new wxStaticBox(panel, wxID_ANY, _("Preview"));
     auto *previewSizer = new wxStaticBoxSizer(previewBox, wxHORIZONTAL);
-    previewRow->Add(previewSizer, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    addBoxToRow(previewRow, previewSizer);
 
     auto *originalColumn = new wxBoxSizer(wxVERTICAL);
+    previewSizer->AddStretchSpacer();
     previewSizer->Add(originalColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     originalColumn->Add(new FrameView(previewBox, ID_ORIGINAL_VIEW, wxDefaultPosition, previewSize,
                                       wxBORDER_SUNKEN, "FrameView"),
@@ -209,6 +225,7 @@ void frame::createControlTree(wxPanel *panel)
     showCompressed->SetValue(true);
     showCompressed->SetToolTip(_("Show the current compressed Tolv frame from the output movie."));
     compressedColumn->Add(showCompressed, 0, wxALL, 5);
+    previewSizer->AddStretchSpacer();
 
     auto *notebookColumn = new wxBoxSizer(wxVERTICAL);
     topColumn->Add(notebookColumn, 0, wxEXPAND | wxALL, 5);
@@ -224,10 +241,11 @@ void frame::createControlTree(wxPanel *panel)
     notebookRow->Add(notebook, 1, wxALIGN_CENTER_VERTICAL | wxALL, 0);
 
     auto *sessionRow = new wxBoxSizer(wxHORIZONTAL);
-    topColumn->Add(sessionRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    addBoxRow(topColumn, sessionRow);
     auto *sessionBox = new wxStaticBox(panel, wxID_ANY, _("Session"));
     auto *sessionSizer = new wxStaticBoxSizer(sessionBox, wxHORIZONTAL);
-    sessionRow->Add(sessionSizer, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    addBoxToRow(sessionRow, sessionSizer);
+    sessionSizer->AddStretchSpacer();
 
     const struct {
         int statusId;
@@ -244,6 +262,7 @@ void frame::createControlTree(wxPanel *panel)
         gauge->SetValue(0);
         column->Add(gauge, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     }
+    sessionSizer->AddStretchSpacer();
 }
 
 void frame::handOverWindows()

@@ -112,8 +112,10 @@ void enableBy(wxUpdateUIEvent &event, bool (AppController::*predicate)() const)
 void switchPreview(wxCommandEvent &event, std::atomic<bool> &previewSwitch, FrameView *view)
 {
     previewSwitch = event.IsChecked();
+    // The view itself refuses pictures while off: the worker may have read
+    // the switch just before this and hand its picture over afterwards.
     if (view)
-        view->clear();
+        view->switchPreview(event.IsChecked());
     event.Skip();
 }
 

@@ -6,6 +6,7 @@
 #include "SessionRunner.h"
 #include "StandardMovie.h"
 
+#include "app/FileSizeLimitSignal.h"
 #include "engine/PipelineSizing.h"
 
 #include "support/TolvReader.h"
@@ -146,6 +147,7 @@ int main(int argc, char **argv)
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
+    ignoreFileSizeLimitSignal();
     const struct {
         const std::string &path;
         bool (*write)(const std::string &, std::string &);

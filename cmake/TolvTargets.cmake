@@ -26,6 +26,6 @@ function(tolv_add_core_library)
   target_include_directories(tolv_core PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(tolv_core PUBLIC
     tolvcodec
-    PkgConfig::FFMPEG PkgConfig::VORBIS PkgConfig::JSONCPP
+    PkgConfig::FFMPEG PkgConfig::VORBIS PkgConfig::JSONCPP PkgConfig::GTK3
     ${wxWidgets_LIBRARIES} Threads::Threads)
 endfunction()

@@ -4,19 +4,21 @@
 
 #include <json/reader.h>
 #include <wx/ffile.h>
-#include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/strconv.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cfloat>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -86,10 +88,15 @@ bool readReal(const Json::Value &value, double &out)
     }
 }
 
+// Halfway between the largest float and the next power of two: every double
+// below it in size rounds to a finite float. The largest float itself is
+// written with sixteen digits that lie a little above it.
+constexpr double kFloatRoundingLimit = 0x1.ffffffp127;
+
 bool readFloat(const Json::Value &value, float &out)
 {
     double number = 0.0;
-    if (!readReal(value, number) || (std::isfinite(number) && std::fabs(number) > FLT_MAX))
+    if (!readReal(value, number) || (std::isfinite(number) && std::fabs(number) >= kFloatRoundingLimit))
         return false;
     out = static_cast<float>(number);
     return true;
@@ -133,11 +140,12 @@ bool readListSize(const Json::Value &value, Json::ArrayIndex &size)
     return !(value.isObject() && value.size() > 0);
 }
 
-// "o_at" and "o_vt": element 0 of an array; an absent, null or empty one is a
-// group without members, so every option of the group reads as 0 or false.
+// "o_at" and "o_vt": element 0 of an array; an absent, null or empty one, or
+// one whose element 0 is null, is a group without members, so every option of
+// the group reads as 0 or false.
 bool readOptionGroup(const Json::Value &value, Json::Value &group)
 {
-    if (value.isNull() || (value.isArray() && value.empty())) {
+    if (value.isNull() || (value.isArray() && (value.empty() || value[0].isNull()))) {
         group = Json::Value(Json::objectValue);
         return true;
     }
@@ -179,9 +187,74 @@ std::string toFileSystem(const wxString &path)
     return bytes.data() ? std::string(bytes.data()) : std::string();
 }
 
-// Saving must never destroy the previous file: the text goes to a new file in
+// Saving goes through plain system calls: a failure is reported by the
+// caller's log line alone, never by a toolkit message box.
+
+// Writes all of the text and gets it onto the disk; true when every step worked.
+bool writeAndSync(int fd, const std::string &text)
+{
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<size_t>(count);
+    }
+    return ::fsync(fd) == 0;
+}
+
+bool finishWriting(int fd, const std::string &text)
+{
+    const bool complete = writeAndSync(fd, text);
+    return ::close(fd) == 0 && complete;
+}
+
+// The old way: the file itself is emptied and written. Keeps everything the
+// file is (owner, group, permissions, links), but a failure part-way leaves
+// part of the text.
+int writeInPlace(const std::string &path, const std::string &text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return BatchList::saveCannotOpen;
+    return finishWriting(fd, text) ? 0 : BatchList::saveCannotWrite;
+}
+
+// A new file next to `path`, made so that nothing that appeared meanwhile is
+// taken over; -1 when the folder takes none.
+int createTemporaryFile(const std::string &path, std::string &tempPath)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Gives the new file what the old one was; false when its owner or group
+// can't be kept (only the old file itself keeps them then).
+bool takeOver(int fd, const struct stat &old)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return false;
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    // After the owner: a change of owner clears the set-id bits.
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Saving must not destroy the previous file: the text goes to a new file in
 // the same folder, which replaces the target only once it is complete and on
-// disk. A target that is a link is replaced where the link points.
+// disk. Where that would change the file (a folder that takes no new file, a
+// file with other names, an owner or group this process can't give, a file
+// that is not a regular one) the file is written in place, as it always was.
+// A target that is a link is replaced where the link points.
 int replaceFile(const wxString &target, const std::string &text)
 {
     std::string finalPath = toFileSystem(target);
@@ -192,39 +265,30 @@ int replaceFile(const wxString &target, const std::string &text)
     const bool exists = ::stat(finalPath.c_str(), &existing) == 0;
     if (exists) {
         // The target must be writable as it stands, as when it is opened for
-        // writing in place (a folder or a read-only file is not).
-        wxFFile probe;
-        if (!probe.Open(target, "r+"))
+        // writing in place (a folder or a read-only file is not); a pipe
+        // without a reader is not waited for.
+        const int probe = ::open(finalPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0)
             return BatchList::saveCannotOpen;
-        probe.Close();
+        ::close(probe);
+        if (existing.st_nlink > 1 || !S_ISREG(existing.st_mode))
+            return writeInPlace(finalPath, text);
         if (char *resolved = ::realpath(finalPath.c_str(), nullptr)) {
             finalPath = resolved;
             std::free(resolved);
         }
     }
 
-    static std::atomic<unsigned> counter{0};
-    wxFFile file;
     std::string tempPath;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = finalPath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const wxString tempName(tempPath.c_str(), *wxConvFileName);
-        if (wxFileExists(tempName))
-            continue;
-        // "x": never take over a file that appeared in the meantime.
-        file.Open(tempName, "wx");
-        break;
+    const int fd = createTemporaryFile(finalPath, tempPath);
+    if (fd < 0)
+        return writeInPlace(finalPath, text);
+    if (exists && !takeOver(fd, existing)) {
+        ::close(fd);
+        ::unlink(tempPath.c_str());
+        return writeInPlace(finalPath, text);
     }
-    if (!file.IsOpened())
-        return BatchList::saveCannotOpen;
-
-    const int fd = fileno(file.fp());
-    if (exists)
-        ::fchmod(fd, existing.st_mode & 07777);
-    bool complete = file.Write(text.data(), text.size()) == text.size();
-    complete = complete && file.Flush() && ::fsync(fd) == 0;
-    complete = file.Close() && complete;
-    if (!complete || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+    if (!finishWriting(fd, text) || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
         ::unlink(tempPath.c_str());
         return BatchList::saveCannotWrite;
     }
@@ -237,6 +301,9 @@ BatchList::~BatchList() = default;
 
 int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
 {
+    // Failures are reported by the result alone: the file class would also
+    // log them, which the toolkit shows in a box of its own.
+    wxLogNull quiet;
     wxFFile file;
     if (!file.Open(filePath, "rt"))
         return loadCannotOpen;
@@ -252,10 +319,16 @@ int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
 
     // The old reader's defaults are the format's: comments allowed, any value
     // at the top level, text after the first value ignored, no BOM skipping.
+    // The reader throws instead of failing when values nest too deeply for
+    // it (Json::RuntimeError, "Exceeded stackLimit in readValue()").
     Json::Reader reader;
     Json::Value root;
-    if (!reader.parse(utf8.data(), utf8.data() + utf8.length(), root, true))
+    try {
+        if (!reader.parse(utf8.data(), utf8.data() + utf8.length(), root, true))
+            return loadNotJson;
+    } catch (const std::exception &) {
         return loadNotJson;
+    }
 
     if (root.isNull())
         return loadNoJobs;

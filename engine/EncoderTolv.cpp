@@ -161,6 +161,8 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
         return post(kCreateCodecMessage, error);
     completed = false;
     finishResult = 0;
+    lostWrite = false;
+    encodedFrames = false;
     tolv_encoder_get_frame_size(codec, &frameWidth, &frameHeight);
 
     sourceWidth = params.sourceWidth;
@@ -420,8 +422,12 @@ int EncoderTolv::finishSlot(FrameSlot &slot)
 {
     if (slot.failure.message != nullptr)
         return post(slot.failure.message, slot.failure.code);
-    if (tolv_encoder_write_encoded(codec, &slot.encoded, slot.showCompressed) != 0)
+    const int encoded = tolv_encoder_write_encoded(codec, &slot.encoded, slot.showCompressed);
+    if (encoded != 0) {
+        lostWrite = lostWrite || encoded == TOLV_ENCODER_ERROR_WRITE_PACKET;
         return post(kEncodeMessage, kEncodeFailed);
+    }
+    encodedFrames = true;
 
     int result = 0;
     if (slot.showOriginal && (result = toRgb(slot.yuvToRgb, kConvertOriginalMessage)) != 0)
@@ -467,6 +473,11 @@ int EncoderTolv::addVideoTrack(const tolv_track_header &header)
 {
     const int result = writable() ? tolv_encoder_add_video_track(codec, &header) : TOLV_ENCODER_ERROR_VIDEO_HEADER;
     return result == 0 ? 0 : post(kAddVideoTrackMessage, result);
+}
+
+bool EncoderTolv::encodedNothing() const
+{
+    return encodedFrames && writable() && tolv_encoder_get_packet_count(codec) == 0;
 }
 
 int EncoderTolv::finish()
@@ -517,4 +528,6 @@ void EncoderTolv::close()
     }
     completed = false;
     finishResult = 0;
+    lostWrite = false;
+    encodedFrames = false;
 }

@@ -86,6 +86,13 @@ public:
     // Whether frames are encoded on a thread of their own.
     bool encodesAside() const { return encodeStage && encodeStage->threaded(); }
 
+    // Whether a write into the movie file failed: the file can't be whole,
+    // so no later frame is worth encoding.
+    bool writeFailed() const { return lostWrite; }
+    // Whether frames were encoded without a single packet reaching the file
+    // (libvpx makes none at some settings); asked before finish().
+    bool encodedNothing() const;
+
     // What open() asks the codec library for, made from the stream parameters.
     static tolv_encoder_info codecInfo(const VideoStreamParams &params);
 
@@ -154,6 +161,8 @@ private:
     int scaleFlags = 0;
     int converterThreads = 1;
     bool completed = false;  // finish() was called; the codec accepts nothing more
+    bool lostWrite = false;
+    bool encodedFrames = false;
     int finishResult = 0;
 
     FrameSlot slots[kFramesInFlight];

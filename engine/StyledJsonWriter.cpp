@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <locale.h>
 
@@ -30,7 +31,13 @@ std::string StyledJsonWriter::formatReal(double value)
     char buffer[40];
     const locale_t previous = uselocale(numericCLocale());
     std::snprintf(buffer, sizeof buffer, "%#.16g", value);
+    // Sixteen digits of the very largest doubles round beyond the largest
+    // one, which no reader takes back: such a value is written as the largest
+    // sixteen-digit text that still is a double.
+    const bool beyondDoubles = std::isinf(std::strtod(buffer, nullptr));
     uselocale(previous);
+    if (beyondDoubles)
+        return value < 0 ? "-1.797693134862315e+308" : "1.797693134862315e+308";
 
     // "%#g" keeps every trailing zero of the fraction; cut them back so that
     // one zero follows the last non-zero digit. A text with an exponent, or

@@ -4,7 +4,9 @@
 // to one, strings in raw UTF-8 with only the quotation mark, the backslash and
 // control bytes escaped, and one "\n" at the end. The text never depends on the
 // process locale. Non-finite reals, which JSON cannot hold, are written as null
-// so that every written document parses again.
+// and the largest ones, whose sixteen digits would round beyond the largest
+// double, as the largest that does not, so that every written document parses
+// again.
 #pragma once
 
 #include <json/value.h>

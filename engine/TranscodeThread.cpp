@@ -28,10 +28,10 @@ constexpr const char *kSummaryWithFailures =
     "Encode session complete. Successfully encoded %u movies with %u failure%s Please see log for details.";
 constexpr const char *kSummary = "Encode session complete. Successfully encoded %u movie%s";
 
-// The files the session's jobs have written, known by identity, so that two
-// jobs whose outputs are one file (a.mov and a.mp4 both default to a.tvc)
+// Files known by identity (device and inode), so that two names of one file
+// (a.mov and a.mp4 both default to a.tvc; links; other spellings of a path)
 // are told apart from two files of the same name elsewhere.
-class WrittenOutputs {
+class FileSet {
 public:
     void add(const wxString &path)
     {
@@ -54,6 +54,21 @@ public:
 private:
     std::vector<std::pair<dev_t, ino_t>> files;
 };
+
+// Whether the job's output would replace a file that the session needs: an
+// output that an earlier job has written, or the movie of another job (before
+// or after it). Its own movie is the Transcoder's to refuse.
+bool outputTaken(const EncodeSession &session, size_t job, const FileSet &writtenOutputs)
+{
+    const wxString &output = session.jobs[job]->options->path;
+    if (writtenOutputs.contains(output))
+        return true;
+    FileSet otherMovies;
+    for (size_t other = 0; other < session.jobs.size(); ++other)
+        if (other != job)
+            otherMovies.add(session.jobs[other]->info->path);
+    return otherMovies.contains(output);
+}
 
 wxString summary(unsigned movies, unsigned failures)
 {
@@ -97,7 +112,7 @@ int TranscodeThread::runSession()
         span.scale = 1.0 / (2.0 * static_cast<double>(session->jobs.size()));
     unsigned failures = 0;
     std::unique_ptr<Transcoder> transcoder;
-    WrittenOutputs writtenOutputs;
+    FileSet writtenOutputs;
 
     for (size_t i = 0; i < session->jobs.size(); ++i) {
         const size_t n = session->jobs.size();
@@ -119,9 +134,10 @@ int TranscodeThread::runSession()
         importer.reset();
         postLogInfo(handler, wxString::Format(kEncodingLine, moviePath));
 
-        // Refused before anything is opened, so the earlier movie's file stays as it was.
+        // Refused before anything is opened, so that no movie of the session
+        // and no file it has made is replaced.
         int result;
-        if (writtenOutputs.contains(job->options->path)) {
+        if (outputTaken(*session, i, writtenOutputs)) {
             result = kOutputAlreadyUsed;
             postLogError(handler, wxString::Format(kOutputAlreadyUsedLine, job->options->path, result));
         } else {

@@ -17,7 +17,8 @@ class EventHandler;
 
 class TranscodeThread : public wxThread {
 public:
-    // A job whose output file another job of the session has already written.
+    // A job whose output file is the movie of another job of the session, or
+    // a file that another job has already written.
     static constexpr int kOutputAlreadyUsed = -10012;
 
     // Importer codes of EncodeSession::importer.

@@ -9,6 +9,8 @@
 #include "engine/TranscoderProgress.h"
 #include "engine/TranscoderTrackHeaders.h"
 
+#include <limits>
+
 namespace {
 
 constexpr const char *kNoImporterMessage = "Importer is invalid (%d).\n";
@@ -97,8 +99,9 @@ int Transcoder::run()
     // The file is complete before the movie's result is known to anyone. A
     // movie that already failed or was stopped keeps its result; the
     // encoder has posted its own line for the completion either way.
+    const bool encodedNothing = encoder->encodedNothing();
     const bool completed = encoder->finish() == 0;
-    if (result == 0 && (!completed || frameEncodeFailed))
+    if (result == 0 && (!completed || frameEncodeFailed || encodedNothing))
         result = fail(kWriteFileMessage, kWriteFileFailed);
     return result;
 }
@@ -126,11 +129,12 @@ int Transcoder::encodeAudio()
 
     lastTrackPercent = kNoPercentYet;
     lastSessionPercent = kNoPercentYet;
-    if (decoder->decodeAudio(0, cancel) < 0)
+    passOver = cancel.load();
+    if (decoder->decodeAudio(0, passOver) < 0)
         return fail(kDecodeAudioMessage, kDecodeAudioFailed);
     oggFile->encode(nullptr, 0, true);
-    if (cancel.load())
-        return kStopped;
+    if (const int ended = passEnd(); ended != 0)
+        return ended;
 
     tolv_track_header header;
     if (!makeAudioTrackHeader(params, oggFile->streamSize(), header) ||
@@ -149,66 +153,87 @@ int Transcoder::encodeVideo()
     lastTrackPercent = kNoPercentYet;
     lastSessionPercent = kNoPercentYet;
     frameEncodeFailed = false;
-    stopHonoured = false;
-    const int decoded = decoder->decodeVideo(cancel);
-    finishFramesInFlight();
+    passOver = cancel.load();
+    const int decoded = decoder->decodeVideo(passOver);
+    finishFrames(0);
     if (decoded < 0)
         return fail(kDecodeVideoMessage, kDecodeVideoFailed);
+    return passEnd();
+}
+
+// How a pass that the importer went through ended: at a time the movie can't
+// be written with, by the user's stop, or whole (0).
+int Transcoder::passEnd()
+{
+    if (timeBeyondTicks)
+        return fail(kInvalidJobMessage, kInvalidJob);
     return cancel.load() ? kStopped : 0;
+}
+
+// Whether a chunk or frame at `time` is to be encoded; false ends the pass.
+// The importers hold a time that 100-ns ticks can't express (a start offset
+// of millennia) at the limits of int64: no packet may carry such a time.
+bool Transcoder::takes(int64_t time)
+{
+    if (time == std::numeric_limits<int64_t>::max() || time == std::numeric_limits<int64_t>::min())
+        timeBeyondTicks = true;
+    if (timeBeyondTicks || cancel.load())
+        passOver = true;
+    return !passOver.load();
 }
 
 void Transcoder::onAudio(const AudioChunk *chunk)
 {
-    if (chunk == nullptr || !oggFile)
+    if (chunk == nullptr || !oggFile || !takes(chunk->time))
         return;
     oggFile->encode(chunk->data.get(), chunk->size, false);
     reportProgress(chunk->time, kAudioProgressStatus, span->audioBase);
+    if (cancel.load())
+        passOver = true;
 }
 
 void Transcoder::onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time)
 {
-    if (stopHonoured)
+    if (!takes(time)) {
+        // The frames taken before were delivered before the pass ended.
+        finishFrames(0);
         return;
+    }
     encoder->startFrame(rgb24, width, height, stride, time, getAppController().showCompressedFrame.load());
     // With the encode on a thread of its own the frames before are finished
-    // while this one and the one before wait for the encoder or are
-    // encoded; else this one is finished at once.
-    const int keptInFlight = encoder->encodesAside() ? EncoderTolv::kFramesInFlight - 1 : 0;
-    bool finishedOne = false;
-    while (encoder->framesInFlight() > keptInFlight) {
-        finishOldestFrame();
-        finishedOne = true;
-    }
-    // The importer read the flag before the frames still in flight, ahead of
-    // the events just posted; read after them, it would not have delivered
-    // them.
-    if (finishedOne && cancel.load()) {
-        while (encoder->framesInFlight() > 0)
-            encoder->dropNewestFrame();
-        stopHonoured = true;
-    }
+    // while this one and the one before wait for the encoder or are encoded;
+    // else this one is finished at once.
+    finishFrames(encoder->encodesAside() ? EncoderTolv::kFramesInFlight - 1 : 0);
 }
 
-// A frame that fails to scale or convert has been reported by the encoder
-// and the movie goes on; one that could not be encoded or written leaves a
-// hole in the file, which fails the movie at the end of the pass.
-void Transcoder::finishOldestFrame()
+// Finishes the oldest frames until `kept` are left in flight. A frame that
+// fails to scale or convert has been reported by the encoder and the movie
+// goes on; one that could not be encoded leaves a hole in the file, which
+// fails the movie at the end of the pass. Once a write has failed the file
+// is lost, and the pass ends with that frame; so it does when the user stops
+// while the frame's events are posted, for the importer, told only now,
+// would have delivered no frame after it.
+void Transcoder::finishFrames(int kept)
 {
-    int64_t time = 0;
-    if (encoder->finishFrame(&time) == EncoderTolv::kEncodeFailed)
-        frameEncodeFailed = true;
-    reportProgress(time, kVideoProgressStatus, span->videoBase);
-}
-
-void Transcoder::finishFramesInFlight()
-{
-    while (encoder->framesInFlight() > 0)
-        finishOldestFrame();
+    while (encoder->framesInFlight() > kept) {
+        const bool stoppedBefore = cancel.load();
+        int64_t time = 0;
+        if (encoder->finishFrame(&time) == EncoderTolv::kEncodeFailed)
+            frameEncodeFailed = true;
+        reportProgress(time, kVideoProgressStatus, span->videoBase);
+        const bool stopped = cancel.load();
+        if (stopped || encoder->writeFailed())
+            passOver = true;
+        if ((stopped && !stoppedBefore) || encoder->writeFailed()) {
+            while (encoder->framesInFlight() > 0)
+                encoder->dropNewestFrame();
+        }
+    }
 }
 
 void Transcoder::beforeImporterPosts()
 {
-    finishFramesInFlight();
+    finishFrames(0);
 }
 
 void Transcoder::reportProgress(int64_t time, const char *statusFormat, double base)

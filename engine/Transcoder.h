@@ -11,9 +11,10 @@
 // while the frames delivered after it are encoded: once the importer has
 // delivered two more, or when the pass ends, and before anything else is
 // posted. The events and their order are those of finishing every frame
-// before taking the next; a stop seen once a frame's events are out drops
-// the frames delivered after it, which the importer would not have delivered
-// had it read the flag then.
+// before taking the next. A stop that comes while a frame's events are
+// posted, or a write of that frame that failed, ends the pass after that
+// frame: the frames delivered after it, which the importer would not have
+// delivered had it been told then, are dropped unwritten.
 #pragma once
 
 #include "engine/EncoderListener.h"
@@ -58,8 +59,9 @@ public:
     int open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> options);
 
     // Only after open() returned 0. 0, kStopped, or kNoImporterToRun to
-    // kDecodeVideoFailed, or kWriteFileFailed; the file is completed before
-    // it returns, whatever the result.
+    // kDecodeVideoFailed, kInvalidJob (a time that 100-ns ticks can't hold)
+    // or kWriteFileFailed; the file is completed before it returns, whatever
+    // the result.
     int run();
 
     void onAudio(const AudioChunk *chunk) override;
@@ -74,8 +76,9 @@ private:
     int encodeAudio();
     int encodeVideo();
     void reportProgress(int64_t time, const char *statusFormat, double base);
-    void finishOldestFrame();
-    void finishFramesInFlight();
+    bool takes(int64_t time);
+    int passEnd();
+    void finishFrames(int kept);
 
     const std::atomic<bool> &cancel;
     std::shared_ptr<Decoder> decoder;
@@ -89,5 +92,9 @@ private:
     VideoStreamParams params;
     const ProgressSpan *span;
     bool frameEncodeFailed = false;  // a frame of the video pass could not be written
-    bool stopHonoured = false;       // frames were dropped for the stop; the pass takes no more
+    // The importer reads this in place of the session's stop flag, so that a
+    // pass also ends once the movie has failed: set when the user stops, when
+    // a write into the file fails, or at a time that ticks can't hold.
+    std::atomic<bool> passOver{false};
+    bool timeBeyondTicks = false;
 };

@@ -26,7 +26,8 @@ bool isEncodableJob(const ffmpegMovieInfo &info, const encodeOptions &options)
     const double rounded = std::round(frameRateOf(video));
     if (!(rounded >= 1.0 && rounded <= kMaxRoundedFrameRate))
         return false;
-    return options.channels == 1 || options.channels == 2;
+    // libvpx makes no packet at all of frames with a target below 1 kbit/s.
+    return (options.channels == 1 || options.channels == 2) && options.bitrate >= 1;
 }
 
 int64_t durationToTicks(double seconds)

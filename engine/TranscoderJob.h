@@ -14,7 +14,8 @@ constexpr double kMaxRoundedFrameRate = 1000000000.0;
 
 // False for a job that can't be encoded as it stands: no video track, a
 // frame-rate denominator of 0, a frame rate that rounds to something outside
-// 1 .. kMaxRoundedFrameRate, or an audio channel count other than 1 or 2.
+// 1 .. kMaxRoundedFrameRate, an audio channel count other than 1 or 2, or a
+// video bit rate below 1 kbit/s.
 bool isEncodableJob(const ffmpegMovieInfo &info, const encodeOptions &options);
 
 // Seconds to 100-ns ticks, truncated toward zero. A count that int64 can't

@@ -29,6 +29,7 @@ constexpr const char *kBufferNotAllocatedLine = "Couldn't allocate audio buffer 
 constexpr const char *kFillFailedLine = "Couldn't fill audio buffer (%d).\n";
 constexpr const char *kNoCurrentTimeLine = "Couldn't get the current time (%d).\n";
 constexpr const char *kPixelsNotLockedLine = "Couldn't lock pixels (%d).\n";
+constexpr const char *kVideoReadFailedLine = "Couldn't read the video (%d).\n";
 
 constexpr qt::TimeValue64 kNoMoreSamples = -1;
 
@@ -285,14 +286,26 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
     // than the picture: only what it holds is copied.
     const int worldWidth = movieBox.right - movieBox.left;
     const int worldHeight = movieBox.bottom - movieBox.top;
-    // Movie times kept in 64 bits: a 32-bit count of 1/600 s ends after 41 days.
-    qt::TimeValue64 time = 0;
+    const qt::OSType videoMediaType = qt::VideoMediaType;
+    if (cancel.load())
+        return 0;
+    // The first frame is the first video sample, not the picture at time 0:
+    // a movie whose video starts later shows nothing before it.
+    qt::TimeValue64 time = kNoMoreSamples;
+    qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample | qt::nextTimeEdgeOK, 1, &videoMediaType, 0, 0,
+                                      &time, nullptr);
+    // Movie times kept in 64 bits: a 32-bit count ends after 41 days at 1/600 s, sooner in finer time scales.
     for (;;) {
-        if (cancel.load())
+        // A read that failed is not the end of the movie.
+        if (qt::GetMoviesError() != qt::noErr)
+            return postError(kVideoReadFailedLine, kVideoReadFailed);
+        if (time == kNoMoreSamples || cancel.load())
             return 0;
         qt::SetMovieTimeValue64(movie, time);
         qt::UpdateMovie(movie);
         qt::MoviesTask(movie, 0);
+        if (qt::GetMoviesError() != qt::noErr)
+            return postError(kVideoReadFailedLine, kVideoReadFailed);
 
         qt::PixMapHandle pixMap = qt::GetGWorldPixMap(gworld);
         if (!qt::LockPixels(pixMap))
@@ -305,13 +318,12 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
         if (listener)
             listener->onVideoFrame(frameBuffer.get(), width, height, stride, frameworkTimeToTicks(time, timeScale));
 
-        const qt::OSType videoMediaType = qt::VideoMediaType;
         qt::TimeValue64 next = kNoMoreSamples;
         qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample, 1, &videoMediaType, time, 0, &next,
                                           nullptr);
         // A next time that is not later would draw the same picture for ever.
-        if (next == kNoMoreSamples || next <= time)
-            return 0;
+        if (next != kNoMoreSamples && next <= time)
+            next = kNoMoreSamples;
         time = next;
     }
 }

@@ -32,6 +32,7 @@ public:
     static constexpr int kFillFailed = -13017;
     static constexpr int kNoCurrentTime = -13018;
     static constexpr int kPixelsNotLocked = -13019;
+    static constexpr int kVideoReadFailed = -13020;  // the movie's video could not be read to its end
 
     // Picture sizes outside 1 .. kMaxPictureSize are refused by open().
     static constexpr int kMaxPictureSize = 16383;

@@ -1,5 +1,8 @@
 #include "import/MovieProbe.h"
 
+#include "platform/ffmpeg/DemuxerErrorLog.h"
+#include "platform/ffmpeg/RegularFileInput.h"
+
 #include <wx/filename.h>
 
 extern "C" {
@@ -51,27 +54,31 @@ bool openDecoder(const AVStream *stream, const AVCodec *decoder, CodecContextFre
 
 void initFFmpeg()
 {
-    // Formats and codecs register themselves since FFmpeg 4; nothing to do.
+    // Formats and codecs register themselves since FFmpeg 4. What the
+    // importers learn from FFmpeg's log is set up here, before any worker.
+    ffmpeg::installDemuxerErrorLog();
 }
 
 int probeMovie(const wxString &path, std::shared_ptr<ffmpegMovieInfo> &info)
 {
     info->path = path;
 
-    const wxFileName file(path);
-    const wxULongLong size = file.GetSize();
+    const wxFileName name(path);
+    const wxULongLong size = name.GetSize();
     info->size = size.GetValue();
     // The toolkit's "no size" value is also the size of a 4,294,967,295-byte
     // file, so whether there is a file to read is asked on its own.
-    if (!file.FileExists())
+    if (!name.FileExists())
         return kProbeNoFileSize;
 
-    // Declared before the codec contexts so that the input is closed last.
+    // Declared before the codec contexts so that the input is closed last,
+    // and the file it reads through after it. Only a regular file is opened:
+    // a FIFO or a device put in the file's place would make the window wait.
+    ffmpeg::RegularFileInput fileInput;
     InputCloser input;
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&input.context, path.utf8_str().data(), nullptr, &options);
-    av_dict_free(&options);
+    const int opened = ffmpeg::openRegularFileFormat(fileInput, std::string(path.utf8_str()), &input.context);
+    if (opened == ffmpeg::kErrorNotARegularFile)
+        return kProbeNoFileSize;
     if (opened < 0)
         return kProbeOpenFailed;
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 // probeMovie's results; 0 accepts the movie.
-constexpr int kProbeNoFileSize = -1;          // the file size can't be read (also: no such file, a folder)
+constexpr int kProbeNoFileSize = -1;          // the file size can't be read (also: no such file, no regular file)
 constexpr int kProbeOpenFailed = -2;          // FFmpeg can't open the file
 constexpr int kProbeNoStreamInfo = -3;        // FFmpeg can't find the stream information
 constexpr int kProbeNoVideoStream = -4;

@@ -1,14 +1,22 @@
 #include "platform/appkit/CocoaHelpers.h"
 
+#include <gtk/gtk.h>
+#include <wx/dataview.h>
 #include <wx/filename.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/stdpaths.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
 namespace {
 
 const char *const resourcesEnvironmentVariable = "TOLV_RESOURCES_DIR";
+
+// GTK draws the keyboard focus of a table as a dotted outline: around the
+// whole table while it has no rows, around the cursor's row otherwise.
+const char *const noFocusOutline = "* { outline-style: none; }";
 
 // The toolkit's own ratio between the normal and the small window variant.
 const float smallFontScale = 1.0f / 1.2f;
@@ -25,7 +33,49 @@ wxString resourcesBesideExecutable()
 
 }  // namespace
 
-void hideFocusRing(wxWindow *) {}
+void hideFocusRing(wxWindow *scrollView)
+{
+    auto *table = dynamic_cast<wxDataViewCtrl *>(scrollView);
+    if (!table || !table->GtkGetTreeView())
+        return;
+    GtkCssProvider *provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, noFocusOutline, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(table->GtkGetTreeView()),
+                                   GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);  // the style context keeps it
+}
+
+int columnTitleWidth(wxDataViewColumn *column)
+{
+    GtkTreeViewColumn *native = column ? GTK_TREE_VIEW_COLUMN(column->GetGtkHandle()) : nullptr;
+    GtkWidget *header = native ? gtk_tree_view_column_get_button(native) : nullptr;
+    if (!header)
+        return 0;
+    // The header's label in the header's own font, the sort arrow shown as
+    // on a sorted column.
+    const gboolean sorted = gtk_tree_view_column_get_sort_indicator(native);
+    gtk_tree_view_column_set_sort_indicator(native, TRUE);
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_width(header, &minimum, &natural);
+    gtk_tree_view_column_set_sort_indicator(native, sorted);
+    return natural;
+}
+
+void insetText(wxTextCtrl *text)
+{
+    // A multi-line text control is a text view in a scrolled window.
+    GtkWidget *scrolled = text ? text->GetHandle() : nullptr;
+    GtkWidget *view = scrolled && GTK_IS_BIN(scrolled) ? gtk_bin_get_child(GTK_BIN(scrolled)) : nullptr;
+    if (!view || !GTK_IS_TEXT_VIEW(view))
+        return;
+    const int border = wxSizerFlags::GetDefaultBorder();
+    GtkTextView *textView = GTK_TEXT_VIEW(view);
+    gtk_text_view_set_left_margin(textView, border);
+    gtk_text_view_set_right_margin(textView, border);
+    gtk_text_view_set_top_margin(textView, border);
+    gtk_text_view_set_bottom_margin(textView, border);
+}
 
 void makeControlSmall(wxWindow *control)
 {

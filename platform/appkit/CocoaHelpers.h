@@ -4,12 +4,21 @@
 
 #include <wx/string.h>
 
+class wxDataViewColumn;
+class wxTextCtrl;
 class wxWindow;
 
-// The batch table's focus ring. GTK draws none around a scrolled table (it
-// marks only the cursor row while the keyboard is used), so there is nothing
-// to switch off; kept so that the main window reads the same everywhere.
+// Keeps a table (a wxDataViewCtrl, the scroll view around its table) from
+// drawing its keyboard focus ring; other windows are left as they are.
 void hideFocusRing(wxWindow *scrollView);
+
+// The width a table's column needs to show its whole title in the header,
+// with room for the sort arrow; 0 when the toolkit cannot tell.
+int columnTitleWidth(wxDataViewColumn *column);
+
+// Keeps the text of a multi-line text control off its edges by the
+// toolkit's usual border, on every side; GTK draws it flush otherwise.
+void insetText(wxTextCtrl *text);
 
 // The toolkit's small control size with the small system font.
 void makeControlSmall(wxWindow *control);

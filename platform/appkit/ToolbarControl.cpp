@@ -2,6 +2,7 @@
 
 #include "platform/appkit/WindowToolbar.h"
 
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -14,6 +15,8 @@ const char *const kDisplayModeLabelOnlyMenuLabel = "Text Only";
 const char *const kCustomizeToolbarMenuLabel = "Customize Toolbar...";
 
 namespace {
+
+std::function<void(wxMenu &)> contextMenuResponder;
 
 const wxSize kImageSize(32, 32);
 const int kSpaceWidth = 24;
@@ -47,6 +50,11 @@ wxBitmap imageOrBlank(const wxBitmap &image)
 
 }  // namespace
 
+void setContextMenuResponder(std::function<void(wxMenu &)> responder)
+{
+    contextMenuResponder = std::move(responder);
+}
+
 ToolbarControl::ToolbarControl(wxFrame *frame, std::unique_ptr<Toolbar> toolbar)
     : model(std::move(toolbar)),
       iconAndLabelId(wxWindow::NewControlId()),
@@ -61,6 +69,7 @@ ToolbarControl::ToolbarControl(wxFrame *frame, std::unique_ptr<Toolbar> toolbar)
     Bind(wxEVT_UPDATE_UI, &ToolbarControl::onUpdateUI, this);
     Bind(wxEVT_TOOL_RCLICKED, &ToolbarControl::onToolRightClick, this);
     Bind(wxEVT_CONTEXT_MENU, &ToolbarControl::onContextMenu, this);
+    watchRightClicks();
     model->setChangeObserver([this] {
         rebuild();
         if (auto *owner = wxDynamicCast(GetParent(), wxFrame))
@@ -72,6 +81,30 @@ ToolbarControl::ToolbarControl(wxFrame *frame, std::unique_ptr<Toolbar> toolbar)
 ToolbarControl::~ToolbarControl()
 {
     model->setChangeObserver(nullptr);
+    if (rightClicks) {
+        g_signal_handlers_disconnect_by_data(rightClicks, this);
+        g_object_unref(rightClicks);
+    }
+}
+
+// GTK delivers no click to a disabled tool, nor lets it pass on to the
+// toolbar: the toolbar looks at right clicks on their way down to the tool
+// under the pointer, before any tool sees them, and keeps them.
+void ToolbarControl::watchRightClicks()
+{
+    GtkWidget *widget = GetHandle();
+    if (!widget)
+        return;
+    rightClicks = gtk_gesture_multi_press_new(widget);
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(rightClicks), GDK_BUTTON_SECONDARY);
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(rightClicks), GTK_PHASE_CAPTURE);
+    g_signal_connect(rightClicks, "pressed", G_CALLBACK(&ToolbarControl::onSecondaryPress), this);
+}
+
+void ToolbarControl::onSecondaryPress(GtkGesture *gesture, int, double, double, void *control)
+{
+    gtk_gesture_set_state(gesture, GTK_EVENT_SEQUENCE_CLAIMED);
+    static_cast<ToolbarControl *>(control)->CallAfter(&ToolbarControl::showContextMenu);
 }
 
 int ToolbarControl::toolIdOf(const wxString &identifier) const
@@ -185,7 +218,16 @@ void ToolbarControl::onContextMenu(wxContextMenuEvent &)
 
 void ToolbarControl::showContextMenu()
 {
-    if (auto menu = makeContextMenu())
+    // The menu takes the pointer before the click's release reaches the
+    // toolbar: the click is forgotten, so that the next one counts afresh.
+    if (rightClicks)
+        gtk_event_controller_reset(GTK_EVENT_CONTROLLER(rightClicks));
+    std::unique_ptr<wxMenu> menu = makeContextMenu();
+    if (!menu)
+        return;
+    if (contextMenuResponder)
+        contextMenuResponder(*menu);
+    else
         PopupMenu(menu.get());
 }
 

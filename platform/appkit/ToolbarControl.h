@@ -1,8 +1,9 @@
 // Shows a Toolbar on a frame as the toolkit's toolbar: one tool per item,
 // with its label under its icon as the display mode says. A click runs the
 // item's action; the enabled state of every tool is asked of the item's
-// target whenever the toolkit updates the window; a right click offers the
-// display modes and the arrangement dialog when the user may customise.
+// target whenever the toolkit updates the window; a right click anywhere on
+// the toolbar (a disabled tool and the empty part too) offers the display
+// modes and the arrangement dialog when the user may customise.
 #pragma once
 
 #include "platform/appkit/Toolbar.h"
@@ -10,12 +11,14 @@
 #include <wx/toolbar.h>
 #include <wx/windowid.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class wxFrame;
 class wxMenu;
+typedef struct _GtkGesture GtkGesture;
 
 namespace appkit {
 
@@ -23,6 +26,10 @@ extern const char *const kDisplayModeIconAndLabelMenuLabel;
 extern const char *const kDisplayModeIconOnlyMenuLabel;
 extern const char *const kDisplayModeLabelOnlyMenuLabel;
 extern const char *const kCustomizeToolbarMenuLabel;
+
+// Tests: called with the right-click menu in place of showing it; null
+// shows it again.
+void setContextMenuResponder(std::function<void(wxMenu &)> responder);
 
 class ToolbarControl : public wxToolBar {
 public:
@@ -47,8 +54,11 @@ private:
     void onToolRightClick(wxCommandEvent &event);
     void onContextMenu(wxContextMenuEvent &event);
     void showContextMenu();
+    void watchRightClicks();
+    static void onSecondaryPress(GtkGesture *gesture, int presses, double x, double y, void *control);
 
     std::unique_ptr<Toolbar> model;
+    GtkGesture *rightClicks = nullptr;
     std::map<int, std::shared_ptr<ToolbarItem>> itemsByToolId;
     std::vector<wxWindowIDRef> toolIds;
     wxWindowIDRef iconAndLabelId;

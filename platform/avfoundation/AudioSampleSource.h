@@ -1,11 +1,12 @@
 // Decodes an audio track into 16-bit interleaved little-endian PCM at the
-// requested rate and channel count: one sample buffer per decoded frame, and
-// one more with what the resampler held back at the end.
+// requested rate and channel count, on the asset's time line: silence first
+// when the track starts after the movie does. One sample buffer per decoded
+// frame (or piece of silence), and one more with what the resampler held
+// back at the end; the first starts at time 0.
 #pragma once
 
 #include "platform/avfoundation/SampleSource.h"
-#include "platform/ffmpeg/AudioConverter.h"
-#include "platform/ffmpeg/StreamDecoder.h"
+#include "platform/ffmpeg/AudioTimeline.h"
 
 #include <memory>
 
@@ -19,12 +20,8 @@ public:
 private:
     SampleResult emit(std::vector<uint8_t> bytes);
 
-    std::unique_ptr<ffmpeg::StreamDecoder> decoder_;
-    ffmpeg::AudioConverter converter_;
-    ffmpeg::FramePtr frame_;
+    ffmpeg::AudioTimeline timeline_;
     int sampleRate_;
-    bool started_ = false;
-    bool ended_ = false;
     int64_t nextSample_ = 0;  // output time of the next sample, in 1/sampleRate
 };
 

@@ -9,14 +9,17 @@ namespace avf {
 
 namespace {
 constexpr size_t kRowAlignment = 64;
+// libswscale's unscaled conversion from RGB24 writes one byte past the last
+// pixel it makes: room for it, and for wider stores, after the last row.
+constexpr size_t kTailPadding = 64;
 }
 
 PixelBuffer::PixelBuffer(int width, int height)
     : width_(width), height_(height),
       bytesPerRow_((static_cast<size_t>(width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment)
 {
-    const size_t size = bytesPerRow_ * static_cast<size_t>(height);
-    pixels_ = static_cast<uint8_t *>(std::aligned_alloc(kRowAlignment, size > 0 ? size : kRowAlignment));
+    const size_t size = bytesPerRow_ * static_cast<size_t>(height) + kTailPadding;
+    pixels_ = static_cast<uint8_t *>(std::aligned_alloc(kRowAlignment, size));
     if (!pixels_)
         throw std::bad_alloc();
 }

@@ -12,6 +12,9 @@ constexpr size_t kPooledPixelBuffers = 4;
 VideoSampleSource::VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> decoder)
     : decoder_(std::move(decoder), kFramesDecodedAhead), frame_(av_frame_alloc())
 {
+    movieStart_ = decoder_.movieStart();
+    width_ = decoder_.naturalWidth();
+    height_ = decoder_.naturalHeight();
 }
 
 std::shared_ptr<PixelBuffer> VideoSampleSource::pixelBuffer(int width, int height)
@@ -44,7 +47,7 @@ Time VideoSampleSource::timeOf(const AVFrame *frame)
         pts = lastPts_ == AV_NOPTS_VALUE ? 0 : lastPts_ + step;
     }
     lastPts_ = pts;
-    return Time{pts * base.num, base.den};
+    return Time{(pts - movieStart_) * base.num, base.den};
 }
 
 SampleResult VideoSampleSource::next()
@@ -59,8 +62,11 @@ SampleResult VideoSampleSource::next()
             ended_ = true;
             return SampleResult{nullptr, Error::make(ErrorCode::ReadFailed, kReadFailedText + ffmpeg::errorText(result))};
         }
-        std::shared_ptr<PixelBuffer> image = pixelBuffer(frame_->width, frame_->height);
-        const bool converted = converter_.convert(frame_.get(), image->pixels(), static_cast<int>(image->bytesPerRow()));
+        const int width = width_ > 0 ? width_ : frame_->width;
+        const int height = height_ > 0 ? height_ : frame_->height;
+        std::shared_ptr<PixelBuffer> image = pixelBuffer(width, height);
+        const bool converted =
+            converter_.convert(frame_.get(), image->pixels(), static_cast<int>(image->bytesPerRow()), width, height);
         const Time time = timeOf(frame_.get());
         av_frame_unref(frame_.get());
         if (converted)

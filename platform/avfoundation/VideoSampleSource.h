@@ -1,6 +1,8 @@
-// Decodes a video track into ARGB pixel buffers at each frame's own size,
-// time-stamped in the track's time base. A few pixel buffers are recycled:
-// one comes back to the pool once nobody holds its sample buffer.
+// Decodes a video track into ARGB pixel buffers at the track's natural size
+// (a frame whose picture changed size mid-stream is scaled to it), time-
+// stamped in the track's time base from the movie's start. A few pixel
+// buffers are recycled: one comes back to the pool once nobody holds its
+// sample buffer.
 #pragma once
 
 #include "platform/avfoundation/SampleSource.h"
@@ -26,6 +28,9 @@ private:
     ffmpeg::FramePtr frame_;
     std::vector<std::shared_ptr<PixelBuffer>> pool_;
     int64_t lastPts_ = AV_NOPTS_VALUE;
+    int64_t movieStart_ = 0;  // in the track's time base
+    int width_ = 0;           // the natural size; 0: each frame's own
+    int height_ = 0;
     bool ended_ = false;
 };
 

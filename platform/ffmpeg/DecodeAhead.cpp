@@ -6,7 +6,9 @@ namespace ffmpeg {
 
 DecodeAhead::DecodeAhead(std::unique_ptr<StreamDecoder> decoder, size_t depth)
     : decoder_(std::move(decoder)), depth_(depth > 0 ? depth : 1), timeBase_(decoder_->stream()->time_base),
-      averageFrameRate_(decoder_->stream()->avg_frame_rate)
+      averageFrameRate_(decoder_->stream()->avg_frame_rate),
+      movieStart_(decoder_->file().movieStartIn(decoder_->stream()->time_base)),
+      naturalWidth_(decoder_->stream()->codecpar->width), naturalHeight_(decoder_->stream()->codecpar->height)
 {
     try {
         thread_ = std::thread(&DecodeAhead::run, this);

@@ -27,6 +27,11 @@ public:
 
     AVRational timeBase() const { return timeBase_; }
     AVRational averageFrameRate() const { return averageFrameRate_; }
+    // Where the movie starts, in the stream's time base (MediaFile::movieStartIn).
+    int64_t movieStart() const { return movieStart_; }
+    // The stream's picture size as its file declares it.
+    int naturalWidth() const { return naturalWidth_; }
+    int naturalHeight() const { return naturalHeight_; }
 
 private:
     void run();
@@ -35,6 +40,9 @@ private:
     const size_t depth_;
     const AVRational timeBase_;
     const AVRational averageFrameRate_;
+    const int64_t movieStart_;
+    const int naturalWidth_;
+    const int naturalHeight_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<FramePtr> frames_;

@@ -40,6 +40,8 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
 
 inline constexpr int kErrorTruncated = FFERRTAG('T', 'R', 'N', 'C');
+// FFmpeg flagged a packet as corrupt, or its demuxer logged an error on the way.
+inline constexpr int kErrorDamaged = FFERRTAG('D', 'M', 'G', 'D');
 
 // FFmpeg's text for an error code, e.g. "No such file or directory".
 std::string errorText(int code);

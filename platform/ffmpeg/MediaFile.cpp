@@ -1,11 +1,17 @@
 #include "platform/ffmpeg/MediaFile.h"
 
+#include "platform/ffmpeg/DemuxerErrorLog.h"
+
 namespace ffmpeg {
 
 std::string errorText(int code)
 {
     if (code == kErrorTruncated)
         return "the file ends before its last sample";
+    if (code == kErrorDamaged)
+        return "the file is damaged";
+    if (code == kErrorNotARegularFile)
+        return kNotARegularFileText;
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
@@ -13,29 +19,58 @@ std::string errorText(int code)
 
 std::unique_ptr<MediaFile> MediaFile::open(const std::string &utf8Path, std::string *error)
 {
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    auto input = std::make_unique<RegularFileInput>();
     AVFormatContext *raw = nullptr;
-    int result = avformat_open_input(&raw, utf8Path.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int result = openRegularFileFormat(*input, utf8Path, &raw);
     if (result < 0) {
         if (error)
             *error = errorText(result);
         return nullptr;
     }
     FormatContextPtr format(raw);
-    result = avformat_find_stream_info(format.get(), nullptr);
+    watchDemuxerErrors(format.get());
+    std::unique_ptr<MediaFile> file(new MediaFile(std::move(input), std::move(format)));
+    result = avformat_find_stream_info(file->format_.get(), nullptr);
     if (result < 0) {
         if (error)
             *error = errorText(result);
         return nullptr;
     }
-    return std::unique_ptr<MediaFile>(new MediaFile(std::move(format)));
+    return file;
+}
+
+MediaFile::MediaFile(std::unique_ptr<RegularFileInput> input, FormatContextPtr format)
+    : input_(std::move(input)), format_(std::move(format))
+{
+}
+
+MediaFile::~MediaFile()
+{
+    unwatchDemuxerErrors(format_.get());
 }
 
 bool MediaFile::isAttachedPicture(const AVStream *stream)
 {
     return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+}
+
+int64_t MediaFile::movieStart() const
+{
+    const int64_t start = format_->start_time;
+    return start == AV_NOPTS_VALUE || start < 0 ? 0 : start;
+}
+
+int64_t MediaFile::movieStartIn(AVRational timeBase) const
+{
+    return av_rescale_q_rnd(movieStart(), AV_TIME_BASE_Q, timeBase, AV_ROUND_DOWN);
+}
+
+bool MediaFile::isAudioOrVideo(int streamIndex) const
+{
+    if (streamIndex < 0 || streamIndex >= streamCount())
+        return false;
+    const AVMediaType type = format_->streams[streamIndex]->codecpar->codec_type;
+    return type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO;
 }
 
 bool MediaFile::endsBeforeItsIndex(int streamIndex) const
@@ -59,10 +94,17 @@ int MediaFile::readPacket(int streamIndex, AVPacket *packet)
             // Some demuxers report a failed read of the file as its end.
             if (format_->pb && format_->pb->error < 0 && format_->pb->error != AVERROR_EOF)
                 return format_->pb->error;
+            if (demuxerReportedError(format_.get()))
+                return kErrorDamaged;
             return endsBeforeItsIndex(streamIndex) ? kErrorTruncated : AVERROR_EOF;
         }
         if (result < 0)
             return result;
+        // A cut-off packet of any track shows the file is cut off there.
+        if ((packet->flags & AV_PKT_FLAG_CORRUPT) && isAudioOrVideo(packet->stream_index)) {
+            av_packet_unref(packet);
+            return kErrorDamaged;
+        }
         if (packet->stream_index == streamIndex)
             return 0;
         av_packet_unref(packet);

@@ -1,8 +1,10 @@
-// A movie file opened for demuxing. Local files only: the layers never follow
-// a path into the network or another protocol.
+// A movie file opened for demuxing. Regular local files only: the layers
+// never follow a path into the network or another protocol, and never wait
+// on a FIFO or a device.
 #pragma once
 
 #include "platform/ffmpeg/FFmpegPointers.h"
+#include "platform/ffmpeg/RegularFileInput.h"
 
 #include <memory>
 #include <string>
@@ -13,22 +15,38 @@ class MediaFile {
 public:
     // Opens the file and reads its stream information; null and a reason on failure.
     static std::unique_ptr<MediaFile> open(const std::string &utf8Path, std::string *error);
+    ~MediaFile();
+    MediaFile(const MediaFile &) = delete;
+    MediaFile &operator=(const MediaFile &) = delete;
 
     AVFormatContext *context() const { return format_.get(); }
     int streamCount() const { return static_cast<int>(format_->nb_streams); }
     const AVStream *stream(int index) const { return format_->streams[index]; }
     static bool isAttachedPicture(const AVStream *stream);
 
+    // Where the movie's time line begins, in AV_TIME_BASE units: the earliest
+    // start of its streams, or 0 when that is before 0 or unknown. Stream
+    // times are given from there, so a transport stream whose clock stands at
+    // ten hours still starts at 0.
+    int64_t movieStart() const;
+    // movieStart() in a stream's own time base, rounded down.
+    int64_t movieStartIn(AVRational timeBase) const;
+
     // The next packet of stream `streamIndex`, skipping those of other
     // streams. 0, AVERROR_EOF at the end of the file, or another negative code
-    // when reading the file itself failed (kErrorTruncated: the file ends
-    // before samples its index lists).
+    // when reading the file itself failed: kErrorTruncated when the file ends
+    // before samples its index lists, kErrorDamaged when FFmpeg flagged a
+    // packet of an audio or video stream as corrupt (an AVI or transport
+    // stream cut inside one) or its demuxer logged an error (a Matroska file
+    // that ends inside an element).
     int readPacket(int streamIndex, AVPacket *packet);
 
 private:
     bool endsBeforeItsIndex(int streamIndex) const;
+    bool isAudioOrVideo(int streamIndex) const;
 
-    explicit MediaFile(FormatContextPtr format) : format_(std::move(format)) {}
+    MediaFile(std::unique_ptr<RegularFileInput> input, FormatContextPtr format);
+    std::unique_ptr<RegularFileInput> input_;  // outlives format_, which reads through it
     FormatContextPtr format_;
 };
 

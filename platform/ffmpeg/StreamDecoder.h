@@ -21,6 +21,7 @@ public:
     int nextFrame(AVFrame *frame);
 
     const AVStream *stream() const { return file_->stream(streamIndex_); }
+    const MediaFile &file() const { return *file_; }
     const AVCodecContext *codec() const { return codec_.get(); }
 
 private:

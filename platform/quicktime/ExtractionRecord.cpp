@@ -44,8 +44,9 @@ std::string faultPoint(const char *operation, QTPropertyID id)
 
 }  // namespace
 
-ExtractionRecord::ExtractionRecord(std::string path, int streamIndex, const AudioStreamBasicDescription &sourceFormat)
-    : path_(std::move(path)), streamIndex_(streamIndex)
+ExtractionRecord::ExtractionRecord(std::string path, std::vector<int> streams,
+                                   const AudioStreamBasicDescription &sourceFormat)
+    : path_(std::move(path)), streams_(std::move(streams))
 {
     const UInt32 channels = std::min<UInt32>(std::max<UInt32>(sourceFormat.mChannelsPerFrame, 1), kMaxChannels);
     format_ = pcmFormat(sourceFormat.mSampleRate > 0 ? sourceFormat.mSampleRate : 48000.0, channels);
@@ -150,22 +151,57 @@ OSStatus ExtractionRecord::getProperty(QTPropertyClass propertyClass, QTProperty
 OSStatus ExtractionRecord::begin()
 {
     begun_ = true;
-    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(path_, nullptr);
-    if (!file || streamIndex_ >= file->streamCount())
-        return kReadErr;
-    auto decoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), streamIndex_);
-    if (!decoder->open(nullptr))
-        return kFormatNotSupportedErr;
-    decoder_ = std::move(decoder);
-    converter_ = std::make_unique<ffmpeg::AudioConverter>(static_cast<int>(format_.mSampleRate),
-                                                          static_cast<int>(format_.mChannelsPerFrame));
-    frame_.reset(av_frame_alloc());
-    return frame_ ? noErr : memFullErr;
+    const int rate = static_cast<int>(format_.mSampleRate);
+    const int channels = static_cast<int>(format_.mChannelsPerFrame);
+    for (int stream : streams_) {
+        std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(path_, nullptr);
+        if (!file || stream >= file->streamCount())
+            return kReadErr;
+        auto decoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), stream);
+        if (!decoder->open(nullptr))
+            return kFormatNotSupportedErr;
+        tracks_.push_back(std::make_unique<ffmpeg::AudioTimeline>(std::move(decoder), rate, channels));
+    }
+    trackEnded_.assign(tracks_.size(), false);
+    if (tracks_.size() > 1) {
+        mix_ = ffmpeg::AudioMix::create(static_cast<int>(tracks_.size()), rate, channels, nullptr);
+        if (!mix_)
+            return memFullErr;
+    }
+    return tracks_.empty() ? kNoAudioErr : noErr;
 }
 
 size_t ExtractionRecord::queuedFrames() const
 {
     return (queue_.size() - queueStart_) / format_.mBytesPerFrame;
+}
+
+OSStatus ExtractionRecord::mixMore()
+{
+    // Feed the track the mix has had least of, so that none runs far ahead.
+    int behind = -1;
+    for (size_t i = 0; i < tracks_.size(); ++i)
+        if (!trackEnded_[i] && (behind < 0 || mix_->added(int(i)) < mix_->added(behind)))
+            behind = static_cast<int>(i);
+    if (behind >= 0) {
+        std::vector<uint8_t> piece;
+        const int frames = tracks_[size_t(behind)]->next(piece);
+        if (frames < 0)
+            return kReadErr;
+        if (frames == 0) {
+            trackEnded_[size_t(behind)] = true;
+            if (mix_->end(behind) < 0)
+                return kReadErr;
+        } else if (mix_->add(behind, piece.data(), frames) < 0) {
+            return kReadErr;
+        }
+    }
+    const int taken = mix_->take(queue_);
+    if (taken == AVERROR_EOF || (taken == 0 && behind < 0))
+        ended_ = true;
+    else if (taken < 0)
+        return kReadErr;
+    return noErr;
 }
 
 OSStatus ExtractionRecord::decodeUntil(size_t frames)
@@ -175,19 +211,17 @@ OSStatus ExtractionRecord::decodeUntil(size_t frames)
         queueStart_ = 0;
     }
     while (!ended_ && queuedFrames() < frames) {
-        const int result = decoder_->nextFrame(frame_.get());
-        if (result == AVERROR_EOF) {
-            ended_ = true;
-            if (converter_->flush(queue_) < 0)
-                return kReadErr;
-            break;
+        if (mix_) {
+            const OSStatus result = mixMore();
+            if (result != noErr)
+                return result;
+            continue;
         }
-        if (result < 0)
-            return kReadErr;
-        const int made = converter_->convert(frame_.get(), queue_);
-        av_frame_unref(frame_.get());
+        const int made = tracks_.front()->next(queue_);
         if (made < 0)
             return kReadErr;
+        if (made == 0)
+            ended_ = true;
     }
     return noErr;
 }
@@ -202,10 +236,13 @@ OSStatus ExtractionRecord::fill(UInt32 *frameCount, AudioBufferList *buffers, UI
         return kFaultErr;
     if (!begun_) {
         const OSStatus result = begin();
-        if (result != noErr)
+        if (result != noErr) {
+            mix_.reset();
+            tracks_.clear();
             return result;
+        }
     }
-    if (!decoder_)
+    if (tracks_.empty())
         return kReadErr;
     AudioBuffer &buffer = buffers->mBuffers[0];
     if (faults::hit(faultpoint::kFillEmpty)) {

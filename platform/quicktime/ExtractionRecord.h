@@ -1,11 +1,12 @@
-// Inside the layer: a movie audio extraction session. It delivers the first
-// audio track of the movie, converted (resampled, mixed down or up) to the
-// session's stream description, as 16-bit interleaved little-endian PCM.
-// Decoding is set up at the first fill; the format can't change after it.
+// Inside the layer: a movie audio extraction session. It delivers the
+// movie's audio from time 0: its enabled sound tracks, each on the movie's
+// time line and converted (resampled, mixed down or up) to the session's
+// stream description, summed into one as 16-bit interleaved little-endian
+// PCM. Decoding is set up at the first fill; the format can't change after it.
 #pragma once
 
-#include "platform/ffmpeg/AudioConverter.h"
-#include "platform/ffmpeg/StreamDecoder.h"
+#include "platform/ffmpeg/AudioMix.h"
+#include "platform/ffmpeg/AudioTimeline.h"
 #include "platform/quicktime/QtTypes.h"
 
 #include <memory>
@@ -16,7 +17,9 @@ namespace qt {
 
 struct ExtractionRecord {
 public:
-    ExtractionRecord(std::string path, int streamIndex, const AudioStreamBasicDescription &sourceFormat);
+    // `streams`: the tracks to mix, at least one; the session's format starts
+    // out as `sourceFormat`, the first track's.
+    ExtractionRecord(std::string path, std::vector<int> streams, const AudioStreamBasicDescription &sourceFormat);
 
     OSStatus setProperty(QTPropertyClass propertyClass, QTPropertyID id, ByteCount size, const void *value);
     OSStatus getProperty(QTPropertyClass propertyClass, QTPropertyID id, ByteCount size, void *value,
@@ -28,19 +31,20 @@ private:
     OSStatus setLayout(ByteCount size, const void *value);
     OSStatus begin();
     OSStatus decodeUntil(size_t frames);
+    OSStatus mixMore();
     size_t queuedFrames() const;
 
     std::string path_;
-    int streamIndex_;
+    std::vector<int> streams_;
     AudioStreamBasicDescription format_;
     AudioChannelLayout layout_;
     Boolean allChannelsDiscrete_ = false;
 
     bool begun_ = false;
     bool ended_ = false;
-    std::unique_ptr<ffmpeg::StreamDecoder> decoder_;
-    std::unique_ptr<ffmpeg::AudioConverter> converter_;
-    ffmpeg::FramePtr frame_;
+    std::vector<std::unique_ptr<ffmpeg::AudioTimeline>> tracks_;
+    std::vector<bool> trackEnded_;
+    std::unique_ptr<ffmpeg::AudioMix> mix_;  // with two tracks or more
     std::vector<uint8_t> queue_;  // converted bytes not yet delivered, from queueStart_
     size_t queueStart_ = 0;
     int64_t framesDelivered_ = 0;

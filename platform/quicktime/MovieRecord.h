@@ -18,6 +18,7 @@ struct MediaRecord {
 struct TrackRecord {
     OSType mediaType = 0;  // SoundMediaType or VideoMediaType
     int streamIndex = 0;
+    bool enabled = true;   // heard in the movie's audio (sound tracks the file marks as default)
     MediaRecord media;
 };
 
@@ -29,6 +30,7 @@ struct MovieRecord {
     Rect box{};
     CGrafPtr port = nullptr;
     GDHandle device = nullptr;
+    TimeScale timeScale = kMovieTimeScale;  // the first video track's own, where it has one
     TimeValue64 time = 0;
     std::unique_ptr<VideoRenderer> renderer;  // made when first needed
 };

@@ -16,14 +16,22 @@ OSStatus MovieAudioExtractionBegin(Movie movie, UInt32, MovieAudioExtractionRef 
     *session = nullptr;
     if (faults::hit(faultpoint::kAudioExtractionBegin))
         return kFaultErr;
+    // The movie's audio: every enabled sound track, mixed.
+    std::vector<int> streams;
+    AudioStreamBasicDescription firstFormat{};
     for (const auto &track : movie->tracks) {
         SampleDescriptionContents contents;
-        if (track->mediaType != SoundMediaType || !readSampleDescription(track->media.sampleDescription, contents))
+        if (track->mediaType != SoundMediaType || !track->enabled ||
+            !readSampleDescription(track->media.sampleDescription, contents))
             continue;
-        *session = new (std::nothrow) ExtractionRecord(movie->path, track->streamIndex, contents.format);
-        return *session ? noErr : memFullErr;
+        if (streams.empty())
+            firstFormat = contents.format;
+        streams.push_back(track->streamIndex);
     }
-    return kNoAudioErr;
+    if (streams.empty())
+        return kNoAudioErr;
+    *session = new (std::nothrow) ExtractionRecord(movie->path, std::move(streams), firstFormat);
+    return *session ? noErr : memFullErr;
 }
 
 OSStatus MovieAudioExtractionEnd(MovieAudioExtractionRef session)

@@ -1,5 +1,8 @@
 // Movie audio extraction: the movie's audio as 16-bit interleaved PCM in
 // the format set on the session, mixed down (or up) to its channel count.
+// The movie's audio is every enabled sound track (those the file marks as
+// default, or all when it marks none), each placed on the movie's time line
+// from time 0 (silence before a track that starts late), mixed into one.
 //
 // Properties: class kQTPropertyClass_MovieAudioExtraction_Movie with 'disc'
 // (1 byte) and 'time' (a TimeRecord of the frames delivered so far at the

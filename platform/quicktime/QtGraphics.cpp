@@ -11,6 +11,9 @@ namespace qt {
 
 namespace {
 constexpr long kRowAlignment = 16;
+// libswscale's unscaled conversion from RGB24 writes one byte past the last
+// pixel it makes: room for it, and for wider stores, after the last row.
+constexpr size_t kTailPadding = 64;
 }
 
 OSErr QTNewGWorld(GWorldPtr *offscreenGWorld, OSType pixelFormat, const Rect *bounds, CTabHandle, GDHandle, UInt32)
@@ -35,7 +38,7 @@ OSErr QTNewGWorld(GWorldPtr *offscreenGWorld, OSType pixelFormat, const Rect *bo
     world->height = height;
     world->rowBytes = (long(width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
     const size_t size = static_cast<size_t>(world->rowBytes) * static_cast<size_t>(height);
-    world->pixels = static_cast<uint8_t *>(std::aligned_alloc(kRowAlignment, size));
+    world->pixels = static_cast<uint8_t *>(std::aligned_alloc(kRowAlignment, size + kTailPadding));
     if (!world->pixels) {
         delete world;
         return memFullErr;

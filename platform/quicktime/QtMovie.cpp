@@ -20,6 +20,15 @@ namespace {
 constexpr OSType kPropertyTypeLayout = FourCC("clay");
 constexpr OSType kPropertyTypeFormat = FourCC("asbd");
 
+// The error of the last call that reads the movie, per thread as the
+// toolbox keeps it.
+thread_local OSErr lastMoviesError = noErr;
+
+void noteMoviesError(OSErr error)
+{
+    lastMoviesError = error;
+}
+
 int16_t clampedCoordinate(int value)
 {
     return static_cast<int16_t>(std::min(value, int(std::numeric_limits<int16_t>::max())));
@@ -78,6 +87,7 @@ OSErr NewMovieFromProperties(ItemCount inputPropertyCount, QTNewMoviePropertyEle
             continue;
         auto track = std::make_unique<TrackRecord>();
         track->mediaType = type == AVMEDIA_TYPE_AUDIO ? SoundMediaType : VideoMediaType;
+        track->enabled = type != AVMEDIA_TYPE_AUDIO || (stream->disposition & AV_DISPOSITION_DEFAULT);
         track->streamIndex = index;
         track->media.track = track.get();
         track->media.sampleDescription = describeStream(stream);
@@ -87,9 +97,19 @@ OSErr NewMovieFromProperties(ItemCount inputPropertyCount, QTNewMoviePropertyEle
             movie->naturalBounds = Rect{0, 0, clampedCoordinate(stream->codecpar->height),
                                         clampedCoordinate(stream->codecpar->width)};
             movie->box = movie->naturalBounds;
+            // As a movie carries its own time scale: the track's, in which
+            // every frame time is exact.
+            if (stream->time_base.num >= 1 && stream->time_base.den >= 1)
+                movie->timeScale = stream->time_base.den;
         }
         movie->tracks.push_back(std::move(track));
     }
+    // A file that marks none of its audio tracks as the ones to play plays them all.
+    const auto isSound = [](const std::unique_ptr<TrackRecord> &track) { return track->mediaType == SoundMediaType; };
+    if (std::none_of(movie->tracks.begin(), movie->tracks.end(),
+                     [&](const std::unique_ptr<TrackRecord> &track) { return isSound(track) && track->enabled; }))
+        for (auto &track : movie->tracks)
+            track->enabled = true;
     *theMovie = movie.release();
     return noErr;
 }
@@ -136,7 +156,7 @@ void SetMovieGWorld(Movie movie, CGrafPtr port, GDHandle device)
 
 TimeScale GetMovieTimeScale(Movie movie)
 {
-    return movie ? kMovieTimeScale : 0;
+    return movie ? movie->timeScale : 0;
 }
 
 void SetMovieTimeValue(Movie movie, TimeValue time)
@@ -155,7 +175,7 @@ TimeValue GetMovieTime(Movie movie, TimeRecord *currentTime)
     if (!movie)
         return 0;
     if (currentTime)
-        *currentTime = TimeRecord{movie->time, kMovieTimeScale, 0};
+        *currentTime = TimeRecord{movie->time, movie->timeScale, 0};
     return static_cast<TimeValue>(std::clamp<TimeValue64>(movie->time, std::numeric_limits<TimeValue>::min(),
                                                           std::numeric_limits<TimeValue>::max()));
 }
@@ -170,12 +190,13 @@ static VideoRenderer *rendererOf(Movie movie)
     if (movie->videoStream < 0)
         return nullptr;
     if (!movie->renderer)
-        movie->renderer = std::make_unique<VideoRenderer>(movie->path, movie->videoStream);
+        movie->renderer = std::make_unique<VideoRenderer>(movie->path, movie->videoStream, movie->timeScale);
     return movie->renderer.get();
 }
 
 void MoviesTask(Movie movie, long)
 {
+    noteMoviesError(movie ? noErr : paramErr);
     if (!movie)
         return;
     VideoRenderer *renderer = rendererOf(movie);
@@ -184,6 +205,12 @@ void MoviesTask(Movie movie, long)
     renderer->advanceTo(movie->time);
     if (movie->port)
         renderer->draw(*movie->port);
+    noteMoviesError(renderer->readError());
+}
+
+OSErr GetMoviesError()
+{
+    return lastMoviesError;
 }
 
 void GetMovieNextInterestingTime(Movie movie, short interestingTimeFlags, short numMediaTypes,
@@ -203,6 +230,7 @@ void GetMovieNextInterestingTime64(Movie movie, short interestingTimeFlags, shor
                                    const OSType *whichMediaTypes, TimeValue64 time, Fixed,
                                    TimeValue64 *interestingTime, TimeValue64 *interestingDuration)
 {
+    noteMoviesError(noErr);
     if (interestingDuration)
         *interestingDuration = 0;
     if (!interestingTime)
@@ -217,11 +245,12 @@ void GetMovieNextInterestingTime64(Movie movie, short interestingTimeFlags, shor
     VideoRenderer *renderer = asksForVideo ? rendererOf(movie) : nullptr;
     if (!renderer)
         return;
-    if (faults::hit(faultpoint::kNextInterestingTimeRepeats)) {
+    if (!(interestingTimeFlags & nextTimeEdgeOK) && faults::hit(faultpoint::kNextInterestingTimeRepeats)) {
         *interestingTime = time;
         return;
     }
-    *interestingTime = renderer->nextSampleTime(time);
+    *interestingTime = renderer->nextSampleTime(time, (interestingTimeFlags & nextTimeEdgeOK) != 0);
+    noteMoviesError(renderer->readError());
 }
 
 Track GetMovieIndTrackType(Movie movie, long index, OSType trackType, long flags)

@@ -1,5 +1,6 @@
 // Movies opened from a path: their bounds, tracks and media, the graphics
-// world they draw into, and movie time (always 1/600 s here).
+// world they draw into, and movie time (in the first video track's own time
+// scale, 1/600 s without one).
 #pragma once
 
 #include "platform/quicktime/QtTypes.h"
@@ -29,8 +30,14 @@ OSErr UpdateMovie(Movie movie);
 // Draws the movie's picture at its current time into its graphics world.
 void MoviesTask(Movie movie, long maxMilliSecToUse);
 
+// The result of the last MoviesTask or GetMovieNextInterestingTime on the
+// calling thread: noErr, or kReadErr once reading the movie's video failed.
+// Those calls themselves return nothing: a failed read ends the pictures.
+OSErr GetMoviesError();
+
 // With nextTimeMediaSample and VideoMediaType: the time of the first video
-// sample after `time`, or -1 in *interestingTime when there is none.
+// sample after `time` (or at it, with nextTimeEdgeOK), or -1 in
+// *interestingTime when there is none.
 void GetMovieNextInterestingTime(Movie movie, short interestingTimeFlags, short numMediaTypes,
                                  const OSType *whichMediaTypes, TimeValue time, Fixed rate,
                                  TimeValue *interestingTime, TimeValue *interestingDuration);

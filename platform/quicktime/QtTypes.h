@@ -145,6 +145,8 @@ inline constexpr OSType VisualMediaCharacteristic = FourCC("eyes");
 inline constexpr long movieTrackMediaType = 1;
 inline constexpr long movieTrackCharacteristic = 2;
 inline constexpr short nextTimeMediaSample = 16;
+inline constexpr short nextTimeEdgeOK = 1 << 14;  // a sample at the time asked about counts
+// A movie without a video track of its own time scale counts in 1/600 s.
 inline constexpr TimeScale kMovieTimeScale = 600;
 
 // Pixels.

@@ -13,7 +13,8 @@ constexpr size_t kMaxPendingFrames = 16;
 constexpr size_t kFramesDecodedAhead = 2;
 }  // namespace
 
-VideoRenderer::VideoRenderer(std::string path, int streamIndex) : path_(std::move(path)), streamIndex_(streamIndex)
+VideoRenderer::VideoRenderer(std::string path, int streamIndex, TimeScale timeScale)
+    : path_(std::move(path)), streamIndex_(streamIndex), timeScale_(timeScale > 0 ? timeScale : kMovieTimeScale)
 {
     restart();
 }
@@ -25,6 +26,8 @@ void VideoRenderer::restart()
     show(TimedFrame{});
     lastPts_ = AV_NOPTS_VALUE;
     ended_ = true;
+    // The file opened when the movie did: failing now is failing to read it.
+    readError_ = kReadErr;
     std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(path_, nullptr);
     if (!file || streamIndex_ >= file->streamCount())
         return;
@@ -32,6 +35,8 @@ void VideoRenderer::restart()
     if (!decoder->open(nullptr))
         return;
     decoder_ = std::make_unique<ffmpeg::DecodeAhead>(std::move(decoder), kFramesDecodedAhead);
+    movieStart_ = decoder_->movieStart();
+    readError_ = noErr;
     ended_ = false;
 }
 
@@ -45,8 +50,9 @@ TimeValue64 VideoRenderer::movieTimeOf(const AVFrame *frame)
         pts = lastPts_ == AV_NOPTS_VALUE ? 0 : lastPts_ + step;
     }
     lastPts_ = pts;
-    // Floor, so a frame is never shown later than its own time.
-    return av_rescale_rnd(pts, int64_t(base.num) * kMovieTimeScale, base.den, AV_ROUND_DOWN);
+    // Exact where the movie's time scale is the stream's; else floor, so a
+    // frame is never shown later than its own time.
+    return av_rescale_rnd(pts - movieStart_, int64_t(base.num) * timeScale_, base.den, AV_ROUND_DOWN);
 }
 
 bool VideoRenderer::decodeOne()
@@ -54,9 +60,12 @@ bool VideoRenderer::decodeOne()
     if (ended_)
         return false;
     ffmpeg::FramePtr frame(av_frame_alloc());
-    // A failed read ends the pictures as the end of the file does.
-    if (!frame || decoder_->nextFrame(frame.get()) < 0) {
+    const int result = frame ? decoder_->nextFrame(frame.get()) : AVERROR(ENOMEM);
+    if (result < 0) {
+        // A failed read ends the pictures too, and is kept to be told.
         ended_ = true;
+        if (result != AVERROR_EOF)
+            readError_ = kReadErr;
         return false;
     }
     const TimeValue64 time = movieTimeOf(frame.get());
@@ -84,13 +93,16 @@ void VideoRenderer::advanceTo(TimeValue64 time)
     }
 }
 
-TimeValue64 VideoRenderer::nextSampleTime(TimeValue64 time)
+TimeValue64 VideoRenderer::nextSampleTime(TimeValue64 time, bool orAt)
 {
+    auto after = [&](TimeValue64 sample) { return sample > time || (orAt && sample == time); };
+    if (orAt && current_.frame && current_.time == time)
+        return time;
     for (const TimedFrame &frame : pending_)
-        if (frame.time > time)
+        if (after(frame.time))
             return frame.time;
     while (decodeOne()) {
-        if (pending_.back().time > time)
+        if (after(pending_.back().time))
             return pending_.back().time;
         if (pending_.size() > kMaxPendingFrames) {
             show(std::move(pending_.front()));

@@ -1,7 +1,7 @@
 // Inside the layer: the pictures of a movie's first video track, by movie
-// time (1/600 s). Frames are decoded one ahead: the next frame is held back
-// until the movie time reaches it, which is also how the time of the next
-// video sample is known.
+// time (units of 1/timeScale s from the movie's start). Frames are decoded
+// one ahead: the next frame is held back until the movie time reaches it,
+// which is also how the time of the next video sample is known.
 #pragma once
 
 #include "platform/ffmpeg/ArgbConverter.h"
@@ -18,7 +18,7 @@ struct GWorldRecord;
 
 class VideoRenderer {
 public:
-    VideoRenderer(std::string path, int streamIndex);
+    VideoRenderer(std::string path, int streamIndex, TimeScale timeScale);
 
     // Makes the picture the latest frame at or before movie time `time`;
     // going back in time starts again from the beginning.
@@ -28,8 +28,13 @@ public:
     // before the first frame.
     void draw(GWorldRecord &world);
 
-    // The movie time of the first frame after `time`; -1 when there is none.
-    TimeValue64 nextSampleTime(TimeValue64 time);
+    // The movie time of the first frame after `time` (or at it, with
+    // `orAt`); -1 when there is none.
+    TimeValue64 nextSampleTime(TimeValue64 time, bool orAt = false);
+
+    // noErr, or kReadErr once reading the file failed: the frames before
+    // stay, and there are no more.
+    OSErr readError() const { return readError_; }
 
 private:
     struct TimedFrame {
@@ -43,6 +48,9 @@ private:
 
     std::string path_;
     int streamIndex_;
+    TimeScale timeScale_;
+    int64_t movieStart_ = 0;  // in the stream's time base
+    OSErr readError_ = noErr;
     std::unique_ptr<ffmpeg::DecodeAhead> decoder_;
     bool ended_ = false;
     TimedFrame current_;

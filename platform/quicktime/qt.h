@@ -1,5 +1,5 @@
 // The QuickTime stand-in: the Movie Toolbox calls the importer makes, on
-// FFmpeg, which stays out of these headers. Movie time is always 1/600 s.
+// FFmpeg, which stays out of these headers.
 #pragma once
 
 #include "platform/quicktime/QtAudioExtraction.h"

@@ -263,13 +263,13 @@ TEST_F(EncoderFile, RewritingTheHeaderChangesOnlyTheCountingFields)
     EXPECT_EQ(reader.header().maxPacketSize, largest);
 }
 
-TEST_F(EncoderFile, FinishCompletesTheFileOnceAndReportsTheSameResultAgain)
+// (A second tolv_encoder_finish is the caller's mistake: AssertionDeathTest.)
+TEST_F(EncoderFile, FinishCompletesTheFileAndDestroyAddsNothing)
 {
     EncoderPtr encoder = create(movieInfo(64, 48));
     ASSERT_TRUE(encoder);
     EXPECT_EQ(tolv_encoder_finish(encoder.get()), 0);
     EXPECT_EQ(readFile(path()).size(), 88u);
-    EXPECT_EQ(tolv_encoder_finish(encoder.get()), 0);
     encoder.reset();
     TolvReader reader;
     ASSERT_TRUE(reader.load(path())) << reader.error();

@@ -148,3 +148,32 @@ TEST_F(EncoderFrames, BitRateFollowsTheTargetAtTheMoviesFrameRate)
 }
 
 }  // namespace
+
+namespace {
+
+// The packet count tells a caller whether libvpx made anything of its frames:
+// at a target bit rate of 0 kbit/s it makes no packet at all.
+struct PacketCountCase {
+    int bitrate;
+    uint64_t packets;  // after 10 frames
+};
+
+class EncoderPacketCount : public EncoderFrames, public testing::WithParamInterface<PacketCountCase> {};
+
+TEST_P(EncoderPacketCount, CountsThePacketsWrittenWhole)
+{
+    EncoderPtr encoder = create(movieInfo(64, 48, 25, GetParam().bitrate));
+    ASSERT_TRUE(encoder);
+    EXPECT_EQ(tolv_encoder_get_packet_count(encoder.get()), 0u);
+    for (int frame = 0; frame < 10; ++frame)
+        ASSERT_EQ(encodePicture(encoder.get(), movingPattern(64, 48, frame), frameTime(frame, 25), false), 0);
+    EXPECT_EQ(tolv_encoder_get_packet_count(encoder.get()), GetParam().packets);
+    encoder.reset();
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path())) << reader.error();
+    EXPECT_EQ(reader.packets().size(), GetParam().packets);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EncoderPacketCount, testing::Values(PacketCountCase{0, 0}, PacketCountCase{800, 10}));
+
+}  // namespace

@@ -74,10 +74,11 @@ TEST_F(EncoderWriteFailure, AfterAPacketCannotBeWrittenNoFrameIsWrittenAnyMore)
     EXPECT_TRUE(errorLines == headerLine + rest || errorLines == dataLine + rest) << errorLines;
 }
 
-TEST_F(EncoderWriteFailure, FinishReportsAnEndRecordThatCannotBeWrittenAndSaysSoAgain)
+// (A second tolv_encoder_finish is the caller's mistake: AssertionDeathTest.)
+TEST_F(EncoderWriteFailure, FinishReportsAnEndRecordThatCannotBeWritten)
 {
     const tolv_encoder_info info = movieInfo(64, 48);
-    int first = 0, second = 0;
+    int first = 0;
     std::string errorLines;
     {
         FileSizeCap cap(72);
@@ -85,38 +86,86 @@ TEST_F(EncoderWriteFailure, FinishReportsAnEndRecordThatCannotBeWrittenAndSaysSo
         EncoderPtr encoder(tolv_encoder_create(path().c_str(), &info, &err));
         ASSERT_TRUE(encoder);
         first = tolv_encoder_finish(encoder.get());
-        second = tolv_encoder_finish(encoder.get());
         encoder.reset();
         errorLines = cap.release();
     }
     EXPECT_EQ(first, -21019);
-    EXPECT_EQ(second, -21019);
     EXPECT_EQ(errorLines, finishLine);
     EXPECT_EQ(readFile(path()).size(), 72u);
 }
 
-TEST_F(EncoderWriteFailure, AnAudioTrackWhoseDataCannotBeWrittenLeavesItsHeaderUncounted)
+// One write fails while the disk is full; the disk then has room again and
+// every later write succeeds. The file still holds the broken record, so
+// finish completes what it can and reports the file as not complete. (Small
+// records wait in the stream's buffer, so the writes that fail are the large
+// ones: audio data and packets.)
+struct LostWriteCase {
+    const char *name;
+    rlim_t room;                         // bytes the file may still grow by while the write fails
+    int (*failingStep)(tolv_encoder *);  // returns the code of the write that failed
+    int code;
+};
+
+const tolv_encoder_info kLostWriteMovie = movieInfo(160, 120);
+
+int addAudio(tolv_encoder *encoder)
 {
-    const tolv_encoder_info info = movieInfo(64, 48);
-    const std::vector<uint8_t> data(10'000, 0x33);
-    const tolv_track_header audio = audioTrackHeader(uint32_t(data.size()));
-    int result = 0;
-    std::string errorLines;
-    {
-        FileSizeCap cap(72 + 96);
-        int err = 1;
-        EncoderPtr encoder(tolv_encoder_create(path().c_str(), &info, &err));
-        ASSERT_TRUE(encoder);
-        result = tolv_encoder_add_audio_track(encoder.get(), &audio, data.data());
-        encoder.reset();
-        errorLines = cap.release();
-    }
-    EXPECT_EQ(result, -21010);
-    EXPECT_EQ(errorLines, "Tolv error: tolv_encoder_add_audio_track() : Couldn't write encrypted track data.\n");
-    const std::vector<uint8_t> bytes = readFile(path());
-    ASSERT_EQ(bytes.size(), 72u + 96);
-    EXPECT_EQ(std::memcmp(bytes.data() + 72, &audio, 96), 0);
-    EXPECT_EQ(littleEndian32(bytes, 40), 0u) << "audio_track_count";
+    static const std::vector<uint8_t> data(10'000, 0x33);
+    const tolv_track_header header = audioTrackHeader(uint32_t(data.size()));
+    return tolv_encoder_add_audio_track(encoder, &header, data.data());
 }
+
+int addVideo(tolv_encoder *encoder)
+{
+    const tolv_track_header header = videoTrackHeader(kLostWriteMovie);
+    return tolv_encoder_add_video_track(encoder, &header);
+}
+
+int encodeUntilAPacketIsLost(tolv_encoder *encoder)
+{
+    int result = addVideo(encoder);
+    for (int frame = 0; frame < 100 && result == 0; ++frame)
+        result = encodePicture(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), false);
+    return result;
+}
+
+class EncoderLostWrite : public EncoderWriteFailure, public testing::WithParamInterface<LostWriteCase> {};
+
+TEST_P(EncoderLostWrite, FinishCompletesWhatItCanAndSaysTheFileIsBroken)
+{
+    const LostWriteCase &c = GetParam();
+    int err = 1;
+    EncoderPtr encoder(tolv_encoder_create(path().c_str(), &kLostWriteMovie, &err));
+    ASSERT_TRUE(encoder);
+    {
+        FileSizeCap cap(readFile(path()).size() + c.room);
+        EXPECT_EQ(c.failingStep(encoder.get()), c.code);
+        EXPECT_NE(cap.release(), "");
+    }
+
+    // Room again: what follows is written.
+    std::vector<int> later;
+    if (c.failingStep == addAudio) {
+        later.push_back(addVideo(encoder.get()));
+        for (int frame = 0; frame < 3; ++frame)
+            later.push_back(encodePicture(encoder.get(), busyPattern(160, 120, frame), frameTime(frame, 30), false));
+        EXPECT_EQ(later, std::vector<int>(4, 0));
+    }
+    testing::internal::CaptureStderr();
+    const int finished = tolv_encoder_finish(encoder.get());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), finishLine);
+    EXPECT_EQ(finished, -21019);
+
+    const std::vector<uint8_t> bytes = readFile(path());
+    ASSERT_GE(bytes.size(), 72u + 16u);
+    const std::vector<uint8_t> endRecord = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 16, bytes.end()), endRecord);
+    EXPECT_EQ(littleEndian32(bytes, 48), 1u) << "video_track_count in the rewritten header";
+}
+
+INSTANTIATE_TEST_SUITE_P(, EncoderLostWrite,
+                         testing::Values(LostWriteCase{"AudioData", 96 + 100, addAudio, -21010},
+                                         LostWriteCase{"Packet", 96 + 30000, encodeUntilAPacketIsLost, -21014}),
+                         [](const testing::TestParamInfo<LostWriteCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -177,18 +177,30 @@ TEST_F(AppControllerBatchTest, SavedBatchLoadsBackWithoutProbingAndSavesByteForB
 
 TEST_F(AppControllerBatchTest, UnreadableBatchListLeavesTheBatchEmptyAndSaysWhy)
 {
-    const std::string list = dir.file("broken.tbl");
-    {
-        wxFFile file(list, "w");
-        file.Write(wxString("{ not json"));
+    const struct {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"not JSON", "{ not json"},
+        // deeper than the JSON reader goes: it throws, and the rows are gone already
+        {"nested too deeply", "{\"jobs\": " + std::string(1001, '[') + std::string(1001, ']') + "}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string list = dir.file("broken.tbl");
+        {
+            wxFFile file(list, "w");
+            file.Write(c.text.data(), c.text.size());
+        }
+        logView->text->Clear();
+        addUnprobedRow("/nowhere/a.mov");
+        notebook->SetSelection(0);
+        controller().loadBatchFile(wxString::FromUTF8(list));
+        EXPECT_EQ(batchView->GetItemCount(), 0);
+        EXPECT_EQ(logText(), "Couldn't read batch from file (-3).\n");
+        EXPECT_EQ(notebook->GetSelection(), 0);
+        EXPECT_TRUE(controller().batchList.path.empty());
     }
-    addUnprobedRow("/nowhere/a.mov");
-    notebook->SetSelection(0);
-    controller().loadBatchFile(wxString::FromUTF8(list));
-    EXPECT_EQ(batchView->GetItemCount(), 0);
-    EXPECT_EQ(logText(), "Couldn't read batch from file (-3).\n");
-    EXPECT_EQ(notebook->GetSelection(), 0);
-    EXPECT_TRUE(controller().batchList.path.empty());
 }
 
 TEST_F(AppControllerBatchTest, UnwritableBatchListKeepsBatchAndPath)
@@ -199,7 +211,16 @@ TEST_F(AppControllerBatchTest, UnwritableBatchListKeepsBatchAndPath)
     EXPECT_EQ(logText(), "Couldn't write batch to file (-1).\n");
     EXPECT_TRUE(controller().batchList.path.empty());
     EXPECT_FALSE(controller().canSaveBatch());
-    EXPECT_FALSE(toolkitLog.messages.empty());
+    // The log line is the report: nothing goes to the toolkit's log, which
+    // would show it in a message box of its own.
+    EXPECT_TRUE(toolkitLog.messages.empty());
+}
+
+TEST_F(AppControllerBatchTest, MissingBatchListIsReportedByItsLogLineAlone)
+{
+    controller().loadBatchFile(wxString::FromUTF8(dir.file("missing.tbl")));
+    EXPECT_EQ(logText(), "Couldn't read batch from file (-1).\n");
+    EXPECT_TRUE(toolkitLog.messages.empty());
 }
 
 }  // namespace

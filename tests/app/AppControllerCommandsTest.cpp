@@ -5,14 +5,17 @@
 #include "app/AboutDlg.h"
 #include "app/MovieConfigDlg.h"
 #include "app/PrefsDlg.h"
+#include "platform/appkit/Workspace.h"
 
+#include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 class AppControllerCommandsTest : public ControllerFixture {};
 
@@ -75,7 +78,7 @@ TEST_F(AppControllerCommandsTest, EnableRulesOutsideAndDuringASession)
             }
             selectRows(c.selected);
             EXPECT_EQ(describe(enabledNow(controller())), describe(c.enabled)) << c.state;
-            gate.openAfter(50ms);
+            gate.openOnStopRequest();
             controller().stopSession();
         }
         finishSession();
@@ -153,6 +156,96 @@ TEST_F(AppControllerCommandsTest, ManualThatCannotBeOpenedIsReportedOnTheLogPage
     EXPECT_EQ(logText(),
               "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
     EXPECT_EQ(notebook->GetSelection(), 1);
+}
+
+// The resources folder is a folder of the test's own with a manual in it,
+// and the desktop's opener a script that records the file it was given and
+// ends with a chosen status.
+class ManualOpenerTest : public AppControllerCommandsTest {
+protected:
+    void SetUp() override
+    {
+        AppControllerCommandsTest::SetUp();
+        hadResources = wxGetEnv("TOLV_RESOURCES_DIR", &previousResources);
+        std::filesystem::create_directory(dir.file("res folder"));
+        std::ofstream(dir.file("res folder/TolvEncoderManual.pdf")) << "%PDF-1.4\n";
+        wxSetEnv("TOLV_RESOURCES_DIR", wxString::FromUTF8(dir.file("res folder")));
+    }
+    void TearDown() override
+    {
+        appkit::setFileOpener(wxEmptyString);
+        if (hadResources)
+            wxSetEnv("TOLV_RESOURCES_DIR", previousResources);
+        else
+            wxUnsetEnv("TOLV_RESOURCES_DIR");
+        AppControllerCommandsTest::TearDown();
+    }
+
+    wxString opener(int status)
+    {
+        const std::string script = dir.file("opener.sh");
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << dir.file("opened")
+                              << "'\necho 'xdg-open: no method available for opening it' >&2\nexit "
+                              << status << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        return wxString::FromUTF8(script);
+    }
+
+    // Handles events until every opener's end has been handled.
+    testing::AssertionResult waitForOpeners()
+    {
+        const testing::AssertionResult ended =
+            pumpUntil([] { return appkit::runningFileOpeners() == 0; }, "the opener's end to be reported");
+        pumpEvents();
+        return ended;
+    }
+
+    std::string openedFile()
+    {
+        std::ifstream file(dir.file("opened"));
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    bool hadResources = false;
+    wxString previousResources;
+};
+
+TEST_F(ManualOpenerTest, OpenerThatFailsIsReportedOnTheLogPage)
+{
+    appkit::setFileOpener(opener(3));
+    notebook->SetSelection(0);
+    controller().openManual();
+    // The window goes on while the opener runs.
+    EXPECT_TRUE(logText().empty());
+    ASSERT_TRUE(waitForOpeners());
+    EXPECT_EQ(openedFile(), dir.file("res folder/TolvEncoderManual.pdf"));
+    EXPECT_EQ(logText(),
+              "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
+    EXPECT_EQ(notebook->GetSelection(), 1);
+    EXPECT_TRUE(toolkitLog.messages.empty());
+}
+
+TEST_F(ManualOpenerTest, OpenerThatCannotStartIsReportedOnTheLogPage)
+{
+    appkit::setFileOpener(wxString::FromUTF8(dir.file("no such opener")));
+    notebook->SetSelection(0);
+    controller().openManual();
+    ASSERT_TRUE(waitForOpeners());
+    EXPECT_EQ(logText(),
+              "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
+    EXPECT_EQ(notebook->GetSelection(), 1);
+    EXPECT_TRUE(toolkitLog.messages.empty());
+}
+
+TEST_F(ManualOpenerTest, OpenedManualAddsNothing)
+{
+    appkit::setFileOpener(opener(0));
+    notebook->SetSelection(0);
+    controller().openManual();
+    ASSERT_TRUE(waitForOpeners());
+    EXPECT_EQ(openedFile(), dir.file("res folder/TolvEncoderManual.pdf"));
+    EXPECT_TRUE(logText().empty());
+    EXPECT_EQ(notebook->GetSelection(), 0);
 }
 
 TEST_F(AppControllerCommandsTest, ClearLogEmptiesTheLog)

@@ -4,13 +4,14 @@
 // a session has started meanwhile.
 #include "ControllerFixture.h"
 
+#include "app/EventHandler.h"
+
 #include <wx/filename.h>
 
 #include <functional>
 
 namespace {
 
-using namespace std::chrono_literals;
 using appkit::PanelKind;
 
 class AppControllerPanelsTest : public ControllerFixture {
@@ -183,11 +184,20 @@ TEST_F(AppControllerPanelsTest, CompletionAfterASessionStartedDoesNothing)
         appkit::setPanelResponder([&](const appkit::PanelSettings &) {
             EXPECT_TRUE(beginGatedSession()) << c.command;
             worker = controller().transcodeThread;
-            gate.openAfter(300ms);
             return appkit::PanelAnswer{appkit::kFileHandlingPanelOKButton, {c.chosen}};
         });
+        // The worker's events wait behind the panel and its completion; the
+        // first of them clears the previews, which takes the gate's lock, so
+        // the worker goes on only once the completion has run.
+        auto openGate = [&gate](wxCommandEvent &event) {
+            gate.open();
+            event.Skip();
+        };
+        controller().eventHandler->Bind(EVT_CLEAR_PREVIEWS, openGate);
         c.open(controller());
         pumpEvents();
+        controller().eventHandler->Unbind(EVT_CLEAR_PREVIEWS, openGate);
+        EXPECT_TRUE(gate.hasOpened()) << c.command;
         EXPECT_EQ(controller().transcodeThread, worker) << c.command;
         EXPECT_EQ(batchView->GetItemCount(), 1) << c.command;
         EXPECT_FALSE(wxFileName::FileExists(written)) << c.command;

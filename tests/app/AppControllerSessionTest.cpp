@@ -10,8 +10,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 class AppControllerSessionTest : public ControllerFixture {};
 
 TEST_F(AppControllerSessionTest, ImporterCodeFollowsTheImporterChoice)
@@ -101,11 +99,12 @@ TEST_F(AppControllerSessionTest, StopBlocksUntilTheWorkerHasReturnedThenDeletesI
         PreviewGate gate(compressed->pictureLock());
         ASSERT_TRUE(beginGatedSession());
         ASSERT_TRUE(controller().isSessionRunning());
-        // The gate opens while stopSession is already waiting for the worker.
-        gate.openAfter(200ms);
-        const auto start = std::chrono::steady_clock::now();
+        // The gate opens only once stopSession has asked the worker to stop,
+        // and the worker can return only after that: a stop that returned
+        // without waiting for it would find the gate still shut.
+        gate.openOnStopRequest();
         controller().stopSession();
-        EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+        EXPECT_TRUE(gate.hasOpened());
         EXPECT_EQ(controller().transcodeThread, nullptr);
         EXPECT_FALSE(controller().isSessionRunning());
     }
@@ -131,11 +130,10 @@ TEST_F(AppControllerSessionTest, FinishedWorkerStaysUntilTheNextSessionStarts)
     controller().stopSession();
     EXPECT_EQ(controller().transcodeThread, finished);
 
-    // The next start joins and deletes the finished worker without
-    // blocking (a leak or a double delete shows under the sanitizers).
-    const auto start = std::chrono::steady_clock::now();
+    // The next start joins and deletes the finished worker (a leak or a
+    // double delete shows under the sanitizers, a start that blocked would
+    // meet the case's deadline) and starts another.
     controller().beginSession();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_NE(controller().transcodeThread, nullptr);
 }
 
@@ -147,7 +145,7 @@ TEST_F(AppControllerSessionTest, ShutdownStopsARunningSessionAndReleasesTheDeleg
     {
         PreviewGate gate(compressed->pictureLock());
         ASSERT_TRUE(beginGatedSession());
-        gate.openAfter(100ms);
+        gate.openOnStopRequest();
         controller().shutdown();
     }
     EXPECT_EQ(controller().transcodeThread, nullptr);

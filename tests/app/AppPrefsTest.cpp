@@ -128,6 +128,7 @@ TEST_F(AppPrefsTest, ExitSaveWritesTheProcessPreferencesOnce)
     prefs.clearLog = true;
     prefs.showRequire = false;
 
+    allowAnotherAppPrefsExitSave();  // an earlier case in this process may have saved
     saveAppPrefsAtExit();
     EXPECT_EQ(configText(), "clearLog=1\nshowRequire=0\n");
 

@@ -2,6 +2,7 @@
 
 #include "app/MovieConfigDlg.h"
 #include "engine/JobRecords.h"
+#include "platform/appkit/CocoaHelpers.h"
 
 #include "AssertRecorder.h"
 #include "ModalDialogRunner.h"
@@ -12,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -83,7 +85,16 @@ TEST_F(BatchViewTest, TwelveInertSortableColumns)
     for (unsigned i = 0; i < 12; ++i) {
         wxDataViewColumn *column = view->GetColumn(i);
         EXPECT_EQ(column->GetTitle(), titles[i]);
-        EXPECT_EQ(column->GetWidth(), widths[i]) << titles[i];
+        // Each keeps its width unless GTK's font needs more for the whole
+        // title; measured before the header is first drawn, the width it
+        // then gets may be a pixel more than the drawn header needs.
+        const int needs = columnTitleWidth(column);
+        if (needs <= widths[i]) {
+            EXPECT_EQ(column->GetWidth(), widths[i]) << titles[i];
+        } else {
+            EXPECT_GE(column->GetWidth(), needs) << titles[i];
+            EXPECT_LE(column->GetWidth(), needs + 1) << titles[i];
+        }
         EXPECT_TRUE(column->IsSortable());
         EXPECT_TRUE(column->IsResizeable());
         EXPECT_EQ(column->GetRenderer()->GetMode(), wxDATAVIEW_CELL_INERT);

@@ -17,6 +17,7 @@
 #include "ModalDialogRunner.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/Waiting.h"
 #include "WxStringPrinter.h"
 #include "WxTestSupport.h"
 
@@ -63,34 +64,48 @@ public:
     {
         std::unique_lock<std::mutex> guard(stateLock);
         holder = std::thread([this, &pictureLock] {
-            std::lock_guard<std::mutex> picture(pictureLock);
+            std::unique_lock<std::mutex> picture(pictureLock);
             std::unique_lock<std::mutex> state(stateLock);
             held = true;
             changed.notify_all();
             // A test that fails before opening the gate must not hang.
-            if (!changed.wait_for(state, std::chrono::seconds(60), [this] { return openRequested; }))
-                return;
-            state.unlock();
-            std::this_thread::sleep_until(openAt);
+            const auto giveUp = std::chrono::steady_clock::now() + kWaitDeadline;
+            while (!openRequested && !(openOnStop && getAppController().session.stop)) {
+                if (std::chrono::steady_clock::now() > giveUp) {
+                    ADD_FAILURE() << "the preview gate was never opened";
+                    break;
+                }
+                // The stop flag is nobody's to announce: look again shortly.
+                changed.wait_for(state, std::chrono::milliseconds(openOnStop ? 1 : 100));
+            }
+            opened = true;
+            picture.unlock();
         });
         changed.wait(guard, [this] { return held; });
     }
-    ~PreviewGate()
-    {
-        openAfter(std::chrono::milliseconds(0));
-        holder.join();
-    }
+    ~PreviewGate() { open(); holder.join(); }
 
-    // Returns at once; the lock is let go after the delay, while the caller
-    // may be blocked waiting for the worker.
-    void openAfter(std::chrono::milliseconds delay)
+    // Lets the worker go on now.
+    void open()
     {
         std::lock_guard<std::mutex> guard(stateLock);
-        if (openRequested)
-            return;
         openRequested = true;
-        openAt = std::chrono::steady_clock::now() + delay;
         changed.notify_all();
+    }
+    // Returns at once; the worker goes on once the session is asked to stop,
+    // while the caller may be blocked waiting for it, so that the worker sees
+    // the request at the next frame whatever the machine's load.
+    void openOnStopRequest()
+    {
+        std::lock_guard<std::mutex> guard(stateLock);
+        openOnStop = true;
+        changed.notify_all();
+    }
+    // Whether the worker may already have gone on.
+    bool hasOpened()
+    {
+        std::lock_guard<std::mutex> guard(stateLock);
+        return opened;
     }
 
 private:
@@ -98,7 +113,8 @@ private:
     std::condition_variable changed;
     bool held = false;
     bool openRequested = false;
-    std::chrono::steady_clock::time_point openAt;
+    bool openOnStop = false;
+    bool opened = false;
     std::thread holder;
 };
 
@@ -226,12 +242,13 @@ protected:
     testing::AssertionResult beginGatedSession()
     {
         controller().beginSession();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!original->hasPicture()) {
-            if (std::chrono::steady_clock::now() > giveUp || !controller().isSessionRunning())
-                return testing::AssertionFailure() << "the worker never reached the gate";
-            wxMilliSleep(2);
-        }
+        const testing::AssertionResult reached = waitUntil(
+            [this] { return original->hasPicture() || !controller().isSessionRunning(); },
+            "the worker to reach the gate");
+        if (!reached)
+            return reached;
+        if (!controller().isSessionRunning())
+            return testing::AssertionFailure() << "the session ended before its worker reached the gate";
         return testing::AssertionSuccess();
     }
 
@@ -239,8 +256,8 @@ protected:
     void waitForWorker()
     {
         AppController &c = controller();
-        while (c.transcodeThread && c.transcodeThread->IsRunning())
-            wxMilliSleep(5);
+        EXPECT_TRUE(waitUntil([&c] { return !c.transcodeThread || !c.transcodeThread->IsRunning(); },
+                              "the worker to return"));
     }
 
     // A short silent movie that the probe accepts, in the test's folder.

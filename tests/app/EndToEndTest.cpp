@@ -9,6 +9,7 @@
 #include "MainFrameFixture.h"
 
 #include "ControllerFixture.h"  // PreviewGate
+#include "app/EventHandler.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
 
@@ -19,12 +20,64 @@
 #include <wx/notebook.h>
 #include <wx/utils.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-using namespace std::chrono_literals;
+// What a session showed, noted as each of its events is handled: the real
+// handler runs, then the watch reads the window it changed. Nothing depends
+// on when the test happens to look.
+class SessionWatch {
+public:
+    explicit SessionWatch(AppController &controller)
+        : controller(controller), handler(controller.eventHandler.get())
+    {
+        handler->Bind(EVT_SESSION_PROGRESS, &SessionWatch::onSessionProgress, this);
+        handler->Bind(EVT_TRACK_PROGRESS, &SessionWatch::onTrackProgress, this);
+        handler->Bind(EVT_SESSION_STATUS, &SessionWatch::onSessionStatus, this);
+        handler->Bind(EVT_PREVIEW_READY, &SessionWatch::onPreviewReady, this);
+    }
+    ~SessionWatch()
+    {
+        handler->Unbind(EVT_SESSION_PROGRESS, &SessionWatch::onSessionProgress, this);
+        handler->Unbind(EVT_TRACK_PROGRESS, &SessionWatch::onTrackProgress, this);
+        handler->Unbind(EVT_SESSION_STATUS, &SessionWatch::onSessionStatus, this);
+        handler->Unbind(EVT_PREVIEW_READY, &SessionWatch::onPreviewReady, this);
+    }
+
+    int sessionProgress = 0;  // the highest each gauge showed
+    int trackProgress = 0;
+    bool originalShown = false;  // a preview held a picture when it was repainted
+    bool compressedShown = false;
+    bool statusShown = false;
+
+private:
+    void onSessionProgress(wxCommandEvent &event)
+    {
+        handler->onSessionProgress(event);
+        sessionProgress = std::max(sessionProgress, controller.sessionGauge->GetValue());
+    }
+    void onTrackProgress(wxCommandEvent &event)
+    {
+        handler->onTrackProgress(event);
+        trackProgress = std::max(trackProgress, controller.trackGauge->GetValue());
+    }
+    void onSessionStatus(wxCommandEvent &event)
+    {
+        handler->onSessionStatus(event);
+        statusShown = statusShown || controller.sessionStatusText->GetLabel().StartsWith("Encoding movie");
+    }
+    void onPreviewReady(wxCommandEvent &event)
+    {
+        handler->onPreviewReady(event);
+        originalShown = originalShown || PreviewAccess::hasPicture(*controller.originalView);
+        compressedShown = compressedShown || PreviewAccess::hasPicture(*controller.compressedView);
+    }
+
+    AppController &controller;
+    EventHandler *handler;
+};
 
 class EndToEndTest : public MainFrameFixture {
 protected:
@@ -130,37 +183,30 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
         if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
             summary = box->GetMessage();
     };
-    click(ToolbarButtonStartSession);
-    ASSERT_TRUE(c.isSessionRunning());
-    int sessionProgress = 0;
-    int trackProgress = 0;
-    bool originalShown = false;
-    bool compressedShown = false;
-    bool statusShown = false;
     bool screenshotTaken = false;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (c.isSessionRunning() && std::chrono::steady_clock::now() < deadline) {
+    {
+        SessionWatch watch(c);
+        click(ToolbarButtonStartSession);
+        ASSERT_TRUE(c.isSessionRunning());
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                if (!screenshotTaken && watch.originalShown && watch.compressedShown &&
+                    watch.sessionProgress > 50) {
+                    screenshot("session");
+                    screenshotTaken = true;
+                }
+                return !c.isSessionRunning();
+            },
+            "the session to end"));
         pumpEvents();
-        sessionProgress = std::max(sessionProgress, c.sessionGauge->GetValue());
-        trackProgress = std::max(trackProgress, c.trackGauge->GetValue());
-        originalShown = originalShown || PreviewAccess::hasPicture(*c.originalView);
-        compressedShown = compressedShown || PreviewAccess::hasPicture(*c.compressedView);
-        statusShown = statusShown || c.sessionStatusText->GetLabel().StartsWith("Encoding movie");
-        if (!screenshotTaken && originalShown && compressedShown && sessionProgress > 50) {
-            screenshot("session");
-            screenshotTaken = true;
-        }
-        wxMilliSleep(2);
+        EXPECT_GT(watch.sessionProgress, 50);
+        EXPECT_GT(watch.trackProgress, 0);
+        EXPECT_TRUE(watch.originalShown);
+        EXPECT_TRUE(watch.compressedShown);
+        EXPECT_TRUE(watch.statusShown);
     }
-    ASSERT_FALSE(c.isSessionRunning());
-    pumpEvents();
     EXPECT_EQ(summaryBox.shown, 1);
     EXPECT_EQ(summary, "Encode session complete. Successfully encoded 2 movies.");
-    EXPECT_GT(sessionProgress, 50);
-    EXPECT_GT(trackProgress, 0);
-    EXPECT_TRUE(originalShown);
-    EXPECT_TRUE(compressedShown);
-    EXPECT_TRUE(statusShown);
     for (const wxString &clip : {clipA, clipB}) {
         EXPECT_TRUE(logText().Contains("Encoding '" + clip + "'...\n"));
         EXPECT_TRUE(logText().Contains("Successfully encoded '" + clip + "'.\n"));
@@ -178,7 +224,7 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
         PreviewGate gate(PreviewAccess::pictureLock(*c.compressedView));
         choose(frame::ID_START_ENCODE);
         ASSERT_TRUE(c.isSessionRunning());
-        gate.openAfter(50ms);
+        gate.openOnStopRequest();
         choose(frame::ID_STOP_ENCODE);
         EXPECT_FALSE(c.isSessionRunning());
     }

@@ -157,8 +157,9 @@ TEST(EventHandlerTest, PostsWhileTheGuiThreadDeliversAreAllDelivered)
         for (int i = 0; i < count; ++i)
             postTrackStatus(&handler, wxString::Format("frame %d", i));
     });
-    while (handler.delivered.size() < static_cast<size_t>(count) / 2)
-        wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(waitUntil([&] { return handler.delivered.size() >= static_cast<size_t>(count) / 2; },
+                          "half of the events to be delivered",
+                          [] { wxTheApp->ProcessPendingEvents(); }));
     worker.join();
     pumpEvents();
 

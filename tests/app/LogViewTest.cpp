@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -96,6 +97,20 @@ TEST_F(LogViewTest, TheTextFillsTheViewAtOnce)
     EXPECT_EQ(view->text->GetSize(), wxSize(300, 200));
     view->SetSize(0, 0, 123, 45);
     EXPECT_EQ(view->text->GetSize(), wxSize(123, 45));
+}
+
+// The text keeps the toolkit's usual border from the view's edges, as text
+// does in the toolkit's own text fields, instead of touching them.
+TEST_F(LogViewTest, TheTextKeepsOffTheEdges)
+{
+    view->SetSize(0, 0, 300, 200);
+    view->logInfo("first line\n");
+    pumpEvents();
+    const wxPoint first = view->text->PositionToCoords(0);
+    const int border = wxSizerFlags::GetDefaultBorder();
+    EXPECT_GE(border, 1);
+    EXPECT_GE(first.x, border);
+    EXPECT_GE(first.y, border);
 }
 
 }  // namespace

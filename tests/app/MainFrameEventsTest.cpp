@@ -13,11 +13,12 @@
 #include <wx/notebook.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // The states in which the rules are checked.
 enum State { Empty, Rows, OneSelected, TwoSelected, PathOnly, Running, StateCount };
@@ -57,6 +58,74 @@ const Rule rules[] = {
     {"View Manual", frame::ID_VIEW_MANUAL, 0, nullptr, {true, true, true, true, true, true}},
     {"Visit Website", frame::ID_VISIT_WEBSITE, 0, nullptr, {true, true, true, true, true, true}},
     {"About", frame::ID_ABOUT, 0, nullptr, {true, true, true, true, true, true}},
+};
+
+// Plays the engine's part in one frame on a thread of its own: reads the
+// preview's switch, stops where the encoder would encode and convert the
+// picture, and once let go hands the picture to the view if the switch was
+// on when it read it.
+class ParkedPreviewWorker {
+public:
+    ParkedPreviewWorker(const std::atomic<bool> &previewSwitch, FrameView &view)
+    {
+        worker = std::thread([this, &previewSwitch, &view] {
+            const bool on = previewSwitch.load();
+            {
+                std::unique_lock<std::mutex> lock(stateLock);
+                switchReadOn = on;
+                parked = true;
+                changed.notify_all();
+                // A test that fails before letting go must not hang.
+                changed.wait_for(lock, std::chrono::seconds(60), [this] { return released; });
+            }
+            static const uint8_t pixels[2 * 2 * 3] = {255, 255, 255, 255, 255, 255,
+                                                      255, 255, 255, 255, 255, 255};
+            if (on)
+                view.setFrame(pixels, 2, 2, 6);
+        });
+    }
+    ~ParkedPreviewWorker() { handOver(); }
+
+    testing::AssertionResult waitUntilParked()
+    {
+        std::unique_lock<std::mutex> lock(stateLock);
+        if (!changed.wait_for(lock, std::chrono::seconds(30), [this] { return parked; }))
+            return testing::AssertionFailure() << "the worker never read the switch";
+        return testing::AssertionSuccess();
+    }
+
+    // Lets the worker hand its picture over and waits until it has.
+    void handOver()
+    {
+        {
+            std::lock_guard<std::mutex> lock(stateLock);
+            released = true;
+            changed.notify_all();
+        }
+        if (worker.joinable())
+            worker.join();
+    }
+
+    bool switchReadOn = false;
+
+private:
+    std::mutex stateLock;
+    std::condition_variable changed;
+    bool parked = false;
+    bool released = false;
+    std::thread worker;
+};
+
+// The two preview check boxes with the switch and the view each one drives.
+struct PreviewSwitch {
+    int id;
+    std::atomic<bool> AppController::*flag;
+    FrameView *AppController::*view;
+};
+
+const PreviewSwitch previewSwitches[] = {
+    {frame::ID_SHOW_ORIGINAL, &AppController::showOriginalFrame, &AppController::originalView},
+    {frame::ID_SHOW_COMPRESSED, &AppController::showCompressedFrame, &AppController::compressedView},
 };
 
 class MainFrameEventsTest : public MainFrameFixture {
@@ -184,7 +253,7 @@ TEST_F(MainFrameEventsTest, ToolIdStartsASessionAsStartEncodeDoes)
     PreviewGate gate(PreviewAccess::pictureLock(original()));
     choose(frame::ID_TOOL_START_ENCODE);
     EXPECT_TRUE(controller().isSessionRunning());
-    gate.openAfter(50ms);
+    gate.openOnStopRequest();
     choose(frame::ID_TOOL_STOP_ENCODE);
     EXPECT_FALSE(controller().isSessionRunning());
     EXPECT_EQ(controller().transcodeThread, nullptr);
@@ -210,6 +279,22 @@ TEST_F(MainFrameEventsTest, CommandsReachTheController)
         EXPECT_EQ(asked.window, mainWindow);
 }
 
+TEST_F(MainFrameEventsTest, FailedBatchSaveIsReportedByItsLogLineAlone)
+{
+    // The toolkit's own log, as the program has it, shows its messages in boxes.
+    wxLogGui boxes;
+    wxLog *previous = wxLog::SetActiveTarget(&boxes);
+    AnsweringModalHook dialogs(wxID_OK);
+    panelAnswers.push_back({appkit::kFileHandlingPanelOKButton, {"/proc/x.tbl"}});
+    choose(frame::ID_SAVE_BATCH_AS);
+    pumpEvents();
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous);
+    ASSERT_EQ(panelsAsked.size(), 1u);
+    EXPECT_EQ(logText(), "Couldn't write batch to file (-1).\n");
+    EXPECT_EQ(dialogs.shown, 0);
+}
+
 TEST_F(MainFrameEventsTest, ViewManualOpensTheManualOrSaysWhyNot)
 {
     TempDir emptyResources;
@@ -222,17 +307,8 @@ TEST_F(MainFrameEventsTest, ViewManualOpensTheManualOrSaysWhyNot)
 
 TEST_F(MainFrameEventsTest, PreviewSwitchesSetTheFlagAndClearThePreviewEitherWay)
 {
-    struct Case {
-        int id;
-        std::atomic<bool> AppController::*flag;
-        FrameView *AppController::*view;
-    };
-    const Case cases[] = {
-        {frame::ID_SHOW_ORIGINAL, &AppController::showOriginalFrame, &AppController::originalView},
-        {frame::ID_SHOW_COMPRESSED, &AppController::showCompressedFrame, &AppController::compressedView},
-    };
     const uint8_t pixels[2 * 2 * 3] = {};
-    for (const Case &c : cases) {
+    for (const PreviewSwitch &c : previewSwitches) {
         auto *box = wxDynamicCast(wxWindow::FindWindowById(c.id, mainWindow), wxCheckBox);
         FrameView &view = *(controller().*c.view);
         for (bool on : {false, true}) {
@@ -242,6 +318,35 @@ TEST_F(MainFrameEventsTest, PreviewSwitchesSetTheFlagAndClearThePreviewEitherWay
             EXPECT_EQ((controller().*c.flag).load(), on) << c.id;
             EXPECT_FALSE(PreviewAccess::hasPicture(view)) << c.id << " " << on;
         }
+    }
+}
+
+TEST_F(MainFrameEventsTest, PictureMadeBeforeAPreviewIsSwitchedOffNeverReachesIt)
+{
+    const uint8_t pixels[2 * 2 * 3] = {};
+    for (const PreviewSwitch &c : previewSwitches) {
+        auto *box = wxDynamicCast(wxWindow::FindWindowById(c.id, mainWindow), wxCheckBox);
+        FrameView &view = *(controller().*c.view);
+        view.setFrame(pixels, 2, 2, 6);
+
+        // The worker has read the switch on and is encoding when the user
+        // switches the preview off; it hands its picture over afterwards.
+        ParkedPreviewWorker worker(controller().*c.flag, view);
+        ASSERT_TRUE(worker.waitUntilParked()) << c.id;
+        box->SetValue(false);
+        sendCommand(box, wxEVT_CHECKBOX, 0);
+        worker.handOver();
+        ASSERT_TRUE(worker.switchReadOn) << c.id;
+        EXPECT_FALSE(PreviewAccess::hasPicture(view)) << c.id;
+        pumpEvents();
+        EXPECT_FALSE(PreviewAccess::hasPicture(view)) << c.id;
+
+        // Switched on again, the view takes the next picture.
+        box->SetValue(true);
+        sendCommand(box, wxEVT_CHECKBOX, 1);
+        EXPECT_FALSE(PreviewAccess::hasPicture(view)) << c.id;
+        view.setFrame(pixels, 2, 2, 6);
+        EXPECT_TRUE(PreviewAccess::hasPicture(view)) << c.id;
     }
 }
 
@@ -259,10 +364,15 @@ TEST_F(MainFrameEventsTest, SwitchingAPreviewOffDuringASessionClearsItAndEncodin
         EXPECT_FALSE(PreviewAccess::hasPicture(original()));
         EXPECT_TRUE(controller().isSessionRunning());
     }
-    while (controller().isSessionRunning()) {
-        EXPECT_FALSE(PreviewAccess::hasPicture(original()));
-        wxMilliSleep(2);
-    }
+    // Looked at again and again while the worker runs: it never hands over a picture.
+    bool pictureSeen = false;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            pictureSeen = pictureSeen || PreviewAccess::hasPicture(original());
+            return !controller().isSessionRunning();
+        },
+        "the session to end"));
+    EXPECT_FALSE(pictureSeen);
     finishSession();
     EXPECT_EQ(summariesShown, 1);
     EXPECT_TRUE(wxFileExists(dir.file("movie0.tvc")));
@@ -312,7 +422,7 @@ TEST_F(MainFrameEventsTest, AnsweringYesStopsTheSessionWaitsForTheWorkerAndClose
         PreviewGate gate(PreviewAccess::pictureLock(original()));
         controller().startSession();
         ASSERT_TRUE(controller().isSessionRunning());
-        gate.openAfter(50ms);
+        gate.openOnStopRequest();
         CloseQuestion question(wxID_YES);
         mainWindow->Close(false);
         EXPECT_EQ(question.hook.shown, 1);
@@ -335,7 +445,7 @@ TEST_F(MainFrameEventsTest, CloseThatCannotBeRefusedStopsTheSessionAndCloses)
         PreviewGate gate(PreviewAccess::pictureLock(original()));
         controller().startSession();
         ASSERT_TRUE(controller().isSessionRunning());
-        gate.openAfter(50ms);
+        gate.openOnStopRequest();
         CloseQuestion question(wxID_NO);
         mainWindow->Close(true);
         EXPECT_EQ(question.hook.shown, 0);

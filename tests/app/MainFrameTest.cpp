@@ -11,6 +11,10 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/statbox.h>
+
+#include <algorithm>
+#include <chrono>
 #include <wx/stattext.h>
 
 namespace {
@@ -162,6 +166,69 @@ TEST_F(MainFrameTest, ImporterChoiceShowsItsItemsWholeInEveryToolbarMode)
         EXPECT_GE(choice->GetSize().x, choice->GetBestSize().x) << mode;
         auto *panel = wxWindow::FindWindowById(frame::ID_PANEL, mainWindow);
         EXPECT_EQ(mainWindow->GetClientSize(), panel->GetBestSize()) << mode;
+    }
+}
+
+// The window's controls stand in one column: the Preview box, the notebook
+// and the Session box have the same left edge and width, whatever the
+// toolbar shows, and the window is as large as its toolbar and its controls
+// need, no more.
+TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
+{
+    appkit::Toolbar &model = toolbar()->toolbar();
+    std::vector<wxString> everyCommand;
+    for (const wxString &identifier : mainToolbarDelegate->toolbarAllowedItemIdentifiers(model))
+        if (identifier.StartsWith("ToolbarButton"))
+            everyCommand.push_back(identifier);
+    struct Arrangement {
+        const char *name;
+        std::vector<wxString> items;
+    };
+    const Arrangement arrangements[] = {
+        {"default", mainToolbarDelegate->toolbarDefaultItemIdentifiers(model)},
+        {"every command", everyCommand},
+    };
+    const appkit::ToolbarDisplayMode modes[] = {appkit::ToolbarDisplayMode::IconAndLabel,
+                                                appkit::ToolbarDisplayMode::IconOnly,
+                                                appkit::ToolbarDisplayMode::LabelOnly};
+
+    auto *panel = wxWindow::FindWindowById(frame::ID_PANEL, mainWindow);
+    wxStaticBox *previewBox = nullptr;
+    wxStaticBox *sessionBox = nullptr;
+    for (wxWindow *child : panel->GetChildren())
+        if (auto *box = dynamic_cast<wxStaticBox *>(child))
+            (box->GetLabel() == "Preview" ? previewBox : sessionBox) = box;
+    ASSERT_NE(previewBox, nullptr);
+    ASSERT_NE(sessionBox, nullptr);
+    wxWindow *notebook = controller().notebook;
+
+    for (const Arrangement &arrangement : arrangements) {
+        model.setItemIdentifiers(arrangement.items);
+        for (appkit::ToolbarDisplayMode mode : modes) {
+            model.setDisplayMode(mode);
+            const std::string where =
+                std::string(arrangement.name) + ", mode " + std::to_string(static_cast<int>(mode));
+            // The display server answers a new window size in its own time.
+            const wxSize needed(std::max(panel->GetBestSize().x, toolbar()->GetBestSize().x),
+                                panel->GetBestSize().y);
+            EXPECT_TRUE(pumpUntil(
+                [&] { return mainWindow->GetClientSize() == needed && panel->GetSize() == needed; },
+                "the window to take its new size, " + where));
+            EXPECT_EQ(mainWindow->GetClientSize(), needed) << where;
+            EXPECT_EQ(panel->GetSize(), needed) << where;
+
+            const wxRect notebookRect = notebook->GetRect();
+            for (wxWindow *box : {static_cast<wxWindow *>(previewBox), static_cast<wxWindow *>(sessionBox)}) {
+                EXPECT_EQ(box->GetRect().GetLeft(), notebookRect.GetLeft()) << box->GetLabel() << ", " << where;
+                EXPECT_EQ(box->GetRect().GetWidth(), notebookRect.GetWidth()) << box->GetLabel() << ", " << where;
+            }
+            // The previews stay in the middle of their box.
+            const wxRect original = controller().originalView->GetRect();
+            const wxRect compressed = controller().compressedView->GetRect();
+            const int leftGap = original.GetLeft();
+            const int rightGap = previewBox->GetClientSize().x - compressed.GetRight() - 1;
+            EXPECT_NEAR(leftGap, rightGap, 1) << where;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/MovieConfigDlg.h"
 
+#include "GtkInput.h"
 #include "ModalDialogRunner.h"
 #include "WxStringPrinter.h"
 #include "WxTestSupport.h"
@@ -9,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -321,18 +323,53 @@ TEST_F(MovieConfigDlgTest, SliderPositionsOfStoredAudioQualities)
 
 TEST_F(MovieConfigDlgTest, ClosingWithoutApplyLeavesTheOptions)
 {
+    struct Way {
+        const char *name;
+        std::function<void(MovieConfigDlg *)> close;
+    };
+    const Way ways[] = {
+        {"close box", [](MovieConfigDlg *shown) { shown->Close(); }},
+        {"Escape", [](MovieConfigDlg *shown) { pressKey(shown, GDK_KEY_Escape); }},
+    };
+    for (const Way &way : ways) {
+        open(newJobOptions());
+        const int result = runModal(*dialog, [this, &way] {
+            choice(MovieConfigDlg::ID_CHANNELS)->SetStringSelection("1");
+            spin(MovieConfigDlg::ID_BITRATE)->SetValue(9000);
+            choice(MovieConfigDlg::ID_CHANNELS)->SetFocus();
+            control<wxCheckBox>(MovieConfigDlg::ID_RESCALE)->SetValue(true);
+            way.close(dialog);
+        });
+        EXPECT_EQ(result, wxID_CANCEL) << way.name;
+        EXPECT_EQ(options->channels, 2) << way.name;
+        EXPECT_EQ(options->bitrate, 5000) << way.name;
+        EXPECT_EQ(options->quality, 0) << way.name;
+        EXPECT_FALSE(options->rescale) << way.name;
+        dialog->Destroy();
+        dialog = nullptr;
+        pumpEvents();
+    }
+}
+
+TEST_F(MovieConfigDlgTest, RescaleBoxKeepsOffItsPageBorder)
+{
     open(newJobOptions());
-    const int result = runModal(*dialog, [this] {
-        choice(MovieConfigDlg::ID_CHANNELS)->SetStringSelection("1");
-        spin(MovieConfigDlg::ID_BITRATE)->SetValue(9000);
-        control<wxCheckBox>(MovieConfigDlg::ID_RESCALE)->SetValue(true);
-        dialog->Close();
-    });
-    EXPECT_EQ(result, wxID_CANCEL);
-    EXPECT_EQ(options->channels, 2);
-    EXPECT_EQ(options->bitrate, 5000);
-    EXPECT_EQ(options->quality, 0);
-    EXPECT_FALSE(options->rescale);
+    control<wxNotebook>(MovieConfigDlg::ID_NOTEBOOK)->SetSelection(1);
+    dialog->Show();
+    pumpEvents();
+    wxWindow *page = dialog->FindWindow(MovieConfigDlg::ID_VIDEO_PAGE);
+    wxStaticBox *box = nullptr;
+    for (wxWindow *child : page->GetChildren())
+        if (auto *found = dynamic_cast<wxStaticBox *>(child))
+            box = found;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetLabel(), "Re-scale");
+    const wxRect area = box->GetRect();
+    const int border = wxSizerFlags::GetDefaultBorder();
+    EXPECT_GE(area.GetLeft(), border);
+    EXPECT_LE(area.GetRight(), page->GetClientSize().x - 1 - border);
+    EXPECT_LE(area.GetBottom(), page->GetClientSize().y - 1 - border);
+    dialog->Hide();
 }
 
 TEST_F(MovieConfigDlgTest, RescaleControlsFollowTheRescaleBox)

@@ -2,6 +2,7 @@
 
 #include "app/AppPrefs.h"
 
+#include "GtkInput.h"
 #include "ModalDialogRunner.h"
 #include "WxTestSupport.h"
 
@@ -67,6 +68,21 @@ TEST_F(PrefsDlgTest, AClickTakesEffectAtOnceAndStaysAfterClosing)
         EXPECT_TRUE(getAppPrefs().clearLog);
         dialog->Close();
     });
+    EXPECT_TRUE(getAppPrefs().clearLog);
+}
+
+// The dialog has no button: without a window manager's close box, Escape is
+// the keyboard's way out, and it closes the dialog as the close box does.
+TEST_F(PrefsDlgTest, EscapeClosesTheDialogAndKeepsTheChange)
+{
+    getAppPrefs().clearLog = false;
+    open();
+    const int result = runModal(*dialog, [this] {
+        click(PrefsDlg::ID_CLEAR_LOG);
+        box(PrefsDlg::ID_CLEAR_LOG)->SetFocus();
+        pressKey(box(PrefsDlg::ID_CLEAR_LOG), GDK_KEY_Escape);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_TRUE(getAppPrefs().clearLog);
 }
 

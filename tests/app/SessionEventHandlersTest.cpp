@@ -19,23 +19,13 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/time.h>
 
 #include <vector>
 
 namespace {
 
-// A preview that tells whether it holds a picture.
-// Paints arrive with the display's frame clock, not at once.
-void pumpFor(int milliseconds)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
-    while (wxGetLocalTimeMillis() < end) {
-        pumpEvents();
-        wxMilliSleep(10);
-    }
-}
-
+// A preview that tells whether it holds a picture and counts the repaints
+// asked of it.
 class InspectableFrameView : public FrameView {
 public:
     using FrameView::FrameView;
@@ -44,6 +34,12 @@ public:
         std::lock_guard<std::mutex> lock(imageLock);
         return image.IsOk();
     }
+    void Refresh(bool eraseBackground = true, const wxRect *rect = nullptr) override
+    {
+        ++refreshes;
+        FrameView::Refresh(eraseBackground, rect);
+    }
+    int refreshes = 0;
 };
 
 // The windows of the main window that the handlers reach through the
@@ -246,21 +242,26 @@ TEST_F(SessionEventHandlersTest, PreviewReadyRepaintsBothViews)
         ++compressedPaints;
         event.Skip();
     });
-    // The views' first exposure can take a while on a busy machine: wait
-    // until they have been quiet for a moment.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        originalPaints = compressedPaints = 0;
-        pumpFor(300);
-        if (originalPaints + compressedPaints == 0)
-            break;
-    }
-    ASSERT_EQ(originalPaints + compressedPaints, 0) << "the views repaint by themselves";
+    // A view not yet on the screen ignores a repaint.
+    ASSERT_TRUE(pumpUntil([&] { return originalPaints > 0 && compressedPaints > 0; },
+                          "the views' first paint"));
+    original->refreshes = compressed->refreshes = 0;
+    originalPaints = compressedPaints = 0;
 
     for (int i = 0; i < 10; ++i)
         postPreviewReady(handler());
-    pumpFor(300);
-    EXPECT_GE(originalPaints, 1);
-    EXPECT_GE(compressedPaints, 1);
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_GE(original->refreshes, 1);
+    ASSERT_GE(compressed->refreshes, 1);
+    // The toolkit paints when it is ready to (a resize it still waits for
+    // holds paints back); Update() paints at once whatever it may.
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            original->Update();
+            compressed->Update();
+            return originalPaints > 0 && compressedPaints > 0;
+        },
+        "the views to be repainted"));
 }
 
 TEST_F(SessionEventHandlersTest, SummaryBoxIconFollowsTheFailures)

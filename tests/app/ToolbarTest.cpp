@@ -8,6 +8,7 @@
 #include "platform/appkit/ToolbarCustomizationPalette.h"
 #include "platform/appkit/WindowToolbar.h"
 
+#include "GtkInput.h"
 #include "ModalDialogRunner.h"
 #include "ToolbarArrangements.h"
 #include "WxStringPrinter.h"
@@ -22,6 +23,7 @@
 #include <wx/rearrangectrl.h>
 #include <wx/sizer.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -238,6 +240,70 @@ TEST_F(ToolbarTest, RightClickMenuSwitchesTheDisplayModeAndTheWindowKeepsItsSize
         std::unique_ptr<wxMenu> menu = control->makeContextMenu();
         EXPECT_TRUE(menu->IsChecked(menu->FindItem(c.label))) << c.label;
     }
+}
+
+// The GTK toolbar that shows a toolkit toolbar, which the toolkit wraps in
+// an event box; null if there is none.
+GtkToolbar *gtkToolbarOf(wxToolBar *toolbar)
+{
+    GtkWidget *widget = toolbar->GetHandle();
+    if (widget && GTK_IS_BIN(widget))
+        widget = gtk_bin_get_child(GTK_BIN(widget));
+    return widget && GTK_IS_TOOLBAR(widget) ? GTK_TOOLBAR(widget) : nullptr;
+}
+
+// A right click of the mouse, handed to GTK as the display hands one over:
+// on an enabled tool, on a disabled one (which GTK gives no clicks), on a
+// space and on the empty part of the toolbar, each opens the menu once.
+TEST_F(ToolbarTest, RightClickMenuOpensAnywhereOnTheToolbar)
+{
+    delegate.enabled["B"] = false;
+    appkit::ToolbarControl *control = showToolbar();
+    control->UpdateWindowUI();
+    pumpEvents();
+    ASSERT_FALSE(control->GetToolEnabled(control->toolIdOf("B")));
+    int menusShown = 0;
+    appkit::setContextMenuResponder([&menusShown](wxMenu &menu) {
+        ++menusShown;
+        EXPECT_NE(menu.FindItem(appkit::kDisplayModeLabelOnlyMenuLabel), wxNOT_FOUND);
+    });
+
+    GtkToolbar *bar = gtkToolbarOf(control);
+    ASSERT_NE(bar, nullptr);
+    // The tools from the left: "A", the space, "B".
+    ASSERT_EQ(gtk_toolbar_get_n_items(bar), 3);
+    GtkAllocation barArea;
+    gtk_widget_get_allocation(GTK_WIDGET(bar), &barArea);
+    GtkAllocation lastTool;
+    gtk_widget_get_allocation(GTK_WIDGET(gtk_toolbar_get_nth_item(bar, 2)), &lastTool);
+    ASSERT_LT(lastTool.x + lastTool.width + 10, barArea.x + barArea.width) << "no empty part to click";
+
+    struct Place {
+        const char *name;
+        GtkWidget *widget;
+        int x;
+        int y;
+    };
+    auto middleOf = [bar](const char *name, int position) {
+        GtkWidget *tool = GTK_WIDGET(gtk_toolbar_get_nth_item(bar, position));
+        return Place{name, tool, gtk_widget_get_allocated_width(tool) / 2,
+                     gtk_widget_get_allocated_height(tool) / 2};
+    };
+    const Place places[] = {
+        middleOf("enabled tool", 0),
+        middleOf("space", 1),
+        middleOf("disabled tool", 2),
+        {"empty part", GTK_WIDGET(bar), barArea.width - 5, barArea.height / 2},
+        middleOf("disabled tool again", 2),
+    };
+    for (const Place &place : places) {
+        const int before = menusShown;
+        rightClickAt(place.widget, place.x, place.y);
+        EXPECT_TRUE(pumpUntil([&] { return menusShown != before; }, std::string("a menu at the ") + place.name));
+        pumpEvents();
+        EXPECT_EQ(menusShown, before + 1) << place.name;
+    }
+    appkit::setContextMenuResponder(nullptr);
 }
 
 TEST_F(ToolbarTest, NoRightClickMenuWhenTheUserMayNotCustomise)

@@ -127,7 +127,7 @@ TEST_F(TranscodeThreadPreviewTest, ViewsArePaintedAndClearedWhileTheWorkerHandsT
     AppController &global = getAppController();
     int rounds = 0;
     bool paintedAPicture = false;
-    while (thread->IsRunning()) {
+    EXPECT_TRUE(waitUntil([&] { return !thread->IsRunning(); }, "the worker to return", [&] {
         for (PaintedView *view : {original, compressed}) {
             paintedAPicture = paintedAPicture || view->hasPicture();
             view->compose();
@@ -139,7 +139,8 @@ TEST_F(TranscodeThreadPreviewTest, ViewsArePaintedAndClearedWhileTheWorkerHandsT
         if (rounds % 11 == 0)
             global.showCompressedFrame = !global.showCompressedFrame.load();
         wxYield();
-    }
+    }));
+    sessionController.session.stop = true;  // in case the wait gave up
     thread->Wait();
     delete thread;
 

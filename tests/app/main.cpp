@@ -1,6 +1,8 @@
 // The window tests run inside a real toolkit application (under Xvfb in CI):
 // the toolkit is started once for the whole program, the tests run on its
 // main thread, and pending events are delivered with pumpEvents().
+#include "support/CaseDeadline.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -45,6 +47,10 @@ std::filesystem::path makePrivateHome()
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Listing the cases needs no display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    installCaseDeadline();
     const std::filesystem::path home = makePrivateHome();
     setenv("NO_AT_BRIDGE", "1", 1);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {

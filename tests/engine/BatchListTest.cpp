@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -167,6 +171,60 @@ void expectSameJob(const BatchJob &actual, const BatchJob &expected)
     EXPECT_EQ(ao.rescaleHeight, eo.rescaleHeight);
 }
 
+// Collects what the toolkit's log is given.
+class CapturingLog : public wxLog {
+public:
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString &message, const wxLogRecordInfo &) override
+    {
+        messages.push_back(message);
+    }
+};
+
+constexpr uid_t kOrdinaryUser = 65534;  // "nobody"
+constexpr gid_t kOrdinaryGroup = 65534;
+
+// Runs `save` in a child process with no more rights than an ordinary user,
+// so that permissions count even when the tests run as root (the child then
+// becomes "nobody", a member of `groups`). Gives what `save` returned.
+int saveAsOrdinaryUser(const std::function<int()> &save, const std::vector<gid_t> &groups = {})
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 &&
+            (setgroups(groups.size(), groups.data()) != 0 || setgid(kOrdinaryGroup) != 0 || setuid(kOrdinaryUser) != 0))
+            _exit(100);
+        _exit(-save());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1000;
+    return -WEXITSTATUS(status);
+}
+
+struct stat statusOf(const std::string &path)
+{
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// Options read from groups without members: every number 0, rescale off.
+void expectNoOptions(const encodeOptions &options)
+{
+    EXPECT_EQ(options.channels, 0);
+    EXPECT_EQ(options.sampleRate, 0);
+    EXPECT_EQ(options.audioQuality, 0.0f);
+    EXPECT_EQ(options.bitrate, 0);
+    EXPECT_EQ(options.quality, 0);
+    EXPECT_FALSE(options.rescale);
+    EXPECT_EQ(options.rescaleAlg, 0);
+    EXPECT_EQ(options.rescaleWidth, 0);
+    EXPECT_EQ(options.rescaleHeight, 0);
+}
+
 class BatchListTest : public testing::Test {
 protected:
     // Loads a document written into the test folder.
@@ -269,6 +327,34 @@ TEST_F(BatchListTest, NonFiniteDurationIsWrittenAsNullAndLoadsAgain)
     }
 }
 
+// A batch that loads saves to a file that loads again, even with values at
+// the ends of their types, whose sixteen written digits lie beyond them.
+TEST_F(BatchListTest, ExtremeRealsSaveToAFileThatLoadsAgain)
+{
+    const struct {
+        double duration;
+        float audioQuality;
+        double durationAgain;
+    } cases[] = {
+        {std::numeric_limits<double>::max(), std::numeric_limits<float>::max(), 1.797693134862315e308},
+        {-std::numeric_limits<double>::max(), -std::numeric_limits<float>::max(), -1.797693134862315e308},
+        {std::numeric_limits<double>::denorm_min(), std::numeric_limits<float>::denorm_min(),
+         std::numeric_limits<double>::denorm_min()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.duration);
+        auto job = exampleJob();
+        job->info->duration = c.duration;
+        job->options->audioQuality = c.audioQuality;
+        ASSERT_EQ(list.saveTo(dir.file("extreme.tbl"), {job.get()}), 0);
+        LoadedJobs loaded;
+        ASSERT_EQ(list.load(dir.file("extreme.tbl"), loaded.jobs), 0);
+        ASSERT_EQ(loaded.jobs.size(), 1u);
+        EXPECT_EQ(loaded.jobs[0]->info->duration, c.durationAgain);
+        EXPECT_EQ(loaded.jobs[0]->options->audioQuality, c.audioQuality);
+    }
+}
+
 TEST_F(BatchListTest, CommaLocaleChangesNeitherTextNorReading)
 {
     CommaLocale comma(dir.path());
@@ -357,6 +443,106 @@ TEST_F(BatchListTest, SaveThatCannotOpenKeepsPath)
         EXPECT_EQ(list.saveTo(c.path, {}), BatchList::saveCannotOpen) << c.path;
         EXPECT_EQ(list.path, dir.file("first.tbl"));
     }
+}
+
+// ---- Where a new file would change what the file is, it is written in place
+
+TEST_F(BatchListTest, FileWithOtherNamesIsWrittenInPlaceAndKeepsThem)
+{
+    const std::string target = dir.file("batch.tbl");
+    const std::string otherName = dir.file("other.tbl");
+    writeFile(target, "old");
+    ASSERT_EQ(link(target.c_str(), otherName.c_str()), 0);
+    const ino_t inode = statusOf(target).st_ino;
+
+    ASSERT_EQ(list.saveTo(target, {}), 0);
+    EXPECT_EQ(readFile(target), "{\n   \"jobs\" : []\n}\n");
+    EXPECT_EQ(readFile(otherName), readFile(target));
+    EXPECT_EQ(statusOf(target).st_ino, inode);
+    EXPECT_EQ(statusOf(target).st_nlink, 2u);
+    EXPECT_EQ(list.path, target);
+}
+
+// A writable file in a folder where no new file can be made.
+TEST_F(BatchListTest, FileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    const std::string folder = dir.file("locked");
+    const std::string target = folder + "/batch.tbl";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    writeFile(target, std::string(500, 'x'));
+    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const auto job = exampleJob();
+
+    const int result = saveAsOrdinaryUser([&] { return list.saveTo(target, {job.get()}); });
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readFile(target), kExampleText);
+    EXPECT_EQ(statusOf(target).st_mode & 07777, 0666u);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+// Root saves another user's file through a new one, which gets the old
+// file's owner, group and permissions.
+TEST_F(BatchListTest, NewFileGetsTheOwnerGroupAndPermissionsOfTheOld)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const std::string target = dir.file("theirs.tbl");
+    writeFile(target, "old");
+    ASSERT_EQ(chown(target.c_str(), 12345, 23456), 0);
+    ASSERT_EQ(chmod(target.c_str(), 02640), 0);
+
+    ASSERT_EQ(list.saveTo(target, {}), 0);
+    EXPECT_EQ(readFile(target), "{\n   \"jobs\" : []\n}\n");
+    const struct stat status = statusOf(target);
+    EXPECT_EQ(status.st_uid, 12345u);
+    EXPECT_EQ(status.st_gid, 23456u);
+    EXPECT_EQ(status.st_mode & 07777, 02640u);
+}
+
+// An ordinary user may write a file of someone else's through the group, but
+// can't give a new file that owner: the file itself is written.
+TEST_F(BatchListTest, FileWhoseOwnerCannotBeGivenIsWrittenInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a file of another user's that this one may write";
+    constexpr gid_t kSharedGroup = 23456;
+    const std::string target = dir.file("shared.tbl");
+    writeFile(target, "old");
+    ASSERT_EQ(chown(target.c_str(), 0, kSharedGroup), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0664), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const ino_t inode = statusOf(target).st_ino;
+
+    EXPECT_EQ(saveAsOrdinaryUser([&] { return list.saveTo(target, {}); }, {kSharedGroup}), 0);
+    EXPECT_EQ(readFile(target), "{\n   \"jobs\" : []\n}\n");
+    const struct stat status = statusOf(target);
+    EXPECT_EQ(status.st_ino, inode);
+    EXPECT_EQ(status.st_uid, 0u);
+    EXPECT_EQ(status.st_gid, kSharedGroup);
+    EXPECT_EQ(status.st_mode & 07777, 0664u);
+}
+
+// A failed save is reported by its result (and the caller's log line) only:
+// the toolkit's log, which shows message boxes, hears nothing of it.
+TEST_F(BatchListTest, FailedSaveLeavesTheToolkitLogAlone)
+{
+    CapturingLog capture;
+    wxLog *previous = wxLog::SetActiveTarget(&capture);
+    const bool wasEnabled = wxLog::EnableLogging(true);
+    const int missingFolder = list.saveTo(dir.file("missing/batch.tbl"), {});
+    const int folder = list.saveTo(dir.path(), {});
+    wxLog::EnableLogging(wasEnabled);
+    wxLog::SetActiveTarget(previous);
+
+    EXPECT_EQ(missingFolder, BatchList::saveCannotOpen);
+    EXPECT_EQ(folder, BatchList::saveCannotOpen);
+    EXPECT_TRUE(capture.messages.empty()) << capture.messages.front();
 }
 
 TEST_F(BatchListTest, SaveWritesToTheRememberedPath)
@@ -465,15 +651,46 @@ TEST_F(BatchListTest, LenientValuesReadAsZeroFalseOrEmpty)
         const BatchJob &job = *loaded.jobs[i];
         EXPECT_TRUE(job.info->audioTracks.empty());
         EXPECT_TRUE(job.info->videoTracks.empty());
-        EXPECT_EQ(job.options->channels, 0);
-        EXPECT_EQ(job.options->sampleRate, 0);
-        EXPECT_EQ(job.options->audioQuality, 0.0f);
-        EXPECT_EQ(job.options->bitrate, 0);
-        EXPECT_EQ(job.options->quality, 0);
-        EXPECT_FALSE(job.options->rescale);
-        EXPECT_EQ(job.options->rescaleAlg, 0);
-        EXPECT_EQ(job.options->rescaleWidth, 0);
-        EXPECT_EQ(job.options->rescaleHeight, 0);
+        expectNoOptions(*job.options);
+    }
+}
+
+// An element that is null has no members, like an empty object.
+TEST_F(BatchListTest, OptionGroupWhoseElementIsNullReadsAsZeros)
+{
+    for (const char *job : {R"({"o_at": [null], "o_vt": [null]})", R"({"o_at": [null, {"o_at_channels": 2}]})",
+                            R"({"o_vt": [null, {"o_vt_bitrate": 5000}]})"}) {
+        SCOPED_TRACE(job);
+        LoadedJobs loaded;
+        ASSERT_EQ(loadText(std::string("{\"jobs\": [") + job + "]}", loaded), 0);
+        ASSERT_EQ(loaded.jobs.size(), 1u);
+        expectNoOptions(*loaded.jobs[0]->options);
+    }
+}
+
+// Values nested more deeply than the JSON reader goes (it throws beyond 1000
+// levels) are not JSON to the batch list; the program goes on.
+TEST_F(BatchListTest, NestingBeyondTheReadersDepthIsNotJson)
+{
+    std::string nestedObjects;
+    for (int i = 0; i < 100000; ++i)
+        nestedObjects += "{\"a\": ";
+    nestedObjects += "1" + std::string(100000, '}');
+    const struct {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"1001 arrays in jobs", "{\"jobs\": " + std::string(1001, '[') + std::string(1001, ']') + "}"},
+        {"100,000 nested objects", "{\"jobs\": [], \"x\": " + nestedObjects + "}"},
+        {"200,000 unclosed arrays", std::string(200000, '[')},
+        {"deep inside a job", "{\"jobs\": [{\"o_vt\": " + std::string(2000, '[') + std::string(2000, ']') + "}]}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedJobs loaded;
+        EXPECT_EQ(loadText(c.text, loaded), BatchList::loadNotJson);
+        EXPECT_TRUE(loaded.jobs.empty());
+        EXPECT_TRUE(list.path.empty());
     }
 }
 

@@ -618,6 +618,60 @@ TEST_F(EncoderTolvTest, FinishThatCannotWriteTheFileReportsTheCodecsCode)
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't complete tolv file (-21019).\n"});
 }
 
+// What the Transcoder asks before it finishes the file: whether frames went
+// in and no packet came out (libvpx makes none below 1 kbit/s).
+struct EncodedNothingCase {
+    int bitrate;
+    int frames;
+    bool encodedNothing;
+};
+
+class EncoderTolvEncodedNothing : public EncoderTolvTest, public testing::WithParamInterface<EncodedNothingCase> {};
+
+TEST_P(EncoderTolvEncodedNothing, TellsFramesWithoutAnyPacket)
+{
+    const EncodedNothingCase &c = GetParam();
+    VideoStreamParams params = paramsFor(64, 48);
+    params.bitrate = c.bitrate;
+    EncoderTolv encoder(events, &listener);
+    ASSERT_EQ(encoder.open(wxString::FromUTF8(path), params), 0);
+    for (int frame = 0; frame < c.frames; ++frame)
+        ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, frame, frame * 400000)), 0);
+    EXPECT_EQ(encoder.encodedNothing(), c.encodedNothing);
+    EXPECT_EQ(encoder.finish(), 0);
+    EXPECT_FALSE(encoder.encodedNothing()) << "nothing is asked of a finished file";
+    EXPECT_FALSE(encoder.writeFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(, EncoderTolvEncodedNothing,
+                         testing::Values(EncodedNothingCase{0, 10, true}, EncodedNothingCase{5000, 10, false},
+                                         EncodedNothingCase{0, 0, false}));
+
+// A frame whose packet can't be written loses the file; one that libvpx
+// refuses (a time beyond its time base) does not.
+TEST_F(EncoderTolvTest, WriteFailedTellsALostPacketFromARefusedFrame)
+{
+    VideoStreamParams params = paramsFor(320, 240);
+    params.timeBaseDen = 1000000000;
+    EncoderTolv encoder(events, &listener);
+    ASSERT_EQ(encoder.open(wxString::FromUTF8(path), params), 0);
+    EXPECT_EQ(encode(encoder, scriptedFrame(320, 240, 0, std::numeric_limits<int64_t>::max() / 2)),
+              EncoderTolv::kEncodeFailed);
+    EXPECT_FALSE(encoder.writeFailed());
+
+    int result = 0;
+    int frame = 1;
+    {
+        FileSizeLimit full(FileSizeLimit::sizeOnDisk(path));
+        for (; frame < 50 && result == 0; ++frame)
+            result = encode(encoder, scriptedFrame(320, 240, frame, frame * 400));
+    }
+    EXPECT_EQ(result, EncoderTolv::kEncodeFailed);
+    EXPECT_TRUE(encoder.writeFailed()) << "after " << frame << " frames";
+    EXPECT_EQ(encode(encoder, scriptedFrame(320, 240, frame, frame * 400)), EncoderTolv::kEncodeFailed);
+    EXPECT_TRUE(encoder.writeFailed());
+}
+
 TEST_F(EncoderTolvTest, EncoderThatWasNeverOpenedFinishesAndClosesQuietly)
 {
     EncoderTolv encoder(events, &listener);

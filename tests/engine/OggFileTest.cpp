@@ -476,7 +476,7 @@ TEST(OggFile, NeverCreatedObjectIsDestroyedCleanly)
 
 TEST(OggFile, TwoStreamsCreatedInTheSameSecondShareTheSerialNumber)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 50; ++attempt) {  // a loaded machine may cross several seconds
         const std::time_t start = std::time(nullptr);
         OggFile first, second;
         ASSERT_EQ(first.create(1, 48000, 0.5f), 0);

@@ -30,6 +30,12 @@ TEST(StyledJsonWriterTest, RealsKeepOneTrailingZero)
         {std::numeric_limits<double>::infinity(), "null"},
         {-std::numeric_limits<double>::infinity(), "null"},
         {std::numeric_limits<double>::quiet_NaN(), "null"},
+        // sixteen digits of these would round beyond the largest double
+        {std::numeric_limits<double>::max(), "1.797693134862315e+308"},
+        {-std::numeric_limits<double>::max(), "-1.797693134862315e+308"},
+        {1.797693134862315e308, "1.797693134862315e+308"},
+        {1e308, "1.000000000000000e+308"},
+        {std::numeric_limits<double>::denorm_min(), "4.940656458412465e-324"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StyledJsonWriter::formatReal(c.value), c.text) << c.value;

@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "engine/EngineTestSupport.h"
+#include "engine/FileSizeLimit.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
 #include "support/RecordingEventHandler.h"
@@ -11,14 +12,20 @@
 #include "support/VorbisDecode.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 #include <wx/init.h>
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <unistd.h>
+
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -82,10 +89,10 @@ protected:
     }
 
     // A movie the probe accepts, with the options a newly added movie gets.
-    BatchJob *addMovie(const std::string &name)
+    BatchJob *addMovie(const std::string &name, int width = 64, int height = 48, int frames = kFrames)
     {
         MovieRecipe recipe;
-        recipe.video = VideoRecipe{"png", 64, 48, 25, 1, kFrames, 0};
+        recipe.video = VideoRecipe{"png", width, height, 25, 1, frames, 0};
         recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, kAudioSeconds, 0.5, {}});
         const std::string path = dir.file(name);
         EXPECT_TRUE(testmedia::writeMovie(path, recipe));
@@ -221,6 +228,12 @@ protected:
 
     std::string path(const BatchJob *job) const { return std::string(job->info->path.utf8_str()); }
 
+    static std::vector<uint8_t> readBytes(const std::string &file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     TempDir dir;
     AppController controller;  // the session's controller; the engine reads the previews' switches from the global one
     std::shared_ptr<ObservingEventHandler> events = std::make_shared<ObservingEventHandler>();
@@ -329,6 +342,92 @@ TEST_P(TranscodeThreadSession, ASecondMovieWithTheSameOutputFileIsRefused)
     EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
     expectCompleteOutput(*mov);
 }
+
+// The disk fills up during the first movie's video pass and has room again
+// once that movie has failed: its lines are posted once, not once per frame
+// left, and the session goes on to the next movie.
+TEST_F(TranscodeThreadTest, AFullDiskFailsTheMovieOnceAndTheSessionGoesOn)
+{
+    BatchJob *first = addMovie("first.mov", 320, 240, 40);
+    BatchJob *second = addMovie("second.mov");
+    const std::string output = std::string(first->options->path.utf8_str());
+    std::optional<FileSizeLimit> diskFull;
+    events->onPosted = [&](const PostedEvent &event) {
+        if (event.type == EVT_TRACK_STATUS && event.text.rfind("Encoding video track", 0) == 0 && !diskFull &&
+            events->count(EVT_SESSION_STATUS) == 1)
+            diskFull.emplace(FileSizeLimit::sizeOnDisk(output));
+        if (event.type == EVT_LOG_ERROR && event.text.rfind("Failed to encode", 0) == 0)
+            diskFull.reset();
+    };
+    runOnWorker();
+    diskFull.reset();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(first) + "'...\n"},
+               {EVT_LOG_ERROR, "Couldn't encode video frame (-16008).\n"},
+               {EVT_LOG_ERROR, "Couldn't complete tolv file (-21019).\n"},
+               {EVT_LOG_ERROR, "Couldn't write the movie file (-10011).\n"},
+               {EVT_LOG_ERROR, "Failed to encode '" + path(first) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(second) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(second) + "'.\n"}});
+    EXPECT_LT(events->count(EVT_PREVIEW_READY), 40u + kFrames);
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
+    expectCompleteOutput(*second);
+}
+
+// A real movie named y.tvc next to y.mov, whose output defaults to y.tvc:
+// y.mov's output is refused before anything is opened, so y.tvc is still
+// there to be read (and is refused as its own output in turn).
+TEST_F(TranscodeThreadTest, AnOutputThatIsTheMovieOfALaterJobIsRefused)
+{
+    BatchJob *mov = addMovie("y.mov");
+    BatchJob *named = addMovie("movie.mov");
+    ASSERT_TRUE(wxRenameFile(named->info->path, wxString::FromUTF8(dir.file("y.tvc"))));
+    named->info->path = wxString::FromUTF8(dir.file("y.tvc"));
+    named->options->path = named->info->path;
+    ASSERT_EQ(mov->options->path, named->info->path);
+    const std::vector<uint8_t> before = readBytes(path(named));
+    runOnWorker();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(mov) + "'...\n"},
+               {EVT_LOG_ERROR, "Output file '" + path(named) +
+                                   "' is already used by another movie in this session (-10012).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(mov) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(named) + "'...\n"},
+               {EVT_LOG_ERROR, "Output file would replace the movie (-10010).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(named) + "'.\n"}});
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{2});
+    EXPECT_EQ(readBytes(path(named)), before);
+}
+
+// A batch whose second job names the first job's movie as its output, by any
+// name of that file: refused, and the movie that was already encoded stays.
+class TranscodeThreadEarlierMovie : public TranscodeThreadTest, public testing::WithParamInterface<const char *> {};
+
+TEST_P(TranscodeThreadEarlierMovie, AsTheOutputOfALaterJobIsRefused)
+{
+    BatchJob *first = addMovie("first.mov");
+    BatchJob *second = addMovie("second.mov");
+    const std::string spelling = dir.file(GetParam());
+    if (spelling != path(first) && spelling.find("/./") == std::string::npos) {
+        ASSERT_EQ(::link(path(first).c_str(), spelling.c_str()), 0);
+    }
+    second->options->path = wxString::FromUTF8(spelling);
+    const std::vector<uint8_t> before = readBytes(path(first));
+    runOnWorker();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(first) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(first) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(second) + "'...\n"},
+               {EVT_LOG_ERROR, "Output file '" + spelling + "' is already used by another movie in this session (-10012).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(second) + "'.\n"}});
+    EXPECT_EQ(readBytes(path(first)), before);
+    expectCompleteOutput(*first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TranscodeThreadEarlierMovie, testing::Values("first.mov", "./first.mov", "hard-link.mov"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.index == 0 ? "SamePath" : info.index == 1 ? "OtherSpelling" : "HardLink");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Importers, TranscodeThreadSession,

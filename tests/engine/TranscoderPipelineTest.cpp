@@ -277,9 +277,15 @@ INSTANTIATE_TEST_SUITE_P(
                  armFault(encoderfault::kConvertBack, 8)},
         Scenario{"CompressedPreviewThatCannotBeConverted", {0, 1}, 1, true, true, 25,
                  armFault(encoderfault::kConvertBack, 9)},
-        // At a billion frames a second, the largest time doesn't fit the time base.
+        // At a billion frames a second, a time of millennia doesn't fit the
+        // time base: the codec can't encode the frame.
         Scenario{"FrameThatCannotBeEncoded", {Transcoder::kWriteFileFailed, 2, kFrames - 1}, 1, false, true,
                  1000000000,
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &, RecordingEventHandler &) {
+                     decoder.frames[5].time = std::numeric_limits<int64_t>::max() / 2;
+                 }},
+        // A time that 100-ns ticks can't hold ends the pass: the job is invalid.
+        Scenario{"TimeBeyondTicks", {Transcoder::kInvalidJob, 1, 5}, 1, false, true, 25,
                  [](ScriptedDecoder &decoder, std::atomic<bool> &, RecordingEventHandler &) {
                      decoder.frames[5].time = std::numeric_limits<int64_t>::max();
                  }},

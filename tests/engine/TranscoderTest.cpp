@@ -4,6 +4,7 @@
 #include "engine/EncoderTolv.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
+#include "engine/PipelineSizing.h"
 #include "platform/common/FaultPoints.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
@@ -507,6 +508,7 @@ struct InvalidJobCase {
     bool hasVideo;
     int num, den;
     int channels;
+    int bitrate = 5000;
 };
 
 class TranscoderInvalidJob : public TranscoderTest, public testing::WithParamInterface<InvalidJobCase> {};
@@ -521,6 +523,7 @@ TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
         info->videoTracks[0].frameRateDen = c.den;
     }
     options->channels = c.channels;
+    options->bitrate = c.bitrate;
     auto transcoder = makeTranscoder();
     EXPECT_EQ(transcoder->open(info, options), Transcoder::kInvalidJob);
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Invalid movie or output settings (-10009).\n"});
@@ -536,7 +539,10 @@ INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
                                          InvalidJobCase{"RateTooHigh", true, 2147483647, 1, 2},
                                          InvalidJobCase{"NegativeRate", true, -25, 1, 2},
                                          InvalidJobCase{"NoChannels", true, 25, 1, 0},
-                                         InvalidJobCase{"SixChannels", true, 25, 1, 6}),
+                                         InvalidJobCase{"SixChannels", true, 25, 1, 6},
+                                         // libvpx would write no packet at all
+                                         InvalidJobCase{"ZeroBitrate", true, 25, 1, 2, 0},
+                                         InvalidJobCase{"NegativeBitrate", true, 25, 1, 2, -5000}),
                          [](const testing::TestParamInfo<InvalidJobCase> &info) {
                              return std::string(info.param.name);
                          });
@@ -558,17 +564,36 @@ TEST_F(TranscoderTest, OutputThatIsTheMovieItselfIsRefusedAndTheMovieStaysAsItWa
     EXPECT_EQ(content, "the movie");
 }
 
-// A disk that fills up during the video pass: the frames that can't be
-// written are reported one by one, the file can't be completed, and the movie
-// fails instead of being reported as encoded.
-TEST_F(TranscoderTest, FramesThatCannotBeWrittenFailTheMovie)
+// A disk that fills up during the video pass: the first packet that can't be
+// written loses the movie, so the pass ends there with one line from each
+// layer instead of one per frame left, and the movie fails instead of being
+// reported as encoded.
+// Frame by frame, or with the encode on a thread of its own and the frames
+// written while the importer delivers the next ones.
+class TranscoderWriteFailure : public TranscoderTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        TranscoderTest::SetUp();
+        choosePipelineSizing(PipelineSizing{GetParam(), 1});
+    }
+    void TearDown() override
+    {
+        forgetPipelineSizing();
+        TranscoderTest::TearDown();
+    }
+};
+
+TEST_P(TranscoderWriteFailure, FramesThatCannotBeWrittenFailTheMovie)
 {
     info->videoTracks[0].width = 320;
     info->videoTracks[0].height = 240;
     decoder->audio = false;
-    decoder->frames = scriptedPatternFrames(320, 240, 25, 1, 4);
+    decoder->frames = scriptedPatternFrames(320, 240, 25, 1, 60);
     std::optional<FileSizeLimit> diskFull;
+    size_t framesOffered = 0;
     decoder->beforeFrame = [&](size_t index) {
+        framesOffered = index + 1;
         if (index == 2)
             diskFull.emplace(FileSizeLimit::sizeOnDisk(output));
     };
@@ -581,7 +606,70 @@ TEST_F(TranscoderTest, FramesThatCannotBeWrittenFailTheMovie)
     EXPECT_EQ(lines.front(), "Couldn't encode video frame (-16008).\n");
     EXPECT_EQ(lines[lines.size() - 2], "Couldn't complete tolv file (-21019).\n");
     EXPECT_EQ(lines.back(), "Couldn't write the movie file (-10011).\n");
+    EXPECT_EQ(lines.size(), 3u);
+
+    const size_t framesEncoded = events->count(EVT_PREVIEW_READY);
+    EXPECT_LT(framesEncoded, 50u) << "the disk was full long before the end";
+    // With the encode aside, the frames delivered after the lost one were
+    // taken before its write failed; they are dropped.
+    const size_t takenAfter = GetParam() ? EncoderTolv::kFramesInFlight - 1 : 0;
+    EXPECT_EQ(framesOffered, framesEncoded + 2 + takenAfter) << "the frame that was lost, then the importer stops";
 }
+
+INSTANTIATE_TEST_SUITE_P(, TranscoderWriteFailure, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "EncodeAside" : "FrameByFrame");
+                         });
+
+// Times that 100-ns ticks can't hold (a start offset of millennia) reach the
+// Transcoder held at the limits of int64. The movie is refused at the first
+// one instead of being written with broken time stamps.
+struct TimeBeyondTicksCase {
+    const char *name;
+    bool inAudio;  // else in the video
+    size_t index;  // of the chunk or frame with the time
+    int64_t time;
+    size_t packets;  // written before it
+};
+
+class TranscoderTimeBeyondTicks : public TranscoderTest, public testing::WithParamInterface<TimeBeyondTicksCase> {};
+
+TEST_P(TranscoderTimeBeyondTicks, RefusesTheMovieAndEndsThePass)
+{
+    const TimeBeyondTicksCase &c = GetParam();
+    decoder->frames = scriptedPatternFrames(64, 48, 25, 1, 6);
+    if (c.inAudio) {
+        decoder->chunks[c.index].time = c.time;
+        decoder->chunks[c.index + 1].time = c.time;
+    } else {
+        for (size_t i = c.index; i < decoder->frames.size(); ++i)
+            decoder->frames[i].time = c.time;
+    }
+    size_t offered = 0;
+    decoder->beforeChunk = [&](size_t) { ++offered; };
+    decoder->beforeFrame = [&](size_t) { ++offered; };
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kInvalidJob);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Invalid movie or output settings (-10009).\n"});
+    EXPECT_EQ(offered, decoder->chunks.size() * !c.inAudio + c.index + 2) << "the pass ends after that one";
+    EXPECT_EQ(decoder->decodeVideoCalls, c.inAudio ? 0 : 1);
+
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_EQ(reader.header().audioTrackCount, c.inAudio ? 0u : 1u);
+    ASSERT_EQ(reader.packets().size(), c.packets);
+    for (const TolvPacket &packet : reader.packets())
+        EXPECT_LT(packet.pts, kSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TranscoderTimeBeyondTicks,
+    testing::Values(TimeBeyondTicksCase{"FirstFrameLate", false, 0, std::numeric_limits<int64_t>::max(), 0},
+                    TimeBeyondTicksCase{"ThirdFrameLate", false, 2, std::numeric_limits<int64_t>::max(), 2},
+                    TimeBeyondTicksCase{"FirstFrameEarly", false, 0, std::numeric_limits<int64_t>::min(), 0},
+                    TimeBeyondTicksCase{"AudioChunkLate", true, 3, std::numeric_limits<int64_t>::max(), 0}),
+    [](const testing::TestParamInfo<TimeBeyondTicksCase> &info) { return std::string(info.param.name); });
 
 TEST_F(TranscoderTest, FileThatCannotBeCompletedFailsTheMovie)
 {
@@ -616,7 +704,7 @@ TEST_F(TranscoderTest, FrameThatCannotBeEncodedFailsTheMovieButTheOthersAreWritt
 {
     info->videoTracks[0].frameRateNum = 1000000000;
     decoder->audio = false;
-    decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(64, 48, 1, std::numeric_limits<int64_t>::max()),
+    decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(64, 48, 1, std::numeric_limits<int64_t>::max() / 2),
                        scriptedFrame(64, 48, 2, 400)};
     auto transcoder = makeTranscoder();
     EXPECT_EQ(openAndRun(*transcoder), Transcoder::kWriteFileFailed);

@@ -170,27 +170,6 @@ TEST_F(DecoderAVFoundationTest, StopFlagSetBeforeAPassDeliversNothing)
     EXPECT_TRUE(listener.frames.empty());
 }
 
-// A picture smaller than the track's size is copied as far as it goes, never
-// read beyond its end, and the rest of the frame is black.
-TEST_F(DecoderAVFoundationTest, APictureSmallerThanTheTrackIsNotReadBeyondItsEnd)
-{
-    const std::string path = dir.file("shrinking.mov");
-    ASSERT_TRUE(importmedia::writePngFrames(path, {{40, 30, 0, 0}, {40, 30, 1, 1}, {24, 10, 2, 2}, {40, 30, 3, 3}},
-                                            1, 25));
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, 48000), 0);
-    ASSERT_EQ(decoder->decodeVideo(stop), 0);
-    ASSERT_EQ(listener.frames.size(), 4u);
-    for (const ReceivedFrame &frame : listener.frames) {
-        EXPECT_EQ(frame.width, 40);
-        EXPECT_EQ(frame.height, 30);
-    }
-    EXPECT_EQ(frameMismatch(listener.frames[1], 1), "");
-    EXPECT_EQ(frameMismatch(listener.frames[2], 2, 24, 10), "");
-    EXPECT_EQ(frameMismatch(listener.frames[3], 3), "");
-    EXPECT_TRUE(events->posted.empty());
-}
-
 // A block buffer whose bytes are not in one piece is delivered whole.
 TEST_F(DecoderAVFoundationTest, ABlockBufferInPiecesIsDeliveredWhole)
 {

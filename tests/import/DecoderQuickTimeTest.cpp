@@ -14,6 +14,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -115,13 +116,13 @@ TEST_P(QtMovie, DeliversTheAudioThenAFramePerSample)
 }
 
 // Time scale 600: 30 frames per second are 20 units apart. A first sample
-// after time 0 still gets a first frame at 0, before any picture: black.
+// after time 0 is the first frame, at its own time: nothing comes before it.
 INSTANTIATE_TEST_SUITE_P(
     Codecs, QtMovie,
     testing::Values(MovieCase{"png.mov", VideoRecipe{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 333333, 666666, 1000000},
                               {0, 1, 2, 3}},
-                    MovieCase{"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600,
-                              {0, 666666, 1000000, 1333333}, {-1, 0, 1, 2}},
+                    MovieCase{"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600, {666666, 1000000, 1333333},
+                              {0, 1, 2}},
                     MovieCase{"ffv1.mkv", VideoRecipe{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 400000, 800000}, {0, 1, 2}}),
     [](const testing::TestParamInfo<MovieCase> &info) {
         const std::string file = info.param.file;
@@ -141,6 +142,60 @@ TEST_F(DecoderQuickTimeTest, OneChannelIsExtractedInBuffersOf2048Bytes)
     expectChunkEndTimes(listener.chunks, 2, 22050);
     EXPECT_NEAR(double(listener.audioBytes()), 2.0 * 11025, 4.0);
 }
+
+// The movie's audio is every track it plays: those the file marks as
+// default, or all of them when it marks none, summed.
+struct MixCase {
+    const char *file;
+    bool firstMarked;
+    bool secondMarked;
+    bool keepDispositions;
+    bool secondHeard;
+};
+
+void PrintTo(const MixCase &c, std::ostream *os) { *os << c.file; }
+
+class QtMix : public DecoderQuickTimeTest, public testing::WithParamInterface<MixCase> {};
+
+TEST_P(QtMix, HearsEveryTrackTheMoviePlays)
+{
+    const MixCase &c = GetParam();
+    // The second track is higher and starts later: it is placed on the movie's time line first.
+    AudioRecipe first{"pcm_s16le", 2, 48000, 0.5, 0.25, {440}};
+    AudioRecipe second{"pcm_s16le", 2, 48000, 0.5, 0.25, {1000, 1500}, 0.25};
+    first.markedDefault = c.firstMarked;
+    second.markedDefault = c.secondMarked;
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 2, 0};
+    recipe.audio = {first, second};
+    recipe.keepDispositions = c.keepDispositions;
+    auto decoder = importer();
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie(c.file, recipe)), 2, 48000), 0);
+    ASSERT_EQ(decoder->decodeAudio(0, stop), 0);
+    EXPECT_TRUE(events->posted.empty());
+
+    const std::vector<int16_t> samples = listener.samples();
+    const int64_t secondStart = 12000;
+    const size_t frames = c.secondHeard ? size_t(secondStart + 24000) : 24000u;
+    ASSERT_EQ(samples.size(), 2 * frames);
+    for (size_t i = 0; i < 2 * frames; ++i) {
+        const int channel = int(i % 2);
+        const int64_t n = int64_t(i / 2);
+        long want = n < 24000 ? std::lround(testmedia::expectedSample(first, channel, n) * 32767) : 0;
+        if (c.secondHeard && n >= secondStart)
+            want += std::lround(testmedia::expectedSample(second, channel, n - secondStart) * 32767);
+        ASSERT_NEAR(samples[i], want, 2) << "sample " << n << " of channel " << channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, QtMix,
+                         testing::Values(MixCase{"both.mov", true, true, false, true},
+                                         MixCase{"first.mov", true, false, false, false},
+                                         MixCase{"none.mkv", false, false, true, true}),
+                         [](const testing::TestParamInfo<MixCase> &info) {
+                             const std::string file = info.param.file;
+                             return file.substr(0, file.find('.'));
+                         });
 
 TEST_F(DecoderQuickTimeTest, AMovieWithoutAudioOpensWithoutAudio)
 {

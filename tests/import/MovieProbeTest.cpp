@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/WithoutWaiting.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -241,6 +243,34 @@ TEST_F(ProbeFile, MissingFileAndFolderHaveNoSize)
     EXPECT_EQ(info->path, wxString::FromUTF8(dir.file("missing.mov")));
     EXPECT_EQ(probe(dir.path()), kProbeNoFileSize);
     EXPECT_TRUE(info->videoTracks.empty());
+}
+
+// A FIFO or a device is no movie file: refused at once, before anything
+// waits on it. Opening a FIFO without a writer would wait for ever.
+TEST_F(ProbeFile, FifoAndDeviceAreRefusedWithoutWaiting)
+{
+    const std::string fifo = dir.file("fifo.mov");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        const std::optional<int> probed = resultWithoutWaiting([&] { return probe(path); }, fifo);
+        if (!probed) {
+            ADD_FAILURE() << "the probe waited on " << path;
+            continue;
+        }
+        EXPECT_EQ(*probed, kProbeNoFileSize);
+        EXPECT_TRUE(info->videoTracks.empty());
+    }
+
+    // A concatenation script naming the FIFO is no movie: it is not followed.
+    const std::string script = dir.file("script.mov");
+    {
+        std::ofstream out(script);
+        out << "ffconcat version 1.0\nfile fifo.mov\n";
+    }
+    const std::optional<int> probed = resultWithoutWaiting([&] { return probe(script); }, fifo);
+    ASSERT_TRUE(probed.has_value()) << "the probe followed the script to the FIFO";
+    EXPECT_EQ(*probed, kProbeOpenFailed);
 }
 
 TEST_F(ProbeFile, FilesFFmpegCannotOpen)

@@ -51,12 +51,16 @@ TEST_F(AvfLayerTest, TracksLoadOnAnotherThreadAndCompleteOnce)
     EXPECT_EQ(asset->statusOfValueForKey("tracks", nullptr), avf::KeyValueStatus::Unknown);
     std::atomic<int> calls{0};
     std::thread::id completionThread;
+    Latch completed;
     asset->loadValuesAsynchronously({"tracks"}, [&] {
         completionThread = std::this_thread::get_id();
         calls.fetch_add(1, std::memory_order_release);
+        completed.open();
     });
-    while (calls.load(std::memory_order_acquire) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const testing::AssertionResult loaded = completed.wait("the tracks to load");
+    if (!loaded)
+        asset.reset();  // waits for the loader, which refers to this test's variables
+    ASSERT_TRUE(loaded);
 
     avf::ErrorPtr error;
     EXPECT_EQ(asset->statusOfValueForKey("tracks", &error), avf::KeyValueStatus::Loaded);
@@ -209,6 +213,8 @@ TEST_P(AvfVideo, DeliversEveryFrameAsArgbWithItsTime)
     MovieRecipe recipe;
     recipe.video = c.video;
     recipe.videoTrackTimescale = c.videoTrackTimescale;
+    // Sound from time 0: the movie starts there, whenever its video does.
+    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 1, 8000, 0.2, 0.5, {}});
     auto asset = loadedAsset(movie(c.file, recipe));
     Reading reading = readerFor(asset, avf::AVMediaTypeVideo, videoSettings());
     ASSERT_TRUE(reading.reader);

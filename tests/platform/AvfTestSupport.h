@@ -4,6 +4,8 @@
 
 #include "platform/avfoundation/avf.h"
 
+#include "support/Waiting.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,10 +18,9 @@ namespace avftest {
 inline std::shared_ptr<avf::URLAsset> loadedAsset(const std::string &path)
 {
     auto asset = avf::URLAsset::create(path, {{avf::AVURLAssetPreferPreciseDurationAndTimingKey, true}});
-    std::atomic<bool> loaded{false};
-    asset->loadValuesAsynchronously({"tracks"}, [&] { loaded.store(true, std::memory_order_release); });
-    while (!loaded.load(std::memory_order_acquire))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto loaded = std::make_shared<Latch>();  // outlives a wait that gives up
+    asset->loadValuesAsynchronously({"tracks"}, [loaded] { loaded->open(); });
+    EXPECT_TRUE(loaded->wait("the tracks of " + path + " to load"));
     return asset;
 }
 

@@ -202,7 +202,9 @@ TEST_F(QtLayerTest, AMovieHasTheBoundsOfItsFirstVideoTrack)
     EXPECT_EQ(bounds.bottom, 17);
     EXPECT_EQ(bounds.right, 33);
     EXPECT_EQ(std::memcmp(&bounds, &box, sizeof box), 0);
-    EXPECT_EQ(qt::GetMovieTimeScale(movie.get()), 600);
+    // The video track's own time scale (the muxer's choice for 25 fps), in
+    // which every frame time is exact.
+    EXPECT_EQ(qt::GetMovieTimeScale(movie.get()), 12800);
     EXPECT_NE(qt::GetMovieIndTrackType(movie.get(), 1, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic),
               nullptr);
     EXPECT_EQ(qt::GetMovieIndTrackType(movie.get(), 2, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic),
@@ -274,6 +276,8 @@ TEST_P(QtDrawing, DrawsEachSampleAtItsTime)
     MovieRecipe recipe;
     recipe.video = c.video;
     recipe.videoTrackTimescale = c.videoTrackTimescale;
+    // Sound from time 0: the movie starts there, whenever its video does.
+    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 1, 8000, 0.2, 0.5, {}});
     MoviePtr movie;
     ASSERT_EQ(openMovie(this->movie(c.file, recipe), movie), qt::noErr);
     const std::vector<Picture> pictures = drawAllFrames(movie.get(), c.video.width, c.video.height);
@@ -298,8 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
     Timing, QtDrawing,
     testing::Values(DrawCase{"steady.mov", VideoRecipe{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 20, 40, 60}, 0},
                     DrawCase{"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600, {0, 40, 60, 80}, 1},
-                    DrawCase{"ntsc.mov", VideoRecipe{"png", 16, 16, 30000, 1001, 4, 0}, 0, {0, 20, 40, 60}, 0},
-                    DrawCase{"ffv1.mkv", VideoRecipe{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 24, 48}, 0}),
+                    // In the track's own time scale: 1/30000 s, 1/1000 s.
+                    DrawCase{"ntsc.mov", VideoRecipe{"png", 16, 16, 30000, 1001, 4, 0}, 0, {0, 1001, 2002, 3003}, 0},
+                    DrawCase{"ffv1.mkv", VideoRecipe{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 40, 80}, 0}),
     [](const testing::TestParamInfo<DrawCase> &info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));

@@ -23,6 +23,7 @@ struct ProbedStream {
     AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
     AVCodecID codec = AV_CODEC_ID_NONE;
     bool attachedPicture = false;
+    bool markedDefault = false;
     int width = 0, height = 0;
     int channels = 0, sampleRate = 0;
     AVRational timeBase{0, 1};
@@ -42,6 +43,7 @@ bool probe(const std::string &path, std::vector<ProbedStream> &streams)
         probed.type = stream->codecpar->codec_type;
         probed.codec = stream->codecpar->codec_id;
         probed.attachedPicture = stream->disposition & AV_DISPOSITION_ATTACHED_PIC;
+        probed.markedDefault = stream->disposition & AV_DISPOSITION_DEFAULT;
         probed.width = stream->codecpar->width;
         probed.height = stream->codecpar->height;
         probed.channels = stream->codecpar->ch_layout.nb_channels;
@@ -79,7 +81,10 @@ std::vector<std::vector<uint8_t>> decodeArgb(const std::string &path, int &width
         while (avcodec_receive_frame(decoder, frame) >= 0) {
             width = frame->width;
             height = frame->height;
-            std::vector<uint8_t> argb(static_cast<size_t>(4) * width * height);
+            const size_t size = static_cast<size_t>(4) * width * height;
+            // libswscale's unscaled conversion writes past the last pixel it makes.
+            const size_t tailRoom = 64;
+            std::vector<uint8_t> argb(size + tailRoom);
             SwsContext *sws = sws_getContext(width, height, static_cast<AVPixelFormat>(frame->format), width, height,
                                              AV_PIX_FMT_ARGB, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
                                              nullptr);
@@ -87,6 +92,7 @@ std::vector<std::vector<uint8_t>> decodeArgb(const std::string &path, int &width
             int strides[4] = {4 * width};
             sws_scale(sws, frame->data, frame->linesize, 0, height, planes, strides);
             sws_freeContext(sws);
+            argb.resize(size);
             pictures.push_back(std::move(argb));
         }
     };
@@ -208,6 +214,48 @@ TEST_F(TestMediaTest, AudioTracksComeBackWithTheirFormats)
     EXPECT_EQ(streams[2].codec, AV_CODEC_ID_AAC);
     EXPECT_EQ(streams[2].channels, 1);
     EXPECT_EQ(streams[2].sampleRate, 44100);
+}
+
+// A late track's first packet comes at its start; the default marks are the
+// recipe's, in Matroska too when it keeps them.
+TEST_F(TestMediaTest, AudioStartsAndDefaultMarksComeBackAsAsked)
+{
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 2, 0};
+    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, 0.2, 0.5, {}, 0.0, true});
+    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 1, 48000, 0.2, 0.5, {}, 1.0, false});
+    recipe.keepDispositions = true;
+    for (const char *file : {"marks.mkv", "marks.mov"}) {
+        SCOPED_TRACE(file);
+        const std::string path = dir.file(file);
+        ASSERT_TRUE(writeMovie(path, recipe));
+        std::vector<ProbedStream> streams;
+        ASSERT_TRUE(probe(path, streams));
+        ASSERT_EQ(streams.size(), 3u);
+        EXPECT_TRUE(streams[1].markedDefault);
+        EXPECT_FALSE(streams[2].markedDefault);
+        ASSERT_FALSE(streams[1].pts.empty());
+        ASSERT_FALSE(streams[2].pts.empty());
+        EXPECT_EQ(av_rescale_q(streams[1].pts[0], streams[1].timeBase, AVRational{1, 1000}), 0);
+        EXPECT_EQ(av_rescale_q(streams[2].pts[0], streams[2].timeBase, AVRational{1, 1000}), 1000);
+        recipe.keepDispositions = false;  // mov keeps them as they are
+    }
+}
+
+// Opus and VP9, for the movies a browser or a phone makes.
+TEST_F(TestMediaTest, Vp9AndOpusComeBackInMatroska)
+{
+    MovieRecipe recipe;
+    recipe.video = VideoRecipe{"libvpx-vp9", 32, 24, 30000, 1001, 3, 0};
+    recipe.audio.push_back(AudioRecipe{"libopus", 2, 48000, 0.5, 0.5, {}});
+    const std::string path = dir.file("web.mkv");
+    ASSERT_TRUE(writeMovie(path, recipe));
+    std::vector<ProbedStream> streams;
+    ASSERT_TRUE(probe(path, streams));
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0].codec, AV_CODEC_ID_VP9);
+    EXPECT_EQ(streams[0].pts.size(), 3u);
+    EXPECT_EQ(streams[1].codec, AV_CODEC_ID_OPUS);
 }
 
 TEST_F(TestMediaTest, PcmSamplesAreTheSineOfEachChannel)

@@ -114,6 +114,12 @@ FramePtr allocVideoFrame(AVPixelFormat format, int width, int height)
     frame->height = height;
     if (av_frame_get_buffer(frame.get(), 0) < 0)
         return nullptr;
+    // Encoders read whole blocks, past the picture's right and bottom edges
+    // into the padding: cleared, it cannot make the movie depend on what the
+    // memory held before.
+    for (AVBufferRef *buffer : frame->buf)
+        if (buffer)
+            std::memset(buffer->data, 0, buffer->size);
     return frame;
 }
 
@@ -197,6 +203,11 @@ public:
         if (spec_.codec == "libx264") {
             av_opt_set(encoder_->priv_data, "preset", "ultrafast", 0);
             av_opt_set(encoder_->priv_data, "crf", std::to_string(spec_.crf).c_str(), 0);
+        } else if (spec_.codec == "libvpx-vp9") {
+            encoder_->bit_rate = 0;
+            av_opt_set(encoder_->priv_data, "crf", "20", 0);
+            av_opt_set(encoder_->priv_data, "deadline", "realtime", 0);
+            av_opt_set(encoder_->priv_data, "cpu-used", "8", 0);
         } else {
             // A fixed fine quantiser: the default bit rate would blur larger frames.
             encoder_->flags |= AV_CODEC_FLAG_QSCALE;
@@ -303,25 +314,30 @@ public:
         encoder_->sample_rate = spec_.sampleRate;
         av_channel_layout_default(&encoder_->ch_layout, spec_.channels);
         encoder_->time_base = AVRational{1, spec_.sampleRate};
-        if (spec_.codec == "aac")
+        if (spec_.codec == "aac" || spec_.codec == "libopus")
             encoder_->bit_rate = 96000LL * spec_.channels;
         std::string error = openEncoder(format, codec);
         if (!error.empty())
             return error;
+        if (spec_.markedDefault)
+            stream_->disposition |= AV_DISPOSITION_DEFAULT;
 
         const bool anyFrameSize = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || encoder_->frame_size <= 0;
         frameSize_ = anyFrameSize ? kPcmSamplesPerFrame : encoder_->frame_size;
         totalSamples_ = std::llround(spec_.seconds * spec_.sampleRate);
+        firstPts_ = std::llround(spec_.startSeconds * spec_.sampleRate);
+        nextPts_ = firstPts_;
         return {};
     }
 
     std::string writeNext(AVFormatContext *format) override
     {
-        if (nextPts_ >= totalSamples_) {
+        const int64_t written = nextPts_ - firstPts_;
+        if (written >= totalSamples_) {
             finished_ = true;
             return encode(format, nullptr);
         }
-        const int count = static_cast<int>(std::min<int64_t>(frameSize_, totalSamples_ - nextPts_));
+        const int count = static_cast<int>(std::min<int64_t>(frameSize_, totalSamples_ - written));
         FramePtr frame(av_frame_alloc());
         frame->format = encoder_->sample_fmt;
         frame->nb_samples = count;
@@ -333,7 +349,7 @@ public:
             return "cannot allocate audio: " + ffmpegError(result);
         for (int i = 0; i < count; ++i)
             for (int c = 0; c < spec_.channels; ++c)
-                storeSample(frame.get(), encoder_->sample_fmt, c, i, expectedSample(spec_, c, nextPts_ + i));
+                storeSample(frame.get(), encoder_->sample_fmt, c, i, expectedSample(spec_, c, written + i));
         frame->pts = nextPts_;
         nextPts_ += count;
         return encode(format, frame.get());
@@ -343,6 +359,7 @@ private:
     AudioRecipe spec_;
     int frameSize_ = kPcmSamplesPerFrame;
     int64_t totalSamples_ = 0;
+    int64_t firstPts_ = 0;
 };
 
 // Frame 0 of the pattern as one png picture.
@@ -458,6 +475,8 @@ std::string writeMovieFile(const std::string &path, const MovieRecipe &recipe)
         av_dict_set_int(&options, "video_track_timescale", recipe.videoTrackTimescale, 0);
     if (recipe.indexFirst)
         av_dict_set(&options, "movflags", "faststart", 0);
+    if (recipe.keepDispositions)
+        av_dict_set(&options, "default_mode", "passthrough", 0);
     result = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (result < 0) {
         av_dict_free(&options);
@@ -469,7 +488,7 @@ std::string writeMovieFile(const std::string &path, const MovieRecipe &recipe)
     if (result < 0)
         return "cannot write the header: " + ffmpegError(result);
     if (optionUnused)
-        return "the container doesn't take video_track_timescale or movflags";
+        return "the container doesn't take video_track_timescale, movflags or default_mode";
 
     if (pictureStream) {
         std::string error = writeCoverPacket(format, pictureStream, png);

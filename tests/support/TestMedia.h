@@ -21,7 +21,7 @@
 namespace testmedia {
 
 struct VideoRecipe {
-    std::string codec = "png";  // encoder name: png, qtrle, ffv1 (exact); mjpeg, mpeg4, libx264 (lossy)
+    std::string codec = "png";  // encoder name: png, qtrle, ffv1 (exact); mjpeg, mpeg4, libx264, libvpx-vp9 (lossy)
     int width = 64;
     int height = 48;
     int rateNum = 25;  // frames per second = rateNum / rateDen, e.g. 30000/1001
@@ -35,12 +35,14 @@ struct VideoRecipe {
 };
 
 struct AudioRecipe {
-    std::string codec = "pcm_s16le";  // or "aac"
+    std::string codec = "pcm_s16le";  // or "aac", "libopus"
     int channels = 2;
     int sampleRate = 48000;
     double seconds = 1.0;
     double amplitude = 0.5;            // of full scale
     std::vector<double> frequencies;   // Hz per channel (cycled); empty: 440 * (channel + 1)
+    double startSeconds = 0.0;         // time of the first sample: the track starts this late
+    bool markedDefault = false;        // the stream carries the default disposition
 };
 
 struct MovieRecipe {
@@ -50,6 +52,9 @@ struct MovieRecipe {
     int videoTrackTimescale = 0;   // the mov/mp4 muxer option; 0 leaves the muxer's choice
     bool indexFirst = false;       // mov/mp4: the index (moov) before the samples, so a
                                    // truncated copy still opens and fails while reading
+    // Matroska marks the first track of each kind as default when none is;
+    // set this to keep every audio stream's marks as the recipe gives them.
+    bool keepDispositions = false;
 };
 
 // Writes the movie; the result carries FFmpeg's reason on failure.

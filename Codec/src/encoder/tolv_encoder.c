@@ -44,7 +44,11 @@ struct tolv_encoder {
     /* Once a packet failed, the file may hold a packet header without its
      * payload; a reader would take whatever follows for packets. */
     bool packet_write_failed;
-    int finish_result;
+    /* Any failed write, of a track as well: the file can't be whole, even
+     * when later writes succeed. */
+    bool write_failed;
+    bool finished;                 /* only tolv_encoder_destroy may follow */
+    uint64_t packet_count;         /* packets written whole */
     /* libvpx counts time in time-base units, the file in 100-ns ticks. With no
      * lag every packet belongs to the frame of the current call, whose own
      * time stamp is kept here for the packet header. */
@@ -54,8 +58,15 @@ struct tolv_encoder {
 
 static bool tolv_encoder_write(tolv_encoder *encoder, const void *bytes, size_t size)
 {
-    return fwrite(bytes, 1, size, encoder->fp) == size;
+    if (fwrite(bytes, 1, size, encoder->fp) == size)
+        return true;
+    encoder->write_failed = true;
+    return false;
 }
+
+/* After tolv_encoder_finish the file is closed: every call but
+ * tolv_encoder_destroy is the caller's mistake. */
+#define TOLV_ASSERT_NOT_FINISHED(encoder) assert(!(encoder)->finished && "called after tolv_encoder_finish")
 
 static bool tolv_encoder_ticks_to_time_base(const tolv_encoder *encoder, int64_t pts, int64_t *vpx_pts)
 {
@@ -178,6 +189,7 @@ tolv_encoder *tolv_encoder_create(const char *path, const tolv_encoder_info *inf
 int tolv_encoder_add_audio_track(tolv_encoder *encoder, const tolv_track_header *header, const void *data)
 {
     assert(encoder != NULL && header != NULL && data != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     if (!tolv_encoder_write(encoder, header, sizeof(*header))) {
         tolv_log_error(TOLV_ENCODER_MESSAGE_AUDIO_HEADER);
         return TOLV_ENCODER_ERROR_AUDIO_HEADER;
@@ -187,6 +199,8 @@ int tolv_encoder_add_audio_track(tolv_encoder *encoder, const tolv_track_header 
     if (size > 0) {
         uint8_t *copy = tolv_malloc(size);
         if (copy == NULL) {
+            /* The header is in the file already, without the data it announces. */
+            encoder->write_failed = true;
             tolv_log_error(TOLV_ENCODER_MESSAGE_AUDIO_COPY);
             return TOLV_ENCODER_ERROR_AUDIO_COPY;
         }
@@ -206,6 +220,7 @@ int tolv_encoder_add_audio_track(tolv_encoder *encoder, const tolv_track_header 
 int tolv_encoder_add_caption_track(tolv_encoder *encoder, const tolv_caption_track_header *header)
 {
     assert(encoder != NULL && header != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     if (!tolv_encoder_write(encoder, header, sizeof(*header))) {
         tolv_log_error(TOLV_ENCODER_MESSAGE_CAPTION_HEADER);
         return TOLV_ENCODER_ERROR_CAPTION_HEADER;
@@ -217,6 +232,7 @@ int tolv_encoder_add_caption_track(tolv_encoder *encoder, const tolv_caption_tra
 int tolv_encoder_add_video_track(tolv_encoder *encoder, const tolv_track_header *header)
 {
     assert(encoder != NULL && header != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     if (!tolv_encoder_write(encoder, header, sizeof(*header))) {
         tolv_log_error(TOLV_ENCODER_MESSAGE_VIDEO_HEADER);
         return TOLV_ENCODER_ERROR_VIDEO_HEADER;
@@ -228,6 +244,7 @@ int tolv_encoder_add_video_track(tolv_encoder *encoder, const tolv_track_header 
 void tolv_encoder_get_frame_size(const tolv_encoder *encoder, int *width, int *height)
 {
     assert(encoder != NULL && width != NULL && height != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     *width = (int)encoder->config.g_w;
     *height = (int)encoder->config.g_h;
 }
@@ -235,13 +252,22 @@ void tolv_encoder_get_frame_size(const tolv_encoder *encoder, int *width, int *h
 vpx_image_t *tolv_encoder_get_input_image(tolv_encoder *encoder)
 {
     assert(encoder != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     return encoder->input_image;
 }
 
 vpx_image_t *tolv_encoder_get_output_image(tolv_encoder *encoder)
 {
     assert(encoder != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     return encoder->output_image;
+}
+
+uint64_t tolv_encoder_get_packet_count(const tolv_encoder *encoder)
+{
+    assert(encoder != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
+    return encoder->packet_count;
 }
 
 /* Decodes one compressed frame, copying its picture into output_image when
@@ -301,6 +327,7 @@ static bool tolv_encoder_decode_packet(tolv_encoder *encoder, const vpx_codec_cx
 int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview)
 {
     assert(encoder != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     if (encoder->packet_write_failed) {
         tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
         return TOLV_ENCODER_ERROR_WRITE_PACKET;
@@ -370,12 +397,14 @@ static int tolv_encoder_write_record(tolv_encoder *encoder, const tolv_packet_he
         encoder->header.max_packet_size = packet_header->size;
     if (!tolv_encoder_write(encoder, copy, packet_header->size))
         return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_DATA, TOLV_ENCODER_MESSAGE_PACKET_DATA);
+    encoder->packet_count += 1;
     return 0;
 }
 
 int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet)
 {
-    assert(encoder != NULL && packet != NULL && encoder->fp != NULL);
+    assert(encoder != NULL && packet != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     if (encoder->packet_write_failed)
         return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_HEADER,
                                           TOLV_ENCODER_MESSAGE_PACKET_HEADER);
@@ -424,6 +453,7 @@ void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *pictu
                                  tolv_encoded_picture *encoded)
 {
     assert(encoder != NULL && picture != NULL && encoded != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     tolv_packet_backlog_clear(&encoded->packets);
     encoded->result = 0;
 
@@ -449,7 +479,8 @@ void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *pictu
 
 int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview)
 {
-    assert(encoder != NULL && encoded != NULL && encoder->fp != NULL);
+    assert(encoder != NULL && encoded != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     if (encoder->packet_write_failed) {
         tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
         return TOLV_ENCODER_ERROR_WRITE_PACKET;
@@ -507,13 +538,15 @@ static bool tolv_encoder_complete_file(tolv_encoder *encoder)
 int tolv_encoder_finish(tolv_encoder *encoder)
 {
     assert(encoder != NULL);
-    if (encoder->fp == NULL)
-        return encoder->finish_result;
-    if (!tolv_encoder_complete_file(encoder)) {
-        tolv_log_error(TOLV_ENCODER_MESSAGE_FINISH);
-        encoder->finish_result = TOLV_ENCODER_ERROR_FINISH;
-    }
-    return encoder->finish_result;
+    TOLV_ASSERT_NOT_FINISHED(encoder);
+    encoder->finished = true;
+    /* Everything that can still be written is, but a file that lost any
+     * write on the way is not complete. */
+    const bool completed = tolv_encoder_complete_file(encoder) && !encoder->write_failed;
+    if (completed)
+        return 0;
+    tolv_log_error(TOLV_ENCODER_MESSAGE_FINISH);
+    return TOLV_ENCODER_ERROR_FINISH;
 }
 
 void tolv_encoder_destroy(tolv_encoder *encoder)

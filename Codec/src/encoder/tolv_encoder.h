@@ -23,12 +23,13 @@
  *
  * Every failure writes one "Tolv error: " line to standard error and returns
  * its negative code; the messages stand next to the codes below. A null
- * pointer where one is required stops the process with an assertion. An
- * encoder belongs to one thread at a time, with one exception: the two-step
- * form lets one thread encode the next picture with
- * tolv_encoder_encode_picture while another writes and decodes the one before
- * with tolv_encoder_write_encoded, since the first touches only the VP8
- * encoder and the second everything but it. */
+ * pointer where one is required, and any call but tolv_encoder_destroy after
+ * tolv_encoder_finish, stops the process with an assertion. An encoder
+ * belongs to one thread at a time, with one exception: the two-step form lets
+ * one thread encode the next picture with tolv_encoder_encode_picture while
+ * another writes and decodes the one before with tolv_encoder_write_encoded,
+ * since the first touches only the VP8 encoder and the second everything but
+ * it. */
 #ifndef TOLV_ENCODER_H
 #define TOLV_ENCODER_H
 
@@ -167,11 +168,16 @@ void tolv_encoder_release_encoded(tolv_encoded_picture *encoded);
 /* Writes one compressed frame of this encoder's VP8 stream as a scrambled packet (leaving the packet's own bytes as they are), as tolv_encoder_video_encode_frame does for each; returns 0 or a code above. */
 int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet);
 
-/* The failure of tolv_encoder_finish. */
+/* The number of packets written whole so far: 0 after frames were encoded means libvpx made no packet of them. */
+uint64_t tolv_encoder_get_packet_count(const tolv_encoder *encoder);
+
+/* The failure of tolv_encoder_finish: a step of completing the file failed, or
+ * an earlier write did (the file then holds a part of a record, or a track
+ * header without its data, however well later writes went). */
 #define TOLV_ENCODER_ERROR_FINISH (-21019)
 #define TOLV_ENCODER_MESSAGE_FINISH "tolv_encoder_finish() : Couldn't complete file."
 
-/* Appends the end record, rewrites the header with the final counts and closes the file either way, returning 0 or the code above, and the same result again on later calls (after it, only tolv_encoder_destroy may follow). */
+/* Appends the end record, rewrites the header with the final counts and closes the file, trying each step whatever came before; returns 0 or the code above. Only tolv_encoder_destroy may follow. */
 int tolv_encoder_finish(tolv_encoder *encoder);
 
 /* Finishes the file if that hasn't happened yet, ignoring the result, and releases the encoder; NULL does nothing. */

@@ -1,0 +1,8 @@
+#include "app/FileSizeLimitSignal.h"
+
+#include <csignal>
+
+void ignoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}

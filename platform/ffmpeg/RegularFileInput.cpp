@@ -1,0 +1,159 @@
+#include "platform/ffmpeg/RegularFileInput.h"
+
+extern "C" {
+#include <libavutil/avstring.h>
+}
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ffmpeg {
+
+namespace {
+constexpr int kBufferSize = 64 * 1024;
+
+bool isRegular(const struct stat &status)
+{
+    return S_ISREG(status.st_mode);
+}
+
+using IoOpen = int (*)(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **);
+
+IoOpen defaultIoOpen()
+{
+    static const IoOpen open = [] {
+        AVFormatContext *context = avformat_alloc_context();
+        const IoOpen found = context ? context->io_open : nullptr;
+        avformat_free_context(context);
+        return found;
+    }();
+    return open;
+}
+
+// Every demuxer but those that read other files named in the one they are
+// given (concatenation scripts, playlists, manifests): those open each file
+// with a context of their own, which could wait on a FIFO.
+const std::string &movieFormats()
+{
+    static const std::string names = [] {
+        static const char *const excluded[] = {"concat", "hls", "dash", "imf"};
+        std::string list;
+        void *state = nullptr;
+        while (const AVInputFormat *format = av_demuxer_iterate(&state)) {
+            bool skip = false;
+            for (const char *name : excluded)
+                skip = skip || av_match_name(name, format->name);
+            if (!skip)
+                list += (list.empty() ? "" : ",") + std::string(format->name);
+        }
+        return list;
+    }();
+    return names;
+}
+
+// Files a demuxer opens besides the movie (the entries of a playlist or a
+// concatenation script, the pictures of a sequence): regular files only.
+int openRegularOnly(AVFormatContext *format, AVIOContext **io, const char *url, int flags, AVDictionary **options)
+{
+    const char *path = std::strncmp(url, "file:", 5) == 0 ? url + 5 : url;
+    struct stat status;
+    if (::stat(path, &status) == 0 && !isRegular(status))
+        return kErrorNotARegularFile;
+    const IoOpen open = defaultIoOpen();
+    return open ? open(format, io, url, flags, options) : AVERROR(ENOSYS);
+}
+}  // namespace
+
+RegularFileInput::~RegularFileInput()
+{
+    if (io_) {
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int RegularFileInput::open(const std::string &utf8Path)
+{
+    struct stat status;
+    if (::stat(utf8Path.c_str(), &status) != 0)
+        return AVERROR(errno);
+    if (!isRegular(status))
+        return kErrorNotARegularFile;
+    // Without blocking: a FIFO swapped in since the stat would wait here for a writer.
+    fd_ = ::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0)
+        return AVERROR(errno);
+    if (::fstat(fd_, &status) != 0)
+        return AVERROR(errno);
+    if (!isRegular(status))
+        return kErrorNotARegularFile;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+
+    auto *buffer = static_cast<unsigned char *>(av_malloc(kBufferSize));
+    if (!buffer)
+        return AVERROR(ENOMEM);
+    io_ = avio_alloc_context(buffer, kBufferSize, 0, this, &RegularFileInput::read, nullptr, &RegularFileInput::seek);
+    if (!io_) {
+        av_free(buffer);
+        return AVERROR(ENOMEM);
+    }
+    return 0;
+}
+
+int RegularFileInput::read(void *opaque, uint8_t *buffer, int size)
+{
+    auto *input = static_cast<RegularFileInput *>(opaque);
+    for (;;) {
+        const ssize_t got = ::read(input->fd_, buffer, static_cast<size_t>(size));
+        if (got > 0)
+            return static_cast<int>(got);
+        if (got == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR(errno);
+    }
+}
+
+int64_t RegularFileInput::seek(void *opaque, int64_t offset, int whence)
+{
+    auto *input = static_cast<RegularFileInput *>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat status;
+        return ::fstat(input->fd_, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
+    }
+    const off_t position = ::lseek(input->fd_, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return position < 0 ? AVERROR(errno) : static_cast<int64_t>(position);
+}
+
+int openRegularFileFormat(RegularFileInput &input, const std::string &utf8Path, AVFormatContext **format)
+{
+    *format = nullptr;
+    int result = input.open(utf8Path);
+    if (result < 0)
+        return result;
+    AVFormatContext *context = avformat_alloc_context();
+    if (!context)
+        return AVERROR(ENOMEM);
+    context->pb = input.io();
+    context->io_open = openRegularOnly;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", movieFormats().c_str(), 0);
+    // On failure FFmpeg frees the context (but not our I/O context).
+    result = avformat_open_input(&context, utf8Path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (result < 0)
+        return result;
+    *format = context;
+    return 0;
+}
+
+}  // namespace ffmpeg

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of fuzz/ with clang and libFuzzer (address and
+# undefined-behaviour sanitizers) and runs each for FUZZ_SECONDS (default 60)
+# on a copy of its checked-in seeds. A crash, a leak, a failed check, a
+# sanitizer report or a hang fails the run, and the input that caused it is
+# printed in base64 so that it survives in the log:
+#   base64 -d > crash.bin, then build-fuzz/fuzz/tolv_fuzz_TARGET crash.bin
+# Usage: scripts/fuzz.sh [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${1:-$root/build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+targets=(batchlist import)
+
+"$root/scripts/install-deps.sh" fuzz
+BUILD_TARGETS="${targets[*]/#/tolv_fuzz_}" "$root/scripts/build.sh" "$build_dir" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOLV_FUZZ=ON -DTOLV_BUILD_TESTS=OFF
+
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+failed=0
+for target in "${targets[@]}"; do
+  work="$build_dir/fuzz-work/$target"
+  rm -rf "$work"
+  mkdir -p "$work/corpus" "$work/artifacts"
+  cp "$root/fuzz/corpus/$target/"* "$work/corpus/"
+  options=(-max_total_time="$seconds" -timeout=30 -print_final_stats=1 -artifact_prefix="$work/artifacts/")
+  if [ -f "$root/fuzz/$target.dict" ]; then
+    options+=(-dict="$root/fuzz/$target.dict")
+  fi
+
+  echo "-- $target: fuzzing for $seconds s"
+  if "$build_dir/fuzz/tolv_fuzz_$target" "${options[@]}" "$work/corpus" >"$work/log" 2>&1; then
+    grep '^stat::' "$work/log" || true
+    continue
+  fi
+  failed=1
+  echo "-- $target FAILED; the end of its log:"
+  tail -n 80 "$work/log"
+  for input in "$work/artifacts/"*; do
+    [ -f "$input" ] || continue
+    echo "-- $target: input $(basename "$input") ($(stat -c %s "$input") bytes), base64:"
+    base64 -w 76 "$input"
+  done
+done
+exit "$failed"

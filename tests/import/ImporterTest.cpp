@@ -1,0 +1,295 @@
+// What both importers must do alike with real movies: place the audio on the
+// movie's time line, give every frame of the source at its time and the
+// whole picture, fail a movie that FFmpeg finds cut off or damaged, and
+// open nothing but regular files.
+#include "ImportTestMedia.h"
+#include "ImportTestSupport.h"
+#include "support/ImporterKinds.h"
+#include "support/RecordingEventHandler.h"
+#include "support/TempDir.h"
+#include "support/TestMedia.h"
+#include "support/WithoutWaiting.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testmedia::AudioRecipe;
+using testmedia::MovieRecipe;
+using testmedia::VideoRecipe;
+
+constexpr int kRate = 48000;
+
+template <typename Importer>
+class ImporterTest : public testing::Test {
+protected:
+    void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
+
+    std::string movie(const std::string &name, const MovieRecipe &recipe)
+    {
+        const std::string path = dir.file(name);
+        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
+        return path;
+    }
+
+    // A new importer that delivers to a fresh listener, with the lines kept apart.
+    std::unique_ptr<typename Importer::Type> importer()
+    {
+        listener = CollectingListener{};
+        events->posted.clear();
+        auto decoder = std::make_unique<typename Importer::Type>(&handler);
+        decoder->listener = &listener;
+        return decoder;
+    }
+
+    testing::AssertionResult onlyLine(const char *pattern) const
+    {
+        if (events->posted.size() != 1)
+            return testing::AssertionFailure() << events->posted.size() << " lines posted";
+        if (events->posted[0].type != EVT_LOG_ERROR || !std::regex_match(events->posted[0].text, std::regex(pattern)))
+            return testing::AssertionFailure() << "posted \"" << events->posted[0].text << "\"";
+        return testing::AssertionSuccess();
+    }
+
+    TempDir dir;
+    std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
+    std::shared_ptr<EventHandler> handler = events;
+    CollectingListener listener;
+    std::atomic<bool> stop{false};
+};
+
+using Importers = testing::Types<AvfImporter, QtImporter>;
+TYPED_TEST_SUITE(ImporterTest, Importers, ImporterNames);
+
+// Audio that starts a second after the video is heard a second after it:
+// the track begins with a second of silence and lasts the movie's 3 s.
+TYPED_TEST(ImporterTest, LateAudioIsPrecededBySilenceAsLongAsItsDelay)
+{
+    const AudioRecipe sound{"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0};
+    for (const char *file : {"late.mov", "late.mkv"}) {
+        SCOPED_TRACE(file);
+        MovieRecipe recipe;
+        recipe.video = VideoRecipe{"png", 32, 24, 30, 1, 90, 0};
+        recipe.audio.push_back(sound);
+        auto decoder = this->importer();
+        ASSERT_EQ(decoder->open(wxString::FromUTF8(this->movie(file, recipe)), 2, kRate), 0);
+        ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
+        const std::vector<int16_t> samples = this->listener.samples();
+        ASSERT_EQ(samples.size(), 2u * 3 * kRate);
+        const size_t silence = 2u * kRate;
+        for (size_t i = 0; i < silence; ++i)
+            ASSERT_EQ(samples[i], 0) << "sample " << i / 2;
+        EXPECT_EQ(pcmMismatch(std::vector<int16_t>(samples.begin() + silence, samples.end()), sound), "");
+        EXPECT_TRUE(this->events->posted.empty());
+    }
+}
+
+struct SourceCase {
+    const char *file;
+    MovieRecipe recipe;
+    size_t frames;
+    double audioSeconds;     // the source's audio time line, from the movie's start
+    int64_t firstFrameTime;  // ticks
+    double minPsnr;          // of each frame against its pattern
+    int64_t firstFrameTolerance = 0;
+};
+
+MovieRecipe withAudio(VideoRecipe video, AudioRecipe audio)
+{
+    MovieRecipe recipe;
+    recipe.video = video;
+    recipe.audio.push_back(audio);
+    return recipe;
+}
+
+const std::vector<SourceCase> &sources()
+{
+    static const std::vector<SourceCase> cases = {
+        // Opus's pre-skip puts the audio at -7 ms and the video at +7 ms.
+        {"vp9.mkv", withAudio({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, {"libopus", 2, kRate, 3.0, 0.5, {}}), 90,
+         3.0, 70000, 25.0},
+        {"late.mov", withAudio({"png", 32, 24, 30, 1, 90, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0}), 90, 3.0, 0,
+         std::numeric_limits<double>::infinity()},
+        {"240.mov", withAudio({"png", 16, 8, 240, 1, 480, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}}), 480, 2.0, 0,
+         std::numeric_limits<double>::infinity()},
+        // Frames closer together than 1/600 s.
+        {"1200.mov", withAudio({"png", 16, 8, 1200, 1, 120, 0}, {"pcm_s16le", 1, kRate, 0.1, 0.5, {}}), 120, 0.1, 0,
+         std::numeric_limits<double>::infinity()},
+        {"h264.mp4", withAudio({"libx264", 64, 48, 25, 1, 50, 0}, {"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0, 0, 25.0},
+        // A transport stream's clock starts at 1.4 s: the movie starts there.
+        // Its video comes a few milliseconds after the audio.
+        {"clock.ts", withAudio({"mpeg4", 64, 48, 25, 1, 50, 0}, {"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0, 0, 25.0,
+         500000},
+    };
+    return cases;
+}
+
+// Every frame of the source once, in order, from its first sample on, and
+// audio as long as the source's audio time line.
+TYPED_TEST(ImporterTest, EachSourceGivesItsFramesAndItsAudioTimeLine)
+{
+    for (const SourceCase &c : sources()) {
+        SCOPED_TRACE(c.file);
+        auto decoder = this->importer();
+        ASSERT_EQ(decoder->open(wxString::FromUTF8(this->movie(c.file, c.recipe)), 2, kRate), 0);
+        ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
+        const double seconds = double(this->listener.audioBytes()) / 4.0 / kRate;
+        EXPECT_NEAR(seconds, c.audioSeconds, 0.1);
+
+        ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+        const std::vector<ReceivedFrame> &frames = this->listener.frames;
+        ASSERT_EQ(frames.size(), c.frames);
+        EXPECT_NEAR(double(frames[0].time), double(c.firstFrameTime), double(c.firstFrameTolerance));
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (i > 0) {
+                ASSERT_GT(frames[i].time, frames[i - 1].time) << "frame " << i;
+            }
+            std::vector<uint8_t> argb(size_t(frames[i].width) * frames[i].height * 4);
+            for (size_t p = 0; p * 3 < frames[i].pixels.size(); ++p)
+                std::copy_n(&frames[i].pixels[3 * p], 3, &argb[4 * p + 1]);
+            ASSERT_GE(testmedia::argbPsnr(argb.data(), 4 * frames[i].width, frames[i].width, frames[i].height,
+                                          int64_t(i)),
+                      c.minPsnr)
+                << "frame " << i;
+        }
+        EXPECT_TRUE(this->events->posted.empty());
+    }
+}
+
+struct CutCase {
+    const char *file;
+    MovieRecipe recipe;
+    int percentKept;
+};
+
+// Cut-off copies that FFmpeg can tell from a shorter movie: an mp4-style
+// index that lists samples beyond the end, a Matroska file that ends inside
+// an element, an AVI packet that FFmpeg flags as corrupt.
+const std::vector<CutCase> &cutOffMovies()
+{
+    static const std::vector<CutCase> cases = [] {
+        MovieRecipe indexFirst = withAudio({"png", 64, 48, 25, 1, 100, 0}, {"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
+        indexFirst.indexFirst = true;
+        const MovieRecipe plain = withAudio({"png", 64, 48, 25, 1, 100, 0}, {"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
+        return std::vector<CutCase>{{"cut.mov", indexFirst, 60}, {"cut.mkv", plain, 50}, {"cut.avi", plain, 50}};
+    }();
+    return cases;
+}
+
+// Each pass delivers what it read and then fails with its line.
+TYPED_TEST(ImporterTest, ACutOffMovieFailsBothPasses)
+{
+    for (const CutCase &c : cutOffMovies()) {
+        SCOPED_TRACE(c.file);
+        const std::string whole = this->movie(std::string("whole-") + c.file, c.recipe);
+        const std::string cut = this->dir.file(c.file);
+        ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * c.percentKept / 100));
+
+        auto decoder = this->importer();
+        ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
+        EXPECT_EQ(decoder->decodeAudio(0, this->stop), TypeParam::kAudioReadFailed);
+        EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
+        EXPECT_FALSE(this->listener.chunks.empty());
+
+        decoder = this->importer();
+        ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
+        EXPECT_EQ(decoder->decodeVideo(this->stop), TypeParam::kVideoReadFailed);
+        EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
+        EXPECT_GT(this->listener.frames.size(), 0u);
+        EXPECT_LT(this->listener.frames.size(), 100u);
+    }
+}
+
+// PSNR of an RGB24 frame against the pattern picture of another size,
+// sampled where each of its pixels lands.
+double scaledPatternPsnr(const ReceivedFrame &frame, int sourceWidth, int sourceHeight, int64_t pattern)
+{
+    double squaredError = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const int sx = (2 * x + 1) * sourceWidth / (2 * frame.width);
+            const int sy = (2 * y + 1) * sourceHeight / (2 * frame.height);
+            const testmedia::Rgb want = testmedia::expectedPixel(sx, sy, pattern);
+            const uint8_t *got = frame.pixels.data() + size_t(y) * frame.stride + 3 * size_t(x);
+            for (int k = 0; k < 3; ++k) {
+                const double d = double(got[k]) - double(k == 0 ? want.r : k == 1 ? want.g : want.b);
+                squaredError += d * d;
+            }
+        }
+    const double meanSquaredError = squaredError / (3.0 * frame.width * frame.height);
+    return meanSquaredError == 0 ? std::numeric_limits<double>::infinity()
+                                 : 10.0 * std::log10(255.0 * 255.0 / meanSquaredError);
+}
+
+// A picture that changes size in the middle of the movie comes whole, scaled
+// to the movie's size, not cropped to it.
+TYPED_TEST(ImporterTest, APictureThatChangesSizeComesWholeAtTheMoviesSize)
+{
+    const std::string path = this->dir.file("resized.mkv");
+    ASSERT_TRUE(importmedia::writePngFrames(path, {{40, 30, 0, 0}, {80, 60, 1, 1}, {80, 60, 2, 2}, {40, 30, 3, 3}}, 1,
+                                            25));
+    auto decoder = this->importer();
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+    ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+    const std::vector<ReceivedFrame> &frames = this->listener.frames;
+    ASSERT_EQ(frames.size(), 4u);
+    for (const ReceivedFrame &frame : frames) {
+        EXPECT_EQ(frame.width, 40);
+        EXPECT_EQ(frame.height, 30);
+    }
+    EXPECT_EQ(frameMismatch(frames[0], 0), "");
+    EXPECT_GE(scaledPatternPsnr(frames[1], 80, 60, 1), 30.0);
+    EXPECT_GE(scaledPatternPsnr(frames[2], 80, 60, 2), 30.0);
+    EXPECT_EQ(frameMismatch(frames[3], 3), "");
+    EXPECT_TRUE(this->events->posted.empty());
+}
+
+// A FIFO, a folder, a device: refused at once with the importer's open
+// failure. Opening a FIFO without a writer would wait for ever; so would a
+// concatenation script that names one, which is no movie either.
+TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
+{
+    const std::string fifo = this->dir.file("fifo.mov");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = this->dir.file("folder.mov");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string script = this->dir.file("script.mov");
+    {
+        std::ofstream out(script);
+        out << "ffconcat version 1.0\nfile fifo.mov\n";
+    }
+    const std::vector<std::pair<std::string, const char *>> cases = {{fifo, TypeParam::kNotRegularLine},
+                                                                     {folder, TypeParam::kNotRegularLine},
+                                                                     {"/dev/null", TypeParam::kNotRegularLine},
+                                                                     {script, TypeParam::kOpenLine}};
+    for (const auto &[path, line] : cases) {
+        SCOPED_TRACE(path);
+        auto decoder = this->importer();
+        const std::optional<int> opened =
+            resultWithoutWaiting([&] { return decoder->open(wxString::FromUTF8(path), 2, kRate); }, fifo);
+        if (!opened) {
+            ADD_FAILURE() << "open waited on " << path;
+            continue;
+        }
+        EXPECT_EQ(*opened, TypeParam::kOpenFailed);
+        EXPECT_TRUE(this->onlyLine(line));
+    }
+}
+
+}  // namespace
