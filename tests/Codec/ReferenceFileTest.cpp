@@ -3,12 +3,12 @@
 // to the scrambler that the writer and the test reader would share unnoticed
 // makes it unreadable here.
 #include "support/I420Picture.h"
+#include "support/ToneAmplitude.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,19 +28,17 @@ uint32_t checksum(const std::vector<I420Picture> &pictures)
     return hash;
 }
 
-// The amplitude of frequency `hz` in one channel, as a fraction of full scale.
-double amplitudeAt(const VorbisAudio &audio, int channel, double hz)
+// A number the reader found in the file, and the one stored there.
+struct Field {
+    const char *name;
+    int64_t found;
+    int64_t stored;
+};
+
+void expectFields(const std::vector<Field> &fields)
 {
-    const double pi = 3.14159265358979323846;
-    double re = 0.0, im = 0.0;
-    const int64_t frames = audio.frames();
-    for (int64_t i = 0; i < frames; ++i) {
-        const double phase = 2.0 * pi * hz * double(i) / double(audio.sampleRate);
-        const double value = audio.samples[size_t(i * audio.channels + channel)];
-        re += value * std::cos(phase);
-        im += value * std::sin(phase);
-    }
-    return 2.0 * std::sqrt(re * re + im * im) / double(frames);
+    for (const Field &field : fields)
+        EXPECT_EQ(field.found, field.stored) << field.name;
 }
 
 class ReferenceFile : public testing::Test {
@@ -52,42 +50,42 @@ protected:
 
 TEST_F(ReferenceFile, WalksFromItsHeaderToItsEndRecord)
 {
-    const TolvFileHeader &header = reader.header();
-    EXPECT_EQ(reader.bytes().size(), 7333u);
-    EXPECT_EQ(header.magic, "FWS ");
-    EXPECT_EQ(header.formatTag, "TOLV");
-    EXPECT_EQ(header.version, 10u);
-    EXPECT_EQ(header.frameRateNum, 10);
-    EXPECT_EQ(header.frameRateDen, 1);
-    EXPECT_EQ(header.timeBaseNum, 1);
-    EXPECT_EQ(header.timeBaseDen, 10);
-    EXPECT_EQ(header.bitrate, 100);
-    EXPECT_EQ(header.duration, 3000000);
-    EXPECT_EQ(header.audioTrackCount, 1u);
-    EXPECT_EQ(header.captionTrackCount, 0u);
-    EXPECT_EQ(header.videoTrackCount, 1u);
-    EXPECT_EQ(header.maxPacketSize, 673u);
-    EXPECT_EQ(header.audioChannels, 2);
-    EXPECT_EQ(header.audioSampleRate, 48000);
-    EXPECT_EQ(header.width, 32);
-    EXPECT_EQ(header.height, 24);
+    const TolvFileHeader &h = reader.header();
+    EXPECT_EQ(h.magic, "FWS ");
+    EXPECT_EQ(h.formatTag, "TOLV");
+    expectFields({{"file size", int64_t(reader.bytes().size()), 7333},
+                  {"version", h.version, 10},
+                  {"frame rate", h.frameRateNum, 10},
+                  {"frame rate denominator", h.frameRateDen, 1},
+                  {"time base", h.timeBaseNum, 1},
+                  {"time base denominator", h.timeBaseDen, 10},
+                  {"bit rate", h.bitrate, 100},
+                  {"duration", h.duration, 3000000},
+                  {"audio tracks", h.audioTrackCount, 1},
+                  {"caption tracks", h.captionTrackCount, 0},
+                  {"video tracks", h.videoTrackCount, 1},
+                  {"largest packet", h.maxPacketSize, 673},
+                  {"audio channels", h.audioChannels, 2},
+                  {"audio sample rate", h.audioSampleRate, 48000},
+                  {"width", h.width, 32},
+                  {"height", h.height, 24}});
 
     ASSERT_EQ(reader.audioTracks().size(), 1u);
     const TolvAudioTrack &audio = reader.audioTracks()[0];
     EXPECT_EQ(audio.name, "Tolv Audio Track 0");
-    EXPECT_EQ(audio.channels, 2);
-    EXPECT_EQ(audio.sampleRate, 48000);
-    EXPECT_EQ(audio.bitsPerSample, 16);
-    EXPECT_EQ(audio.dataSize, 6224u);
+    expectFields({{"audio track channels", audio.channels, 2},
+                  {"audio track sample rate", audio.sampleRate, 48000},
+                  {"audio track bits per sample", audio.bitsPerSample, 16},
+                  {"audio track data size", audio.dataSize, 6224}});
 
     ASSERT_EQ(reader.videoTracks().size(), 1u);
     const TolvVideoTrack &video = reader.videoTracks()[0];
     EXPECT_EQ(video.name, "Tolv Video Track 0");
-    EXPECT_EQ(video.width, 32);
-    EXPECT_EQ(video.height, 24);
-    EXPECT_EQ(video.timeBaseNum, 1);
-    EXPECT_EQ(video.timeBaseDen, 10);
-    EXPECT_EQ(video.bitrate, 100);
+    expectFields({{"video track width", video.width, 32},
+                  {"video track height", video.height, 24},
+                  {"video track time base", video.timeBaseNum, 1},
+                  {"video track time base denominator", video.timeBaseDen, 10},
+                  {"video track bit rate", video.bitrate, 100}});
 
     const std::vector<TolvPacket> &packets = reader.packets();
     ASSERT_EQ(packets.size(), 3u);
@@ -121,16 +119,17 @@ TEST_F(ReferenceFile, ItsAudioDecodesToItsTone)
     VorbisAudio audio;
     std::string error;
     ASSERT_TRUE(decodeVorbis(reader.audioTracks()[0].data, audio, error)) << error;
-    EXPECT_EQ(audio.channels, 2);
-    EXPECT_EQ(audio.sampleRate, 48000);
-    EXPECT_EQ(audio.frames(), 14400);
+    expectFields({{"channels", audio.channels, 2},
+                  {"sample rate", audio.sampleRate, 48000},
+                  {"sample frames", audio.frames(), 14400},
+                  {"pages", audio.pages, 3}});
     EXPECT_TRUE(audio.endOfStream);
-    EXPECT_EQ(audio.pages, 3);
     EXPECT_EQ(audio.vendor, "Xiph.Org libVorbis I 20200704 (Reducing Environment)");
     // A 440 Hz tone at an eighth of full scale, spread over both channels.
+    const std::vector<int16_t> samples = audio.toInt16();
     for (int channel = 0; channel < 2; ++channel) {
-        EXPECT_NEAR(amplitudeAt(audio, channel, 440.0), 0.0884, 0.005) << "channel " << channel;
-        EXPECT_LT(amplitudeAt(audio, channel, 880.0), 0.005) << "channel " << channel;
+        EXPECT_NEAR(amplitudeAt(samples, 2, channel, 48000, 440.0), 0.0884, 0.005) << "channel " << channel;
+        EXPECT_LT(amplitudeAt(samples, 2, channel, 48000, 880.0), 0.005) << "channel " << channel;
     }
 }
 

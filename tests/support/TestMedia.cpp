@@ -556,6 +556,20 @@ int patchAtoms(uint8_t *begin, uint8_t *end, const char from[4], const char to[4
 
 }  // namespace
 
+MovieRecipe movieOf(const VideoRecipe &video)
+{
+    MovieRecipe recipe;
+    recipe.video = video;
+    return recipe;
+}
+
+MovieRecipe movieOf(const VideoRecipe &video, const AudioRecipe &audio)
+{
+    MovieRecipe recipe = movieOf(video);
+    recipe.audio.push_back(audio);
+    return recipe;
+}
+
 testing::AssertionResult writeMovie(const std::string &path, const MovieRecipe &recipe)
 {
     const std::string error = writeMovieFile(path, recipe);
