@@ -101,6 +101,37 @@ std::string write(const std::string &path, const std::vector<PngFrame> &frames, 
 
 }  // namespace
 
+Movie writeRecipe(const TempDir &dir, const char *name, const testmedia::MovieRecipe &recipe)
+{
+    Movie m{dir.file(name)};
+    m.made = testmedia::writeMovie(m.path, recipe);
+    return m;
+}
+
+Movie withAudioAndVideo(const TempDir &dir)
+{
+    return writeRecipe(dir, "a.mov", testmedia::movieOf(testmedia::VideoRecipe{"png", 16, 8, 25, 1, 3, 0}, kStereoPcm));
+}
+
+Movie audioOnly(const TempDir &dir, const char *name)
+{
+    testmedia::MovieRecipe recipe;
+    recipe.audio.push_back(kStereoPcm);
+    return writeRecipe(dir, name, recipe);
+}
+
+Movie tooWide(const TempDir &dir, int width)
+{
+    return writeRecipe(dir, "wide.mov", testmedia::movieOf(testmedia::VideoRecipe{"png", width, 2, 25, 1, 1, 0}));
+}
+
+Movie garbage(const TempDir &dir)
+{
+    Movie m{dir.file("garbage.mov")};
+    m.made = testmedia::writeGarbageFile(m.path, 4096);
+    return m;
+}
+
 testing::AssertionResult writePngFrames(const std::string &path, const std::vector<PngFrame> &frames,
                                         int timeBaseNum, int timeBaseDen)
 {
