@@ -15,6 +15,7 @@
 #include "platform/common/FaultPoints.h"
 
 #include "ModalDialogRunner.h"
+#include "support/CapturingLog.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "support/Waiting.h"
@@ -116,19 +117,6 @@ private:
     bool openOnStop = false;
     bool opened = false;
     std::thread holder;
-};
-
-// Keeps the toolkit's own log messages (which would otherwise wait in a
-// message box at exit) for the test to read.
-class CapturingLog : public wxLog {
-public:
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString &message, const wxLogRecordInfo &) override
-    {
-        messages.push_back(message);
-    }
 };
 
 class ControllerFixture : public testing::Test {

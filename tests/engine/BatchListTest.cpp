@@ -3,6 +3,7 @@
 #include "engine/BatchList.h"
 
 #include "CommaLocale.h"
+#include "support/CapturingLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -170,18 +171,6 @@ void expectSameJob(const BatchJob &actual, const BatchJob &expected)
     EXPECT_EQ(ao.rescaleWidth, eo.rescaleWidth);
     EXPECT_EQ(ao.rescaleHeight, eo.rescaleHeight);
 }
-
-// Collects what the toolkit's log is given.
-class CapturingLog : public wxLog {
-public:
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString &message, const wxLogRecordInfo &) override
-    {
-        messages.push_back(message);
-    }
-};
 
 constexpr uid_t kOrdinaryUser = 65534;  // "nobody"
 constexpr gid_t kOrdinaryGroup = 65534;
