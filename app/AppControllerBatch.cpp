@@ -148,15 +148,7 @@ void AppController::clearBatch()
 
 void AppController::removeMovies()
 {
-    wxDataViewItemArray selection;
-    batchView->GetSelections(selection);
-    for (const wxDataViewItem &item : selection) {
-        if (BatchJob *job = reinterpret_cast<BatchJob *>(batchView->GetItemData(item))) {
-            delete job;
-            batchView->SetItemData(item, 0);
-        }
-        batchView->DeleteItem(static_cast<unsigned>(batchView->ItemToRow(item)));
-    }
+    batchView->removeSelectedJobs();
 }
 
 void AppController::addJob(BatchJob *job)

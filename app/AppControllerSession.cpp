@@ -164,12 +164,7 @@ void AppController::showAbout()
 
 void AppController::configMovie()
 {
-    if (!batchView)
-        return;
-    wxDataViewItemArray selection;
-    if (batchView->GetSelections(selection) == 0)
-        return;
-    const BatchJob *job = reinterpret_cast<BatchJob *>(batchView->GetItemData(selection[0]));
+    const BatchJob *job = batchView ? batchView->firstSelectedJob() : nullptr;
     if (!job)
         return;
     showModalOnce(new MovieConfigDlg(job->options, topWindow(), dialogId, _("Movie Config"),

@@ -148,21 +148,49 @@ void BatchView::addJob(BatchJob *job)
     Refresh();
 }
 
+BatchJob *BatchView::jobOf(const wxDataViewItem &item) const
+{
+    if (!item.IsOk())
+        return nullptr;
+    return reinterpret_cast<BatchJob *>(GetItemData(item));
+}
+
 BatchJob *BatchView::jobAt(unsigned row) const
 {
-    return reinterpret_cast<BatchJob *>(GetItemData(RowToItem(static_cast<int>(row))));
+    return jobOf(RowToItem(static_cast<int>(row)));
+}
+
+BatchJob *BatchView::firstSelectedJob() const
+{
+    wxDataViewItemArray selection;
+    if (GetSelections(selection) == 0)
+        return nullptr;
+    return jobOf(selection[0]);
+}
+
+void BatchView::deleteJobOf(const wxDataViewItem &item)
+{
+    if (BatchJob *job = jobOf(item)) {
+        delete job;
+        SetItemData(item, 0);
+    }
 }
 
 void BatchView::deleteAllJobs()
 {
-    for (int row = 0; row < GetItemCount(); ++row) {
-        const wxDataViewItem item = RowToItem(row);
-        if (BatchJob *job = reinterpret_cast<BatchJob *>(GetItemData(item))) {
-            delete job;
-            SetItemData(item, 0);
-        }
-    }
+    for (int row = 0; row < GetItemCount(); ++row)
+        deleteJobOf(RowToItem(row));
     DeleteAllItems();
+}
+
+void BatchView::removeSelectedJobs()
+{
+    wxDataViewItemArray selection;
+    GetSelections(selection);
+    for (const wxDataViewItem &item : selection) {
+        deleteJobOf(item);
+        DeleteItem(static_cast<unsigned>(ItemToRow(item)));
+    }
 }
 
 void BatchView::clearSelection()
@@ -194,10 +222,7 @@ void BatchView::onColumnHeaderClick(wxDataViewEvent &event)
 
 void BatchView::onItemActivated(wxDataViewEvent &event)
 {
-    const wxDataViewItem item = event.GetItem();
-    if (!item.IsOk())
-        return;
-    BatchJob *job = reinterpret_cast<BatchJob *>(GetItemData(item));
+    const BatchJob *job = jobOf(event.GetItem());
     if (!job)
         return;
 
