@@ -6,6 +6,7 @@
 #include "app/AboutDlg.h"
 #include "app/AppPrefs.h"
 #include "app/BatchView.h"
+#include "app/DialogScaffold.h"
 #include "app/LogView.h"
 #include "app/MovieConfigDlg.h"
 #include "app/PrefsDlg.h"
@@ -26,10 +27,6 @@
 
 namespace {
 
-const wxWindowID dialogId = 10000;
-const wxSize dialogSize(400, 300);
-const long dialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
-
 const char *const manualFileName = "TolvEncoderManual.pdf";
 const char *const manualOpenFailed =
     "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?";
@@ -44,14 +41,6 @@ int rowCount(const BatchView *batchView)
 int selectedRowCount(const BatchView *batchView)
 {
     return batchView ? batchView->GetSelectedItemsCount() : 0;
-}
-
-// Shows a dialog modally over the main window and destroys it afterwards;
-// the dialogs write what they change themselves.
-void showModalOnce(wxDialog *dialog)
-{
-    dialog->ShowModal();
-    dialog->Destroy();
 }
 
 wxWindow *topWindow()
@@ -152,14 +141,12 @@ void AppController::stopSession()
 
 void AppController::showPreferences()
 {
-    showModalOnce(new PrefsDlg(topWindow(), dialogId, _("Preferences"), wxDefaultPosition,
-                               dialogSize, dialogStyle));
+    showDialogOnce<PrefsDlg>(topWindow(), _("Preferences"));
 }
 
 void AppController::showAbout()
 {
-    showModalOnce(new AboutDlg(topWindow(), dialogId, _("About"), wxDefaultPosition, dialogSize,
-                               dialogStyle));
+    showDialogOnce<AboutDlg>(topWindow(), _("About"));
 }
 
 void AppController::configMovie()
@@ -167,8 +154,7 @@ void AppController::configMovie()
     const BatchJob *job = batchView ? batchView->firstSelectedJob() : nullptr;
     if (!job)
         return;
-    showModalOnce(new MovieConfigDlg(job->options, topWindow(), dialogId, _("Movie Config"),
-                                     wxDefaultPosition, dialogSize, dialogStyle));
+    showDialogOnce<MovieConfigDlg>(topWindow(), _("Movie Config"), job->options);
 }
 
 void AppController::openManual()

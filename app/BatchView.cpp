@@ -1,5 +1,6 @@
 #include "app/BatchView.h"
 
+#include "app/DialogScaffold.h"
 #include "app/MovieConfigDlg.h"
 #include "engine/JobRecords.h"
 #include "platform/appkit/CocoaHelpers.h"
@@ -14,8 +15,6 @@
 namespace {
 
 const long batchViewStyle = wxDV_MULTIPLE | wxDV_ROW_LINES | wxBORDER_NONE;
-const long movieConfigStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
-const wxWindowID movieConfigId = 10000;
 
 const char *const notAvailable = "NA";
 const uint64_t oneGiB = 1073741824;
@@ -225,11 +224,7 @@ void BatchView::onItemActivated(wxDataViewEvent &event)
     const BatchJob *job = jobOf(event.GetItem());
     if (!job)
         return;
-
-    auto *dialog = new MovieConfigDlg(job->options, this, movieConfigId, _("Movie Config"),
-                                      wxDefaultPosition, wxSize(400, 300), movieConfigStyle);
-    dialog->ShowModal();
-    dialog->Destroy();
+    showDialogOnce<MovieConfigDlg>(this, _("Movie Config"), job->options);
     event.Skip();
 }
 

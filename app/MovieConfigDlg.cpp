@@ -1,6 +1,7 @@
 #include "app/MovieConfigDlg.h"
 
 #include "app/DialogKeys.h"
+#include "app/DialogScaffold.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -197,15 +198,11 @@ MovieConfigDlg::MovieConfigDlg(std::shared_ptr<encodeOptions> options, wxWindow 
 bool MovieConfigDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
                             const wxPoint &pos, const wxSize &size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    createControls();
-    widenLabelsToFit(this);
-    closeOnEscape(this);
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return createDialog(*this, parent, id, caption, pos, size, style, [this] {
+        createControls();
+        widenLabelsToFit(this);
+        closeOnEscape(this);
+    });
 }
 
 void MovieConfigDlg::createControls()
@@ -315,9 +312,7 @@ void MovieConfigDlg::createControls()
 
     auto *buttonRow = new wxBoxSizer(wxHORIZONTAL);
     dialogSizer->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
-    auto *apply = new wxButton(this, ID_APPLY, _("Apply"), wxDefaultPosition, wxDefaultSize, 0);
-    apply->SetDefault();
-    addToRow(buttonRow, apply);
+    addToRow(buttonRow, makeDefaultButton(this, ID_APPLY, _("Apply")));
 }
 
 bool MovieConfigDlg::showToolTips()
@@ -353,9 +348,7 @@ void MovieConfigDlg::onInitDialog(wxInitDialogEvent &event)
     control<wxSpinCtrl>(ID_RESCALE_WIDTH)->SetValue(options->rescaleWidth);
     control<wxSpinCtrl>(ID_RESCALE_HEIGHT)->SetValue(options->rescaleHeight);
 
-    auto *apply = control<wxButton>(ID_APPLY);
-    apply->SetFocus();
-    apply->SetDefault();
+    focusDefaultButton(*this, ID_APPLY);
     event.Skip();
 }
 
@@ -376,7 +369,5 @@ void MovieConfigDlg::onApplyClick(wxCommandEvent &event)
         textToRescaleAlgorithm(control<wxChoice>(ID_RESCALE_ALGORITHM)->GetStringSelection());
     options->rescaleWidth = control<wxSpinCtrl>(ID_RESCALE_WIDTH)->GetValue();
     options->rescaleHeight = control<wxSpinCtrl>(ID_RESCALE_HEIGHT)->GetValue();
-
-    EndModal(wxID_OK);
-    event.Skip();
+    endModalWithOk(*this, event);
 }

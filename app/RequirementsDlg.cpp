@@ -1,6 +1,7 @@
 #include "app/RequirementsDlg.h"
 
 #include "app/AppPrefs.h"
+#include "app/DialogScaffold.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -36,13 +37,7 @@ RequirementsDlg::RequirementsDlg(wxWindow *parent, wxWindowID id, const wxString
 bool RequirementsDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
                              const wxPoint &pos, const wxSize &size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    createControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return createDialog(*this, parent, id, caption, pos, size, style, [this] { createControls(); });
 }
 
 void RequirementsDlg::createControls()
@@ -71,9 +66,7 @@ void RequirementsDlg::createControls()
     add(new wxHyperlinkCtrl(this, ID_QUICKTIME_LINK, wxGetTranslation(quickTimeAddress),
                             quickTimeAddress, wxDefaultPosition, wxDefaultSize, linkStyle));
 
-    auto *ok = new wxButton(this, ID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0);
-    ok->SetDefault();
-    add(ok);
+    add(makeDefaultButton(this, ID_OK, _("OK")));
 
     auto *dontShow = new wxCheckBox(this, ID_DONT_SHOW, _("Don't show this again"),
                                     wxDefaultPosition, wxDefaultSize, 0);
@@ -98,17 +91,13 @@ wxIcon RequirementsDlg::getIconResource(const wxString &)
 
 void RequirementsDlg::onInitDialog(wxInitDialogEvent &event)
 {
-    if (auto *ok = dynamic_cast<wxButton *>(FindWindow(ID_OK))) {
-        ok->SetFocus();
-        ok->SetDefault();
-    }
+    focusDefaultButton(*this, ID_OK);
     event.Skip();
 }
 
 void RequirementsDlg::onOkClick(wxCommandEvent &event)
 {
-    EndModal(wxID_OK);
-    event.Skip();
+    endModalWithOk(*this, event);
 }
 
 void RequirementsDlg::onDontShowClick(wxCommandEvent &event)

@@ -1,0 +1,44 @@
+// What the program's dialogs share: how each comes into being, its default
+// button, the OK that ends it, and how the program opens one.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include <functional>
+#include <utility>
+
+class wxButton;
+
+// Creates the toolkit's dialog with the window name "dialog" and its
+// controls' events kept inside it, lets buildControls fill it, then sizes it
+// to what its sizer asks (the size passed is only where it starts) and
+// centres it. Always true.
+bool createDialog(wxDialog &dialog, wxWindow *parent, wxWindowID id, const wxString &caption,
+                  const wxPoint &pos, const wxSize &size, long style,
+                  const std::function<void()> &buildControls);
+
+// A button that is its dialog's default from the start.
+wxButton *makeDefaultButton(wxWindow *parent, wxWindowID id, const wxString &label);
+
+// As the dialog opens: the button gets the keyboard focus and is the default.
+void focusDefaultButton(wxDialog &dialog, wxWindowID buttonId);
+
+// Ends the modal dialog with wxID_OK and lets the event go on.
+void endModalWithOk(wxDialog &dialog, wxCommandEvent &event);
+
+// Opens a dialog of the program as every caller does: over the parent, with
+// id 10000, a starting size of 400 x 300 and a caption bar with a close box;
+// modal, its result unused, and destroyed afterwards. The dialog writes what
+// it changes itself. Arguments that the dialog takes before its parent come
+// last.
+template <class Dialog, class... Leading>
+void showDialogOnce(wxWindow *parent, const wxString &caption, Leading &&...leading)
+{
+    const wxWindowID dialogId = 10000;
+    const wxSize startingSize(400, 300);
+    const long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
+    auto *dialog = new Dialog(std::forward<Leading>(leading)..., parent, dialogId, caption,
+                              wxDefaultPosition, startingSize, style);
+    dialog->ShowModal();
+    dialog->Destroy();
+}
