@@ -117,20 +117,11 @@ void AboutDlg::createControls()
     auto *textColumn = new wxBoxSizer(wxVERTICAL);
     row->Add(textColumn, 0, wxEXPAND | wxALL, 5);
 
-    addToTextColumn(textColumn,
-                    new wxStaticText(this, wxID_STATIC,
-                                     wxGetTranslation(wxString(versionLine) + "\n" + copyrightLine),
-                                     wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE));
-    addToTextColumn(textColumn,
-                    new wxHyperlinkCtrl(this, ID_WEB_LINK, wxGetTranslation(makerHost),
-                                        makerWebAddress, wxDefaultPosition, wxDefaultSize,
-                                        wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxBORDER_NONE));
-    addToTextColumn(textColumn, new wxStaticText(this, wxID_STATIC,
-                                                 wxGetTranslation(programCredits()),
-                                                 wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE));
-    addToTextColumn(textColumn, new wxStaticText(this, wxID_STATIC,
-                                                 wxGetTranslation(codecCredits()),
-                                                 wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE));
+    addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(wxString(versionLine) +
+                                                                      "\n" + copyrightLine)));
+    addToTextColumn(textColumn, makeLink(this, ID_WEB_LINK, makerHost, makerWebAddress));
+    addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(programCredits())));
+    addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(codecCredits())));
     // Takes any extra height, so the button stays at the bottom.
     textColumn->Add(5, 5, 1, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 

@@ -1,7 +1,9 @@
 #include "app/DialogScaffold.h"
 
 #include <wx/button.h>
+#include <wx/hyperlink.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 bool createDialog(wxDialog &dialog, wxWindow *parent, wxWindowID id, const wxString &caption,
                   const wxPoint &pos, const wxSize &size, long style,
@@ -21,6 +23,19 @@ wxButton *makeDefaultButton(wxWindow *parent, wxWindowID id, const wxString &lab
     auto *button = new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0);
     button->SetDefault();
     return button;
+}
+
+wxStaticText *makeCentredText(wxWindow *parent, const wxString &text)
+{
+    return new wxStaticText(parent, wxID_STATIC, text, wxDefaultPosition, wxDefaultSize,
+                            wxALIGN_CENTRE);
+}
+
+wxHyperlinkCtrl *makeLink(wxWindow *parent, wxWindowID id, const wxString &label,
+                          const wxString &address)
+{
+    return new wxHyperlinkCtrl(parent, id, wxGetTranslation(label), address, wxDefaultPosition,
+                               wxDefaultSize, wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxBORDER_NONE);
 }
 
 void focusDefaultButton(wxDialog &dialog, wxWindowID buttonId)

@@ -8,6 +8,8 @@
 #include <utility>
 
 class wxButton;
+class wxHyperlinkCtrl;
+class wxStaticText;
 
 // Creates the toolkit's dialog with the window name "dialog" and its
 // controls' events kept inside it, lets buildControls fill it, then sizes it
@@ -19,6 +21,14 @@ bool createDialog(wxDialog &dialog, wxWindow *parent, wxWindowID id, const wxStr
 
 // A button that is its dialog's default from the start.
 wxButton *makeDefaultButton(wxWindow *parent, wxWindowID id, const wxString &label);
+
+// A text of one or more lines, each centred.
+wxStaticText *makeCentredText(wxWindow *parent, const wxString &text);
+
+// A link that opens the address in the default browser, in the toolkit's
+// default style; its label passes through the translation lookup.
+wxHyperlinkCtrl *makeLink(wxWindow *parent, wxWindowID id, const wxString &label,
+                          const wxString &address);
 
 // As the dialog opens: the button gets the keyboard focus and is the default.
 void focusDefaultButton(wxDialog &dialog, wxWindowID buttonId);

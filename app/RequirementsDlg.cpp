@@ -14,12 +14,6 @@ const char *const RequirementsDlg::codecPackAddress =
 const char *const RequirementsDlg::quickTimeAddress =
     "https://www.fenwright-software.example/requirements/quicktime";
 
-namespace {
-
-const long linkStyle = wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxBORDER_NONE;
-
-}  // namespace
-
 wxIMPLEMENT_DYNAMIC_CLASS(RequirementsDlg, wxDialog);
 
 wxBEGIN_EVENT_TABLE(RequirementsDlg, wxDialog)
@@ -47,10 +41,7 @@ void RequirementsDlg::createControls()
     const auto add = [sizer](wxWindow *window) {
         sizer->Add(window, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     };
-    const auto text = [this](const wxString &label) {
-        return new wxStaticText(this, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize,
-                                wxALIGN_CENTRE);
-    };
+    const auto text = [this](const wxString &label) { return makeCentredText(this, label); };
 
     add(text(_("Tolv Encoder relies on DirectShow or QuickTime to import\nmovies for "
                "transcoding to the Tolv format.")));
@@ -58,13 +49,11 @@ void RequirementsDlg::createControls()
                "installed as the framework doesn't support many formats\nas-is. We "
                "recommend the basic 'K-Lite Codec Pack'. The latest\nversion can be "
                "downloaded via the URL provided below:")));
-    add(new wxHyperlinkCtrl(this, ID_CODEC_PACK_LINK, wxGetTranslation(codecPackAddress),
-                            codecPackAddress, wxDefaultPosition, wxDefaultSize, linkStyle));
+    add(makeLink(this, ID_CODEC_PACK_LINK, codecPackAddress, codecPackAddress));
     add(text(_("For QuickTime import, you'll first need to install it. This can\nbe "
                "achieved by downloading the QuickTime redistributable\nfrom Apple. The "
                "latest version can be downloaded via the\nURL provided below:")));
-    add(new wxHyperlinkCtrl(this, ID_QUICKTIME_LINK, wxGetTranslation(quickTimeAddress),
-                            quickTimeAddress, wxDefaultPosition, wxDefaultSize, linkStyle));
+    add(makeLink(this, ID_QUICKTIME_LINK, quickTimeAddress, quickTimeAddress));
 
     add(makeDefaultButton(this, ID_OK, _("OK")));
 
