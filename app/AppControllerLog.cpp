@@ -1,5 +1,6 @@
 // The controller's log routing: where the session's log lines land and
-// whether the "Log" page comes to the front for them.
+// whether the "Log" page comes to the front for them; and the Clear Log
+// command.
 #include "app/AppController.h"
 
 #include "app/LogView.h"
@@ -59,4 +60,10 @@ void AppController::logNote(const wxString &message, bool show)
         showLogPage();
     if (logView)
         logView->logNote(message);
+}
+
+void AppController::clearLog()
+{
+    if (logView)
+        logView->clear();
 }
