@@ -18,6 +18,17 @@ void selectPage(wxNotebook *notebook, size_t page)
         notebook->SetSelection(page);
 }
 
+// With show set, the "Log" page comes to the front first; a controller
+// without a log view drops the line.
+void logTo(AppController &controller, void (LogView::*append)(const wxString &),
+           const wxString &message, bool show)
+{
+    if (show)
+        controller.showLogPage();
+    if (controller.logView)
+        (controller.logView->*append)(message);
+}
+
 }  // namespace
 
 void AppController::showBatchPage()
@@ -32,34 +43,22 @@ void AppController::showLogPage()
 
 void AppController::logError(const wxString &message, bool show)
 {
-    if (show)
-        showLogPage();
-    if (logView)
-        logView->logError(message);
+    logTo(*this, &LogView::logError, message, show);
 }
 
 void AppController::logInfo(const wxString &message, bool show)
 {
-    if (show)
-        showLogPage();
-    if (logView)
-        logView->logInfo(message);
+    logTo(*this, &LogView::logInfo, message, show);
 }
 
 void AppController::logWarning(const wxString &message, bool show)
 {
-    if (show)
-        showLogPage();
-    if (logView)
-        logView->logWarning(message);
+    logTo(*this, &LogView::logWarning, message, show);
 }
 
 void AppController::logNote(const wxString &message, bool show)
 {
-    if (show)
-        showLogPage();
-    if (logView)
-        logView->logNote(message);
+    logTo(*this, &LogView::logNote, message, show);
 }
 
 void AppController::clearLog()
