@@ -92,6 +92,20 @@ void addBoxToRow(wxSizer *row, wxSizer *box)
     row->Add(box, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 }
 
+// A preview with its switch below it, switched on.
+void addPreviewColumn(wxSizer *previewSizer, wxWindow *previewBox, int viewId, int switchId,
+                      const wxString &switchLabel, const wxString &switchToolTip)
+{
+    auto *column = new wxBoxSizer(wxVERTICAL);
+    previewSizer->Add(column, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    column->Add(new FrameView(previewBox, viewId, wxDefaultPosition, previewSize, wxBORDER_SUNKEN, "FrameView"), 0,
+                wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    auto *previewSwitch = new wxCheckBox(previewBox, switchId, switchLabel);
+    previewSwitch->SetValue(true);
+    previewSwitch->SetToolTip(switchToolTip);
+    column->Add(previewSwitch, 0, wxALL, 5);
+}
+
 template <class Window>
 Window *findWindow(wxWindow *root, int id)
 {
@@ -205,26 +219,11 @@ void frame::createControlTree(wxPanel *panel)
     auto *previewSizer = new wxStaticBoxSizer(previewBox, wxHORIZONTAL);
     addBoxToRow(previewRow, previewSizer);
 
-    auto *originalColumn = new wxBoxSizer(wxVERTICAL);
     previewSizer->AddStretchSpacer();
-    previewSizer->Add(originalColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    originalColumn->Add(new FrameView(previewBox, ID_ORIGINAL_VIEW, wxDefaultPosition, previewSize,
-                                      wxBORDER_SUNKEN, "FrameView"),
-                        0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    auto *showOriginal = new wxCheckBox(previewBox, ID_SHOW_ORIGINAL, _("Show Original Frame"));
-    showOriginal->SetValue(true);
-    showOriginal->SetToolTip(_("Show the original frame from the input movie."));
-    originalColumn->Add(showOriginal, 0, wxALL, 5);
-
-    auto *compressedColumn = new wxBoxSizer(wxVERTICAL);
-    previewSizer->Add(compressedColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    compressedColumn->Add(new FrameView(previewBox, ID_COMPRESSED_VIEW, wxDefaultPosition, previewSize,
-                                        wxBORDER_SUNKEN, "FrameView"),
-                          0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    auto *showCompressed = new wxCheckBox(previewBox, ID_SHOW_COMPRESSED, _("Show Tolv Frame"));
-    showCompressed->SetValue(true);
-    showCompressed->SetToolTip(_("Show the current compressed Tolv frame from the output movie."));
-    compressedColumn->Add(showCompressed, 0, wxALL, 5);
+    addPreviewColumn(previewSizer, previewBox, ID_ORIGINAL_VIEW, ID_SHOW_ORIGINAL, _("Show Original Frame"),
+                     _("Show the original frame from the input movie."));
+    addPreviewColumn(previewSizer, previewBox, ID_COMPRESSED_VIEW, ID_SHOW_COMPRESSED, _("Show Tolv Frame"),
+                     _("Show the current compressed Tolv frame from the output movie."));
     previewSizer->AddStretchSpacer();
 
     auto *notebookColumn = new wxBoxSizer(wxVERTICAL);
