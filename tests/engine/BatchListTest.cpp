@@ -4,6 +4,7 @@
 
 #include "CommaLocale.h"
 #include "support/CapturingLog.h"
+#include "support/NewJobOptions.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -73,17 +74,7 @@ std::unique_ptr<BatchJob> exampleJob(const wxString &moviePath = "/movies/clip.m
     video.type = "h264";
     info.videoTracks.push_back(video);
 
-    encodeOptions &options = *job->options;
-    options.path = outputPath;
-    options.channels = 2;
-    options.sampleRate = 48000;
-    options.audioQuality = 0.5f;
-    options.bitrate = 5000;
-    options.quality = 0;
-    options.rescale = false;
-    options.rescaleAlg = 1;
-    options.rescaleWidth = 1280;
-    options.rescaleHeight = 720;
+    *job->options = newJobOptions(outputPath, 1280, 720);
     return job;
 }
 
