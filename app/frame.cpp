@@ -82,14 +82,13 @@ wxMenu *makeMenu(std::initializer_list<MenuEntry> entries)
 // font) makes the window wider than the controls need: the rows and their
 // boxes then take the whole width, as the notebook does, with their controls
 // kept in the middle, so the boxes still line up in one column.
-void addBoxRow(wxSizer *topColumn, wxSizer *row)
+wxStaticBoxSizer *addBoxRow(wxSizer *topColumn, wxWindow *panel, const wxString &title)
 {
+    auto *row = new wxBoxSizer(wxHORIZONTAL);
     topColumn->Add(row, 0, wxEXPAND | wxALL, 5);
-}
-
-void addBoxToRow(wxSizer *row, wxSizer *box)
-{
+    auto *box = new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, title), wxHORIZONTAL);
     row->Add(box, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    return box;
 }
 
 // A preview with its switch below it, switched on.
@@ -213,11 +212,8 @@ void frame::createControlTree(wxPanel *panel)
     importerChoice->SetToolTip(_("Select the external framework to use for importing movies."));
     importerRow->Add(importerChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    auto *previewRow = new wxBoxSizer(wxHORIZONTAL);
-    addBoxRow(topColumn, previewRow);
-    auto *previewBox = new wxStaticBox(panel, wxID_ANY, _("Preview"));
-    auto *previewSizer = new wxStaticBoxSizer(previewBox, wxHORIZONTAL);
-    addBoxToRow(previewRow, previewSizer);
+    wxStaticBoxSizer *previewSizer = addBoxRow(topColumn, panel, _("Preview"));
+    wxStaticBox *previewBox = previewSizer->GetStaticBox();
 
     previewSizer->AddStretchSpacer();
     addPreviewColumn(previewSizer, previewBox, ID_ORIGINAL_VIEW, ID_SHOW_ORIGINAL, _("Show Original Frame"),
@@ -239,11 +235,8 @@ void frame::createControlTree(wxPanel *panel)
                       _("Log"), false);
     notebookRow->Add(notebook, 1, wxALIGN_CENTER_VERTICAL | wxALL, 0);
 
-    auto *sessionRow = new wxBoxSizer(wxHORIZONTAL);
-    addBoxRow(topColumn, sessionRow);
-    auto *sessionBox = new wxStaticBox(panel, wxID_ANY, _("Session"));
-    auto *sessionSizer = new wxStaticBoxSizer(sessionBox, wxHORIZONTAL);
-    addBoxToRow(sessionRow, sessionSizer);
+    wxStaticBoxSizer *sessionSizer = addBoxRow(topColumn, panel, _("Session"));
+    wxStaticBox *sessionBox = sessionSizer->GetStaticBox();
     sessionSizer->AddStretchSpacer();
 
     const struct {
