@@ -51,3 +51,13 @@ void endModalWithOk(wxDialog &dialog, wxCommandEvent &event)
     dialog.EndModal(wxID_OK);
     event.Skip();
 }
+
+void closeOnEscape(wxDialog *dialog)
+{
+    dialog->Bind(wxEVT_CHAR_HOOK, [dialog](wxKeyEvent &event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            dialog->Close();
+        else
+            event.Skip();
+    });
+}

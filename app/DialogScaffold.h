@@ -1,5 +1,5 @@
 // What the program's dialogs share: how each comes into being, its default
-// button, the OK that ends it, and how the program opens one.
+// button, the keys and the OK that end it, and how the program opens one.
 #pragma once
 
 #include <wx/dialog.h>
@@ -35,6 +35,10 @@ void focusDefaultButton(wxDialog &dialog, wxWindowID buttonId);
 
 // Ends the modal dialog with wxID_OK and lets the event go on.
 void endModalWithOk(wxDialog &dialog, wxCommandEvent &event);
+
+// Escape closes the dialog exactly as its close box does (a close request),
+// also for a dialog that has no Cancel button for the toolkit to press.
+void closeOnEscape(wxDialog *dialog);
 
 // Opens a dialog of the program as every caller does: over the parent, with
 // id 10000, a starting size of 400 x 300 and a caption bar with a close box;

@@ -1,6 +1,5 @@
 #include "app/MovieConfigDlg.h"
 
-#include "app/DialogKeys.h"
 #include "app/DialogScaffold.h"
 
 #include <wx/button.h>

@@ -1,7 +1,6 @@
 #include "app/PrefsDlg.h"
 
 #include "app/AppPrefs.h"
-#include "app/DialogKeys.h"
 #include "app/DialogScaffold.h"
 
 #include <wx/checkbox.h>
