@@ -11,9 +11,9 @@
 
 #include "ControllerTestBase.h"
 #include "ModalDialogRunner.h"
-#include "PreviewAccess.h"
 #include "PreviewGate.h"
 #include "support/CapturingLog.h"
+#include "support/PreviewAccess.h"
 #include "support/Waiting.h"
 #include "WxStringPrinter.h"
 #include "WxTestSupport.h"

@@ -16,7 +16,7 @@
 
 #include "ControllerTestBase.h"
 #include "ModalDialogRunner.h"
-#include "PreviewAccess.h"
+#include "support/PreviewAccess.h"
 #include "ToolbarArrangements.h"
 #include "WxStringPrinter.h"
 #include "WxTestSupport.h"
