@@ -22,10 +22,7 @@
 
 namespace {
 
-using testmedia::AudioRecipe;
-using testmedia::MovieRecipe;
-using testmedia::movieOf;
-using testmedia::VideoRecipe;
+using namespace testmedia;
 
 constexpr int kRate = 48000;
 
