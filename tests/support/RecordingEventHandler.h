@@ -60,3 +60,17 @@ public:
     // test can act at the moment a given event is posted.
     std::function<void(const PostedEvent &)> onPosted;
 };
+
+// Records like its base, and lets a test act on the posting thread (the
+// worker's, in a session) at the moment a given event is posted.
+class ObservingEventHandler : public RecordingEventHandler {
+public:
+    void QueueEvent(wxEvent *event) override
+    {
+        RecordingEventHandler::QueueEvent(event);
+        if (onPosted)
+            onPosted(posted.back());
+    }
+
+    std::function<void(const PostedEvent &)> onPosted;
+};
