@@ -89,7 +89,7 @@ protected:
     PictureView *compressed = nullptr;
     TempDir dir;
     std::string output = dir.file("movie.tvc");
-    std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
+    std::shared_ptr<ObservingEventHandler> events = std::make_shared<ObservingEventHandler>();
     std::shared_ptr<EventHandler> workerHandler = events;
     std::shared_ptr<ScriptedDecoder> decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
     std::shared_ptr<ffmpegMovieInfo> info = std::make_shared<ffmpegMovieInfo>();

@@ -37,7 +37,7 @@ namespace {
 constexpr int kFrames = 16;
 constexpr int kFrameSeconds = 10000000 / 25;
 
-using SetUp = std::function<void(ScriptedDecoder &, std::atomic<bool> &stop, RecordingEventHandler &)>;
+using SetUp = std::function<void(ScriptedDecoder &, std::atomic<bool> &stop, ObservingEventHandler &)>;
 
 // What the scenario makes of the movie, frame by frame.
 struct Expected {
@@ -117,7 +117,7 @@ protected:
         choosePipelineSizing(PipelineSizing{encodeAside, encodeAside ? 3 : 1});
         faults::disarmAll();
         const std::string output = dir.file(name);
-        auto events = std::make_shared<RecordingEventHandler>();
+        auto events = std::make_shared<ObservingEventHandler>();
         std::shared_ptr<EventHandler> workerHandler = events;
         auto decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
         decoder->audio = scenario.audio;
@@ -222,7 +222,7 @@ TEST_P(TranscoderPipeline, PostsAndWritesWhatFrameByFrameDoes)
 // Stops the session when the given event is posted for the n-th time.
 auto stopAtEvent(wxEventType type, size_t n)
 {
-    return [type, n](ScriptedDecoder &, std::atomic<bool> &stop, RecordingEventHandler &events) {
+    return [type, n](ScriptedDecoder &, std::atomic<bool> &stop, ObservingEventHandler &events) {
         events.onPosted = [&stop, &events, type, n](const PostedEvent &event) {
             if (event.type == type && events.count(type) == n)
                 stop = true;
@@ -232,7 +232,7 @@ auto stopAtEvent(wxEventType type, size_t n)
 
 auto armFault(const char *point, int skip)
 {
-    return [point, skip](ScriptedDecoder &, std::atomic<bool> &, RecordingEventHandler &) { faults::arm(point, skip); };
+    return [point, skip](ScriptedDecoder &, std::atomic<bool> &, ObservingEventHandler &) { faults::arm(point, skip); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"FastQualitySameEventsAndPackets", {}, 0, true, true, 25, nullptr, false, false},
         // The frames of the movie change size in the middle.
         Scenario{"FramesOfAnotherSize", {}, 1, true, false, 25,
-                 [](ScriptedDecoder &decoder, std::atomic<bool> &, RecordingEventHandler &) {
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
                      for (int i = 6; i < 9; ++i)
                          decoder.frames[size_t(i)] = scriptedFrame(80, 48, i, int64_t(i) * kFrameSeconds);
                  }},
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"StopAtAProgressEvent", {Transcoder::kStopped, 0, 4}, 1, false, false, 25,
                  stopAtEvent(EVT_TRACK_PROGRESS, 4)},
         Scenario{"StopBeforeTheImporterReadsAFrame", {Transcoder::kStopped, 0, 7}, 1, true, true, 25,
-                 [](ScriptedDecoder &decoder, std::atomic<bool> &stop, RecordingEventHandler &) {
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &stop, ObservingEventHandler &) {
                      auto counted = decoder.beforeFrame;
                      decoder.beforeFrame = [counted, &stop](size_t index) {
                          counted(index);
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The importer fails to read after ten frames: its line follows the
         // tenth frame's events.
         Scenario{"ImporterFailsInTheMiddle", {Transcoder::kDecodeVideoFailed, 2, 10}, 1, true, true, 25,
-                 [](ScriptedDecoder &decoder, std::atomic<bool> &, RecordingEventHandler &) {
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
                      decoder.frames.resize(10);
                      decoder.videoResult = -11006;
                  }},
@@ -281,12 +281,12 @@ INSTANTIATE_TEST_SUITE_P(
         // time base: the codec can't encode the frame.
         Scenario{"FrameThatCannotBeEncoded", {Transcoder::kWriteFileFailed, 2, kFrames - 1}, 1, false, true,
                  1000000000,
-                 [](ScriptedDecoder &decoder, std::atomic<bool> &, RecordingEventHandler &) {
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
                      decoder.frames[5].time = std::numeric_limits<int64_t>::max() / 2;
                  }},
         // A time that 100-ns ticks can't hold ends the pass: the job is invalid.
         Scenario{"TimeBeyondTicks", {Transcoder::kInvalidJob, 1, 5}, 1, false, true, 25,
-                 [](ScriptedDecoder &decoder, std::atomic<bool> &, RecordingEventHandler &) {
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
                      decoder.frames[5].time = std::numeric_limits<int64_t>::max();
                  }},
         Scenario{"DiskFullInTheMiddle", {Transcoder::kWriteFileFailed, Expected::kSome}, 1, true, false, 25, nullptr,

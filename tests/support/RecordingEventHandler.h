@@ -23,8 +23,6 @@ public:
         posted.push_back({event->GetEventType(), command ? std::string(command->GetString().utf8_str()) : std::string(),
                           command ? command->GetInt() : 0});
         delete event;
-        if (onPosted)
-            onPosted(posted.back());
     }
 
     // The texts of the events of one type, in posting order.
@@ -56,9 +54,6 @@ public:
     }
 
     std::vector<PostedEvent> posted;
-    // Called on the posting thread after each event is recorded, so that a
-    // test can act at the moment a given event is posted.
-    std::function<void(const PostedEvent &)> onPosted;
 };
 
 // Records like its base, and lets a test act on the posting thread (the
