@@ -14,12 +14,12 @@
 #include "platform/appkit/PanelResponder.h"
 #include "platform/common/FaultPoints.h"
 
-#include "ModalDialogRunner.h"
+#include "support/ModalDialogRunner.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "support/Waiting.h"
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>

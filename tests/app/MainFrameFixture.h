@@ -18,12 +18,12 @@
 #include "platform/appkit/ToolbarControl.h"
 #include "platform/appkit/WindowToolbar.h"
 
-#include "ModalDialogRunner.h"
-#include "ToolbarArrangements.h"
+#include "support/ModalDialogRunner.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/ToolbarArrangements.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
