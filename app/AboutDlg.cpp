@@ -1,5 +1,7 @@
 #include "app/AboutDlg.h"
 
+#include "app/DialogScaffold.h"
+
 #include <wx/button.h>
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
@@ -69,13 +71,7 @@ AboutDlg::AboutDlg(wxWindow *parent, wxWindowID id, const wxString &caption, con
 bool AboutDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
                       const wxPoint &pos, const wxSize &size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    createControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return createDialog(*this, parent, id, caption, pos, size, style, [this] { createControls(); });
 }
 
 wxString AboutDlg::programCredits()
@@ -121,26 +117,15 @@ void AboutDlg::createControls()
     auto *textColumn = new wxBoxSizer(wxVERTICAL);
     row->Add(textColumn, 0, wxEXPAND | wxALL, 5);
 
-    addToTextColumn(textColumn,
-                    new wxStaticText(this, wxID_STATIC,
-                                     wxGetTranslation(wxString(versionLine) + "\n" + copyrightLine),
-                                     wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE));
-    addToTextColumn(textColumn,
-                    new wxHyperlinkCtrl(this, ID_WEB_LINK, wxGetTranslation(makerHost),
-                                        makerWebAddress, wxDefaultPosition, wxDefaultSize,
-                                        wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxBORDER_NONE));
-    addToTextColumn(textColumn, new wxStaticText(this, wxID_STATIC,
-                                                 wxGetTranslation(programCredits()),
-                                                 wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE));
-    addToTextColumn(textColumn, new wxStaticText(this, wxID_STATIC,
-                                                 wxGetTranslation(codecCredits()),
-                                                 wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE));
+    addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(wxString(versionLine) +
+                                                                      "\n" + copyrightLine)));
+    addToTextColumn(textColumn, makeLink(this, ID_WEB_LINK, makerHost, makerWebAddress));
+    addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(programCredits())));
+    addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(codecCredits())));
     // Takes any extra height, so the button stays at the bottom.
     textColumn->Add(5, 5, 1, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    auto *ok = new wxButton(this, ID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0);
-    ok->SetDefault();
-    addToTextColumn(textColumn, ok);
+    addToTextColumn(textColumn, makeDefaultButton(this, ID_OK, _("OK")));
 }
 
 bool AboutDlg::showToolTips()
@@ -162,15 +147,11 @@ wxIcon AboutDlg::getIconResource(const wxString &)
 
 void AboutDlg::onInitDialog(wxInitDialogEvent &event)
 {
-    if (auto *ok = dynamic_cast<wxButton *>(FindWindow(ID_OK))) {
-        ok->SetFocus();
-        ok->SetDefault();
-    }
+    focusDefaultButton(*this, ID_OK);
     event.Skip();
 }
 
 void AboutDlg::onOkClick(wxCommandEvent &event)
 {
-    EndModal(wxID_OK);
-    event.Skip();
+    endModalWithOk(*this, event);
 }

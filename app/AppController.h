@@ -52,13 +52,14 @@ public:
     // handler.
     void stopSession();
 
-    // Commands of the menus and tools.
+    // Commands that open a dialog over the main window; Config Movie opens
+    // the options of the first selected row, and nothing without one.
     void showPreferences();
     void showAbout();
     void configMovie();
+    // Commands of the Help menu that leave the program.
     void openManual();
     void visitWebsite();
-    void clearLog();
 
     // Enable rules of the commands; "no session" means isSessionRunning()
     // is false.
@@ -123,6 +124,8 @@ public:
     void logInfo(const wxString &message, bool show);
     void logWarning(const wxString &message, bool show);
     void logNote(const wxString &message, bool show);
+    // The Clear Log command: empties the log view.
+    void clearLog();
     // Bring the notebook's "Batch" or "Log" page to the front.
     void showBatchPage();
     void showLogPage();

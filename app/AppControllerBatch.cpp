@@ -1,7 +1,7 @@
 // The controller's batch editing: adding movies from a folder or a list of
-// files (each probed, duplicates rejected), removing and clearing rows, and
-// loading and saving batch-list files. A row owns its job from the moment it
-// is added until it is removed.
+// files (each probed, duplicates rejected, given the options of a new job),
+// removing and clearing rows, and loading and saving batch-list files. A row
+// owns its job from the moment it is added until it is removed.
 #include "app/AppController.h"
 
 #include "app/BatchView.h"
@@ -31,6 +31,19 @@ const char *const batchWriteFailed = "Couldn't write batch to file (%d).\n";
 // listed.
 const char *const folderPattern = "*.*";
 
+// The movie's path with the extension of its file name replaced by "tvc",
+// or "tvc" added when the name has none, so the output lands next to the
+// movie. A name that only starts with a dot has no extension.
+wxString outputPathFor(const wxString &moviePath)
+{
+    const size_t slash = moviePath.find_last_of('/');
+    const size_t nameStart = slash == wxString::npos ? 0 : slash + 1;
+    const size_t dot = moviePath.find_last_of('.');
+    if (dot == wxString::npos || dot <= nameStart)
+        return moviePath + ".tvc";
+    return moviePath.substr(0, dot) + ".tvc";
+}
+
 void logErrorLine(LogView *logView, const wxString &line)
 {
     if (logView)
@@ -51,6 +64,23 @@ bool addMovieFile(AppController &controller, const wxString &path)
 }
 
 }  // namespace
+
+void AppController::setDefaultOptions(BatchJob *job)
+{
+    const ffmpegMovieInfo &info = *job->info;
+    encodeOptions &options = *job->options;
+    options.path = outputPathFor(info.path);
+    options.channels = 2;
+    options.sampleRate = 48000;
+    options.audioQuality = 0.5f;
+    options.bitrate = 5000;
+    options.rescale = false;
+    options.rescaleAlg = 1;
+    if (!info.videoTracks.empty()) {
+        options.rescaleWidth = info.videoTracks.front().width;
+        options.rescaleHeight = info.videoTracks.front().height;
+    }
+}
 
 void AppController::addDirectory()
 {
@@ -148,15 +178,7 @@ void AppController::clearBatch()
 
 void AppController::removeMovies()
 {
-    wxDataViewItemArray selection;
-    batchView->GetSelections(selection);
-    for (const wxDataViewItem &item : selection) {
-        if (BatchJob *job = reinterpret_cast<BatchJob *>(batchView->GetItemData(item))) {
-            delete job;
-            batchView->SetItemData(item, 0);
-        }
-        batchView->DeleteItem(static_cast<unsigned>(batchView->ItemToRow(item)));
-    }
+    batchView->removeSelectedJobs();
 }
 
 void AppController::addJob(BatchJob *job)

@@ -1,5 +1,6 @@
 // The controller's log routing: where the session's log lines land and
-// whether the "Log" page comes to the front for them.
+// whether the "Log" page comes to the front for them; and the Clear Log
+// command.
 #include "app/AppController.h"
 
 #include "app/LogView.h"
@@ -17,6 +18,17 @@ void selectPage(wxNotebook *notebook, size_t page)
         notebook->SetSelection(page);
 }
 
+// With show set, the "Log" page comes to the front first; a controller
+// without a log view drops the line.
+void logTo(AppController &controller, void (LogView::*append)(const wxString &),
+           const wxString &message, bool show)
+{
+    if (show)
+        controller.showLogPage();
+    if (controller.logView)
+        (controller.logView->*append)(message);
+}
+
 }  // namespace
 
 void AppController::showBatchPage()
@@ -31,32 +43,26 @@ void AppController::showLogPage()
 
 void AppController::logError(const wxString &message, bool show)
 {
-    if (show)
-        showLogPage();
-    if (logView)
-        logView->logError(message);
+    logTo(*this, &LogView::logError, message, show);
 }
 
 void AppController::logInfo(const wxString &message, bool show)
 {
-    if (show)
-        showLogPage();
-    if (logView)
-        logView->logInfo(message);
+    logTo(*this, &LogView::logInfo, message, show);
 }
 
 void AppController::logWarning(const wxString &message, bool show)
 {
-    if (show)
-        showLogPage();
-    if (logView)
-        logView->logWarning(message);
+    logTo(*this, &LogView::logWarning, message, show);
 }
 
 void AppController::logNote(const wxString &message, bool show)
 {
-    if (show)
-        showLogPage();
+    logTo(*this, &LogView::logNote, message, show);
+}
+
+void AppController::clearLog()
+{
     if (logView)
-        logView->logNote(message);
+        logView->clear();
 }

@@ -16,27 +16,40 @@ namespace {
 const char *const batchListType = "tbl";
 const char *const alertButton = "OK";
 
-bool shouldHandOver(const AppController &controller, appkit::ModalResponse result)
+// What an open panel lets the user choose.
+enum class PanelChoice { oneFile, files, oneFolder };
+
+std::shared_ptr<appkit::OpenPanel> openPanelFor(const wxString &message, PanelChoice choice)
 {
-    return result == appkit::kFileHandlingPanelOKButton && !controller.isSessionRunning();
+    std::shared_ptr<appkit::OpenPanel> panel = appkit::OpenPanel::openPanel();
+    panel->setMessage(message);
+    panel->setCanChooseFiles(choice != PanelChoice::oneFolder);
+    panel->setCanChooseDirectories(choice == PanelChoice::oneFolder);
+    panel->setAllowsMultipleSelection(choice == PanelChoice::files);
+    return panel;
+}
+
+// Shows the panel as a sheet on the main window and returns. Once the user
+// has chosen, handOver gets the panel, unless the user cancelled or a
+// session has started since.
+template <class Panel, class HandOver>
+void showPanel(const std::shared_ptr<Panel> &panel, const AppController *controller,
+               HandOver handOver)
+{
+    panel->beginSheetModalForWindow(
+        appkit::mainWindow(), [panel, controller, handOver](appkit::ModalResponse result) {
+        if (result == appkit::kFileHandlingPanelOKButton && !controller->isSessionRunning())
+            handOver(*panel);
+    });
 }
 
 }  // namespace
 
 void AppController::runOpenBatchPanel(const wxString &message)
 {
-    std::shared_ptr<appkit::OpenPanel> panel = appkit::OpenPanel::openPanel();
-    panel->setMessage(message);
-    panel->setCanChooseFiles(true);
-    panel->setCanChooseDirectories(false);
-    panel->setAllowsMultipleSelection(false);
+    std::shared_ptr<appkit::OpenPanel> panel = openPanelFor(message, PanelChoice::oneFile);
     panel->setAllowedFileTypes({batchListType});
-    AppController *controller = this;
-    panel->beginSheetModalForWindow(
-        appkit::mainWindow(), [panel, controller](appkit::ModalResponse result) {
-        if (shouldHandOver(*controller, result))
-            controller->loadBatchFile(panel->URLs().front());
-    });
+    showPanel(panel, this, [this](appkit::OpenPanel &chosen) { loadBatchFile(chosen.URLs().front()); });
 }
 
 void AppController::runSaveBatchPanel(const wxString &message)
@@ -46,67 +59,37 @@ void AppController::runSaveBatchPanel(const wxString &message)
     panel->setAllowedFileTypes({batchListType});
     panel->setExtensionHidden(true);
     panel->setCanSelectHiddenExtension(true);
-    AppController *controller = this;
-    panel->beginSheetModalForWindow(
-        appkit::mainWindow(), [panel, controller](appkit::ModalResponse result) {
-        if (shouldHandOver(*controller, result))
-            controller->saveBatchFileAs(panel->URL());
-    });
+    showPanel(panel, this, [this](appkit::SavePanel &chosen) { saveBatchFileAs(chosen.URL()); });
 }
 
 void AppController::runAddFolderPanel(const wxString &message)
 {
-    std::shared_ptr<appkit::OpenPanel> panel = appkit::OpenPanel::openPanel();
-    panel->setMessage(message);
-    panel->setCanChooseFiles(false);
-    panel->setCanChooseDirectories(true);
-    panel->setAllowsMultipleSelection(false);
-    AppController *controller = this;
-    panel->beginSheetModalForWindow(
-        appkit::mainWindow(), [panel, controller](appkit::ModalResponse result) {
-        if (!shouldHandOver(*controller, result))
-            return;
+    std::shared_ptr<appkit::OpenPanel> panel = openPanelFor(message, PanelChoice::oneFolder);
+    showPanel(panel, this, [this](appkit::OpenPanel &chosen) {
         // The batch operation may show the alert on the same window.
-        panel->orderOut();
-        controller->addDirectoryFiles(panel->URLs().front());
+        chosen.orderOut();
+        addDirectoryFiles(chosen.URLs().front());
     });
 }
 
 void AppController::runAddMoviesPanel(const wxString &message)
 {
-    std::shared_ptr<appkit::OpenPanel> panel = appkit::OpenPanel::openPanel();
-    panel->setMessage(message);
-    panel->setCanChooseFiles(true);
-    panel->setCanChooseDirectories(false);
-    panel->setAllowsMultipleSelection(true);
-    AppController *controller = this;
-    panel->beginSheetModalForWindow(
-        appkit::mainWindow(), [panel, controller](appkit::ModalResponse result) {
-        if (!shouldHandOver(*controller, result))
-            return;
-        panel->orderOut();
+    std::shared_ptr<appkit::OpenPanel> panel = openPanelFor(message, PanelChoice::files);
+    showPanel(panel, this, [this](appkit::OpenPanel &chosen) {
+        chosen.orderOut();
         wxArrayString paths;
-        for (const wxString &path : panel->URLs())
+        for (const wxString &path : chosen.URLs())
             paths.Add(path);
-        controller->addMovieFiles(paths);
+        addMovieFiles(paths);
     });
 }
 
 void AppController::runOutputFolderPanel(const wxString &message)
 {
-    std::shared_ptr<appkit::OpenPanel> panel = appkit::OpenPanel::openPanel();
-    panel->setMessage(message);
-    panel->setCanChooseFiles(false);
-    panel->setCanChooseDirectories(true);
-    panel->setAllowsMultipleSelection(false);
+    std::shared_ptr<appkit::OpenPanel> panel = openPanelFor(message, PanelChoice::oneFolder);
     panel->setCanCreateDirectories(true);
-    AppController *controller = this;
     // The chosen folder is not used.
-    panel->beginSheetModalForWindow(
-        appkit::mainWindow(), [controller](appkit::ModalResponse result) {
-        if (shouldHandOver(*controller, result))
-            controller->beginSession();
-    });
+    showPanel(panel, this, [this](appkit::OpenPanel &) { beginSession(); });
 }
 
 void AppController::showAlert(const wxString &informativeText, const wxString &messageText)

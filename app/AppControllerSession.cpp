@@ -1,63 +1,21 @@
-// The controller's start-up and shut-down, the encode session's start and
-// stop, the enable rules of the commands, and the commands that open dialogs,
-// the manual and the web site or clear the log.
+// The controller's encode session: starting the worker on the batch's jobs,
+// and stopping it.
 #include "app/AppController.h"
 
-#include "app/AboutDlg.h"
 #include "app/AppPrefs.h"
 #include "app/BatchView.h"
 #include "app/LogView.h"
-#include "app/MovieConfigDlg.h"
-#include "app/PrefsDlg.h"
 #include "engine/TranscodeThread.h"
-#include "import/MovieProbe.h"
-#include "platform/appkit/CocoaHelpers.h"
-#include "platform/appkit/Workspace.h"
 #include "platform/common/FaultPoints.h"
 
-#include <wx/app.h>
 #include <wx/choice.h>
-#include <wx/filename.h>
-#include <wx/intl.h>
-#include <wx/utils.h>
-#include <wx/weakref.h>
 
 #include <pthread.h>
 
 namespace {
 
-const wxWindowID dialogId = 10000;
-const wxSize dialogSize(400, 300);
-const long dialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
-
-const char *const manualFileName = "TolvEncoderManual.pdf";
-const char *const manualOpenFailed =
-    "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?";
 // With the toolkit's thread error code.
 const char *const sessionStartFailed = "Couldn't start the encode session (%d).\n";
-
-int rowCount(const BatchView *batchView)
-{
-    return batchView ? batchView->GetItemCount() : 0;
-}
-
-int selectedRowCount(const BatchView *batchView)
-{
-    return batchView ? batchView->GetSelectedItemsCount() : 0;
-}
-
-// Shows a dialog modally over the main window and destroys it afterwards;
-// the dialogs write what they change themselves.
-void showModalOnce(wxDialog *dialog)
-{
-    dialog->ShowModal();
-    dialog->Destroy();
-}
-
-wxWindow *topWindow()
-{
-    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-}
 
 // Creates and runs the joinable worker. On failure the thread object is
 // gone (or going) and the toolkit's error is returned.
@@ -84,19 +42,6 @@ wxThreadError startWorker(wxThread *thread)
 }
 
 }  // namespace
-
-int AppController::startup()
-{
-    createFileDelegate();
-    initFFmpeg();
-    return 0;
-}
-
-void AppController::shutdown()
-{
-    stopSession();
-    releaseFileDelegate();
-}
 
 bool AppController::isSessionRunning() const
 {
@@ -148,114 +93,4 @@ void AppController::stopSession()
     transcodeThread->Wait();
     delete transcodeThread;
     transcodeThread = nullptr;
-}
-
-void AppController::showPreferences()
-{
-    showModalOnce(new PrefsDlg(topWindow(), dialogId, _("Preferences"), wxDefaultPosition,
-                               dialogSize, dialogStyle));
-}
-
-void AppController::showAbout()
-{
-    showModalOnce(new AboutDlg(topWindow(), dialogId, _("About"), wxDefaultPosition, dialogSize,
-                               dialogStyle));
-}
-
-void AppController::configMovie()
-{
-    if (!batchView)
-        return;
-    wxDataViewItemArray selection;
-    if (batchView->GetSelections(selection) == 0)
-        return;
-    const BatchJob *job = reinterpret_cast<BatchJob *>(batchView->GetItemData(selection[0]));
-    if (!job)
-        return;
-    showModalOnce(new MovieConfigDlg(job->options, topWindow(), dialogId, _("Movie Config"),
-                                     wxDefaultPosition, dialogSize, dialogStyle));
-}
-
-void AppController::openManual()
-{
-    const wxString manual = wxFileName(getResourcesDirectory(), manualFileName).GetFullPath();
-    // The desktop's opener may hand a missing file to a viewer and report
-    // success; only an existing manual can open.
-    if (!wxFileName::FileExists(manual)) {
-        logError(manualOpenFailed, true);
-        return;
-    }
-    // The opener's answer comes once it has ended, perhaps after the window
-    // has gone.
-    const wxWeakRef<LogView> openedFrom(logView);
-    appkit::openFile(manual, [this, openedFrom](bool opened) {
-        if (!opened && openedFrom)
-            logError(manualOpenFailed, true);
-    });
-}
-
-void AppController::visitWebsite()
-{
-    wxLaunchDefaultBrowser(AboutDlg::makerWebAddress);
-}
-
-void AppController::clearLog()
-{
-    if (logView)
-        logView->clear();
-}
-
-bool AppController::canOpenBatch() const
-{
-    return !isSessionRunning();
-}
-
-bool AppController::canSaveBatch() const
-{
-    return !isSessionRunning() && !batchList.path.empty();
-}
-
-bool AppController::canSaveBatchAs() const
-{
-    return !isSessionRunning();
-}
-
-bool AppController::canAddDirectory() const
-{
-    return !isSessionRunning();
-}
-
-bool AppController::canAddMovies() const
-{
-    return !isSessionRunning();
-}
-
-bool AppController::canClearBatch() const
-{
-    return !isSessionRunning() && rowCount(batchView) > 0;
-}
-
-bool AppController::canClearLog() const
-{
-    return true;
-}
-
-bool AppController::canConfigMovie() const
-{
-    return !isSessionRunning() && selectedRowCount(batchView) == 1;
-}
-
-bool AppController::canRemoveMovies() const
-{
-    return !isSessionRunning() && selectedRowCount(batchView) > 0;
-}
-
-bool AppController::canStartSession() const
-{
-    return !isSessionRunning() && rowCount(batchView) > 0;
-}
-
-bool AppController::canStopSession() const
-{
-    return isSessionRunning();
 }

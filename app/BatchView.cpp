@@ -1,5 +1,6 @@
 #include "app/BatchView.h"
 
+#include "app/DialogScaffold.h"
 #include "app/MovieConfigDlg.h"
 #include "engine/JobRecords.h"
 #include "platform/appkit/CocoaHelpers.h"
@@ -14,8 +15,6 @@
 namespace {
 
 const long batchViewStyle = wxDV_MULTIPLE | wxDV_ROW_LINES | wxBORDER_NONE;
-const long movieConfigStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
-const wxWindowID movieConfigId = 10000;
 
 const char *const notAvailable = "NA";
 const uint64_t oneGiB = 1073741824;
@@ -148,21 +147,49 @@ void BatchView::addJob(BatchJob *job)
     Refresh();
 }
 
+BatchJob *BatchView::jobOf(const wxDataViewItem &item) const
+{
+    if (!item.IsOk())
+        return nullptr;
+    return reinterpret_cast<BatchJob *>(GetItemData(item));
+}
+
 BatchJob *BatchView::jobAt(unsigned row) const
 {
-    return reinterpret_cast<BatchJob *>(GetItemData(RowToItem(static_cast<int>(row))));
+    return jobOf(RowToItem(static_cast<int>(row)));
+}
+
+BatchJob *BatchView::firstSelectedJob() const
+{
+    wxDataViewItemArray selection;
+    if (GetSelections(selection) == 0)
+        return nullptr;
+    return jobOf(selection[0]);
+}
+
+void BatchView::deleteJobOf(const wxDataViewItem &item)
+{
+    if (BatchJob *job = jobOf(item)) {
+        delete job;
+        SetItemData(item, 0);
+    }
 }
 
 void BatchView::deleteAllJobs()
 {
-    for (int row = 0; row < GetItemCount(); ++row) {
-        const wxDataViewItem item = RowToItem(row);
-        if (BatchJob *job = reinterpret_cast<BatchJob *>(GetItemData(item))) {
-            delete job;
-            SetItemData(item, 0);
-        }
-    }
+    for (int row = 0; row < GetItemCount(); ++row)
+        deleteJobOf(RowToItem(row));
     DeleteAllItems();
+}
+
+void BatchView::removeSelectedJobs()
+{
+    wxDataViewItemArray selection;
+    GetSelections(selection);
+    for (const wxDataViewItem &item : selection) {
+        deleteJobOf(item);
+        DeleteItem(static_cast<unsigned>(ItemToRow(item)));
+    }
 }
 
 void BatchView::clearSelection()
@@ -194,17 +221,10 @@ void BatchView::onColumnHeaderClick(wxDataViewEvent &event)
 
 void BatchView::onItemActivated(wxDataViewEvent &event)
 {
-    const wxDataViewItem item = event.GetItem();
-    if (!item.IsOk())
-        return;
-    BatchJob *job = reinterpret_cast<BatchJob *>(GetItemData(item));
+    const BatchJob *job = jobOf(event.GetItem());
     if (!job)
         return;
-
-    auto *dialog = new MovieConfigDlg(job->options, this, movieConfigId, _("Movie Config"),
-                                      wxDefaultPosition, wxSize(400, 300), movieConfigStyle);
-    dialog->ShowModal();
-    dialog->Destroy();
+    showDialogOnce<MovieConfigDlg>(this, _("Movie Config"), job->options);
     event.Skip();
 }
 

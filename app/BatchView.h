@@ -1,6 +1,7 @@
 // The batch: one row per movie to encode, showing what the probe found in it.
 // Each row owns its movie's BatchJob as its item data; the rows' order in the
-// model (the order they were added) is the batch's order everywhere.
+// model (the order they were added) is the batch's order everywhere. Only the
+// view reads that item data and frees the jobs: others ask it for a job.
 #pragma once
 
 #include <wx/dataview.h>
@@ -35,7 +36,11 @@ public:
 
     // Appends a row for the job and takes ownership of it.
     void addJob(BatchJob *job);
+    // Deletes every row's job, then every row.
     void deleteAllJobs();
+    // Deletes the selected rows' jobs and the rows; the other rows keep
+    // their order.
+    void removeSelectedJobs();
     void clearSelection();
     bool containsMovie(const wxString &path);
 
@@ -43,9 +48,15 @@ public:
     void onItemActivated(wxDataViewEvent &event);
     void onBeginDrag(wxDataViewEvent &event);
 
-    // The job a row carries, or null.
+    // The job a row carries, or null (also for an item that names no row).
+    // The view keeps owning it.
+    BatchJob *jobOf(const wxDataViewItem &item) const;
     BatchJob *jobAt(unsigned row) const;
+    // The job of the first row that the control reports selected, or null.
+    BatchJob *firstSelectedJob() const;
 
 private:
+    // Deletes the row's job and leaves the row without one.
+    void deleteJobOf(const wxDataViewItem &item);
     void widenColumnsToTheirTitles();
 };

@@ -1,6 +1,6 @@
 #include "app/MovieConfigDlg.h"
 
-#include "app/DialogKeys.h"
+#include "app/DialogScaffold.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -129,17 +129,57 @@ void widenLabelsToFit(wxWindow *dialog)
         label->SetMinSize(wxSize(width, -1));
 }
 
-wxChoice *addChoiceRow(wxSizer *container, wxWindow *parent, const wxString &label,
-                       int id, const wxArrayString &items, int selected,
-                       const wxString &tooltip)
+// A row of a page or of the Re-scale group: its label, then the control that
+// makeControl makes, with its tooltip. The control is made after its label,
+// so that the order of the children (and of the Tab key) follows the rows.
+template <class MakeControl>
+void addLabelledRow(wxSizer *container, wxWindow *parent, const wxString &label,
+                    const wxString &tooltip, MakeControl makeControl)
 {
     wxBoxSizer *row = addRow(container);
     addLabel(row, parent, label);
-    auto *choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, items, 0);
-    choice->SetSelection(selected);
-    choice->SetToolTip(tooltip);
-    addToRow(row, choice);
-    return choice;
+    wxControl *control = makeControl();
+    control->SetToolTip(tooltip);
+    addToRow(row, control);
+}
+
+void addChoiceRow(wxSizer *container, wxWindow *parent, const wxString &label, int id,
+                  const wxArrayString &items, int selected, const wxString &tooltip)
+{
+    addLabelledRow(container, parent, label, tooltip, [&] {
+        auto *choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, items, 0);
+        choice->SetSelection(selected);
+        return choice;
+    });
+}
+
+// A spin control from lowest to highest that starts at lowest.
+void addSpinRow(wxSizer *container, wxWindow *parent, const wxString &label, int id,
+                int lowest, int highest, const wxString &tooltip)
+{
+    addLabelledRow(container, parent, label, tooltip, [&] {
+        return new wxSpinCtrl(parent, id, wxString::Format("%d", lowest), wxDefaultPosition,
+                              wxDefaultSize, wxSP_ARROW_KEYS, lowest, highest, lowest);
+    });
+}
+
+wxArrayString translatedItems(std::initializer_list<const char *> texts)
+{
+    wxArrayString items;
+    for (const char *text : texts)
+        items.Add(wxGetTranslation(text));
+    return items;
+}
+
+// A notebook page with a column sizer of its own, for the notebook to take
+// once its controls are made.
+wxPanel *makePage(wxNotebook *notebook, int id)
+{
+    auto *page = new wxPanel(notebook, id, wxDefaultPosition, wxDefaultSize,
+                             wxTAB_TRAVERSAL | wxNO_BORDER);
+    page->SetExtraStyle(0);
+    page->SetSizer(new wxBoxSizer(wxVERTICAL));
+    return page;
 }
 
 }  // namespace
@@ -197,15 +237,11 @@ MovieConfigDlg::MovieConfigDlg(std::shared_ptr<encodeOptions> options, wxWindow 
 bool MovieConfigDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
                             const wxPoint &pos, const wxSize &size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    createControls();
-    widenLabelsToFit(this);
-    closeOnEscape(this);
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return createDialog(*this, parent, id, caption, pos, size, style, [this] {
+        createControls();
+        widenLabelsToFit(this);
+        closeOnEscape(this);
+    });
 }
 
 void MovieConfigDlg::createControls()
@@ -216,61 +252,30 @@ void MovieConfigDlg::createControls()
     auto *notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, 0);
     dialogSizer->Add(notebook, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    // Audio page.
-    auto *audioPage = new wxPanel(notebook, ID_AUDIO_PAGE, wxDefaultPosition, wxDefaultSize,
-                                  wxTAB_TRAVERSAL | wxNO_BORDER);
-    audioPage->SetExtraStyle(0);
-    auto *audioSizer = new wxBoxSizer(wxVERTICAL);
-    audioPage->SetSizer(audioSizer);
-
-    wxArrayString audioMethods;
-    audioMethods.Add(_("VBR"));
-    addChoiceRow(audioSizer, audioPage, _("Method:"), ID_AUDIO_METHOD, audioMethods, 0,
+    wxPanel *audioPage = makePage(notebook, ID_AUDIO_PAGE);
+    wxSizer *audioSizer = audioPage->GetSizer();
+    addChoiceRow(audioSizer, audioPage, _("Method:"), ID_AUDIO_METHOD, translatedItems({"VBR"}), 0,
                  _("The method to use to compress the audio track."));
-
-    wxArrayString channels;
-    channels.Add(_("1"));
-    channels.Add(_("2"));
-    addChoiceRow(audioSizer, audioPage, _("Channels:"), ID_CHANNELS, channels, 1,
-                 _("How many channels to use in the audio track."));
-
-    wxArrayString sampleRates;
-    sampleRates.Add(_("22050"));
-    sampleRates.Add(_("44100"));
-    sampleRates.Add(_("48000"));
-    addChoiceRow(audioSizer, audioPage, _("Sample Rate:"), ID_SAMPLE_RATE, sampleRates, 2,
+    addChoiceRow(audioSizer, audioPage, _("Channels:"), ID_CHANNELS, translatedItems({"1", "2"}),
+                 1, _("How many channels to use in the audio track."));
+    addChoiceRow(audioSizer, audioPage, _("Sample Rate:"), ID_SAMPLE_RATE,
+                 translatedItems({"22050", "44100", "48000"}), 2,
                  _("The sample rate of the audio track."));
+    addLabelledRow(audioSizer, audioPage, _("Quality:"),
+                   _("The audio quality to use for the audio track. Balanced by default."), [&] {
+                       return new wxSlider(audioPage, ID_AUDIO_QUALITY, 6, 0,
+                                           audioQualityMaxPosition, wxDefaultPosition,
+                                           wxDefaultSize, wxSL_HORIZONTAL);
+                   });
 
-    wxBoxSizer *qualityRow = addRow(audioSizer);
-    addLabel(qualityRow, audioPage, _("Quality:"));
-    auto *audioQuality = new wxSlider(audioPage, ID_AUDIO_QUALITY, 6, 0, audioQualityMaxPosition,
-                                      wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
-    audioQuality->SetToolTip(
-        _("The audio quality to use for the audio track. Balanced by default."));
-    addToRow(qualityRow, audioQuality);
-
-    // Video page.
-    auto *videoPage = new wxPanel(notebook, ID_VIDEO_PAGE, wxDefaultPosition, wxDefaultSize,
-                                  wxTAB_TRAVERSAL | wxNO_BORDER);
-    videoPage->SetExtraStyle(0);
-    auto *videoSizer = new wxBoxSizer(wxVERTICAL);
-    videoPage->SetSizer(videoSizer);
-
-    wxArrayString videoMethods;
-    videoMethods.Add(_("1"));
-    addChoiceRow(videoSizer, videoPage, _("Method:"), ID_VIDEO_METHOD, videoMethods, 0,
+    wxPanel *videoPage = makePage(notebook, ID_VIDEO_PAGE);
+    wxSizer *videoSizer = videoPage->GetSizer();
+    addChoiceRow(videoSizer, videoPage, _("Method:"), ID_VIDEO_METHOD, translatedItems({"1"}), 0,
                  _("The method to use to compress the video track."));
-
-    wxBoxSizer *bitrateRow = addRow(videoSizer);
-    addLabel(bitrateRow, videoPage, _("Max bitrate (kbps):"));
-    auto *bitrate = new wxSpinCtrl(videoPage, ID_BITRATE, "1000", wxDefaultPosition,
-                                   wxDefaultSize, wxSP_ARROW_KEYS, 1000, 10000, 1000);
-    bitrate->SetToolTip(_("The bitrate of the video track in kbps."));
-    addToRow(bitrateRow, bitrate);
-
-    wxArrayString videoQualities;
-    videoQualities.Add(_("Balanced"));
-    addChoiceRow(videoSizer, videoPage, _("Quality:"), ID_VIDEO_QUALITY, videoQualities, 0,
+    addSpinRow(videoSizer, videoPage, _("Max bitrate (kbps):"), ID_BITRATE, 1000, 10000,
+               _("The bitrate of the video track in kbps."));
+    addChoiceRow(videoSizer, videoPage, _("Quality:"), ID_VIDEO_QUALITY,
+                 translatedItems({"Balanced"}), 0,
                  _("The quality of the video track. 'Fast' encodes faster but has worse "
                    "quality. 'Best' encodes slower but has the best quality. 'Balanced' is "
                    "a trade-off between the two."));
@@ -296,28 +301,17 @@ void MovieConfigDlg::createControls()
     addChoiceRow(rescaleSizer, rescaleBox, _("Algorithm:"), ID_RESCALE_ALGORITHM, algorithms, 0,
                  _("The rescale algorithm to use when rescaling incoming frames."));
 
-    wxBoxSizer *widthRow = addRow(rescaleSizer);
-    addLabel(widthRow, rescaleBox, _("Width:"));
-    auto *width = new wxSpinCtrl(rescaleBox, ID_RESCALE_WIDTH, "128", wxDefaultPosition,
-                                 wxDefaultSize, wxSP_ARROW_KEYS, 128, 4096, 128);
-    width->SetToolTip(_("The width to rescale the incoming frames to."));
-    addToRow(widthRow, width);
-
-    wxBoxSizer *heightRow = addRow(rescaleSizer);
-    addLabel(heightRow, rescaleBox, _("Height:"));
-    auto *height = new wxSpinCtrl(rescaleBox, ID_RESCALE_HEIGHT, "128", wxDefaultPosition,
-                                  wxDefaultSize, wxSP_ARROW_KEYS, 128, 4096, 128);
-    height->SetToolTip(_("The height to scale the incoming frames to."));
-    addToRow(heightRow, height);
+    addSpinRow(rescaleSizer, rescaleBox, _("Width:"), ID_RESCALE_WIDTH, 128, 4096,
+               _("The width to rescale the incoming frames to."));
+    addSpinRow(rescaleSizer, rescaleBox, _("Height:"), ID_RESCALE_HEIGHT, 128, 4096,
+               _("The height to scale the incoming frames to."));
 
     notebook->AddPage(audioPage, _("Audio"));
     notebook->AddPage(videoPage, _("Video"));
 
     auto *buttonRow = new wxBoxSizer(wxHORIZONTAL);
     dialogSizer->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
-    auto *apply = new wxButton(this, ID_APPLY, _("Apply"), wxDefaultPosition, wxDefaultSize, 0);
-    apply->SetDefault();
-    addToRow(buttonRow, apply);
+    addToRow(buttonRow, makeDefaultButton(this, ID_APPLY, _("Apply")));
 }
 
 bool MovieConfigDlg::showToolTips()
@@ -353,9 +347,7 @@ void MovieConfigDlg::onInitDialog(wxInitDialogEvent &event)
     control<wxSpinCtrl>(ID_RESCALE_WIDTH)->SetValue(options->rescaleWidth);
     control<wxSpinCtrl>(ID_RESCALE_HEIGHT)->SetValue(options->rescaleHeight);
 
-    auto *apply = control<wxButton>(ID_APPLY);
-    apply->SetFocus();
-    apply->SetDefault();
+    focusDefaultButton(*this, ID_APPLY);
     event.Skip();
 }
 
@@ -376,7 +368,5 @@ void MovieConfigDlg::onApplyClick(wxCommandEvent &event)
         textToRescaleAlgorithm(control<wxChoice>(ID_RESCALE_ALGORITHM)->GetStringSelection());
     options->rescaleWidth = control<wxSpinCtrl>(ID_RESCALE_WIDTH)->GetValue();
     options->rescaleHeight = control<wxSpinCtrl>(ID_RESCALE_HEIGHT)->GetValue();
-
-    EndModal(wxID_OK);
-    event.Skip();
+    endModalWithOk(*this, event);
 }

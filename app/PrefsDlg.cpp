@@ -1,8 +1,7 @@
 #include "app/PrefsDlg.h"
 
-#include "app/DialogKeys.h"
-
 #include "app/AppPrefs.h"
+#include "app/DialogScaffold.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -24,14 +23,10 @@ PrefsDlg::PrefsDlg(wxWindow *parent, wxWindowID id, const wxString &caption, con
 bool PrefsDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
                       const wxPoint &pos, const wxSize &size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    createControls();
-    closeOnEscape(this);
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return createDialog(*this, parent, id, caption, pos, size, style, [this] {
+        createControls();
+        closeOnEscape(this);
+    });
 }
 
 void PrefsDlg::createControls()

@@ -1,6 +1,7 @@
 #include "app/RequirementsDlg.h"
 
 #include "app/AppPrefs.h"
+#include "app/DialogScaffold.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,12 +13,6 @@ const char *const RequirementsDlg::codecPackAddress =
     "https://www.fenwright-software.example/requirements/codec-pack";
 const char *const RequirementsDlg::quickTimeAddress =
     "https://www.fenwright-software.example/requirements/quicktime";
-
-namespace {
-
-const long linkStyle = wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxBORDER_NONE;
-
-}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(RequirementsDlg, wxDialog);
 
@@ -36,13 +31,7 @@ RequirementsDlg::RequirementsDlg(wxWindow *parent, wxWindowID id, const wxString
 bool RequirementsDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
                              const wxPoint &pos, const wxSize &size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    createControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return createDialog(*this, parent, id, caption, pos, size, style, [this] { createControls(); });
 }
 
 void RequirementsDlg::createControls()
@@ -52,10 +41,7 @@ void RequirementsDlg::createControls()
     const auto add = [sizer](wxWindow *window) {
         sizer->Add(window, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     };
-    const auto text = [this](const wxString &label) {
-        return new wxStaticText(this, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize,
-                                wxALIGN_CENTRE);
-    };
+    const auto text = [this](const wxString &label) { return makeCentredText(this, label); };
 
     add(text(_("Tolv Encoder relies on DirectShow or QuickTime to import\nmovies for "
                "transcoding to the Tolv format.")));
@@ -63,17 +49,13 @@ void RequirementsDlg::createControls()
                "installed as the framework doesn't support many formats\nas-is. We "
                "recommend the basic 'K-Lite Codec Pack'. The latest\nversion can be "
                "downloaded via the URL provided below:")));
-    add(new wxHyperlinkCtrl(this, ID_CODEC_PACK_LINK, wxGetTranslation(codecPackAddress),
-                            codecPackAddress, wxDefaultPosition, wxDefaultSize, linkStyle));
+    add(makeLink(this, ID_CODEC_PACK_LINK, codecPackAddress, codecPackAddress));
     add(text(_("For QuickTime import, you'll first need to install it. This can\nbe "
                "achieved by downloading the QuickTime redistributable\nfrom Apple. The "
                "latest version can be downloaded via the\nURL provided below:")));
-    add(new wxHyperlinkCtrl(this, ID_QUICKTIME_LINK, wxGetTranslation(quickTimeAddress),
-                            quickTimeAddress, wxDefaultPosition, wxDefaultSize, linkStyle));
+    add(makeLink(this, ID_QUICKTIME_LINK, quickTimeAddress, quickTimeAddress));
 
-    auto *ok = new wxButton(this, ID_OK, _("OK"), wxDefaultPosition, wxDefaultSize, 0);
-    ok->SetDefault();
-    add(ok);
+    add(makeDefaultButton(this, ID_OK, _("OK")));
 
     auto *dontShow = new wxCheckBox(this, ID_DONT_SHOW, _("Don't show this again"),
                                     wxDefaultPosition, wxDefaultSize, 0);
@@ -98,17 +80,13 @@ wxIcon RequirementsDlg::getIconResource(const wxString &)
 
 void RequirementsDlg::onInitDialog(wxInitDialogEvent &event)
 {
-    if (auto *ok = dynamic_cast<wxButton *>(FindWindow(ID_OK))) {
-        ok->SetFocus();
-        ok->SetDefault();
-    }
+    focusDefaultButton(*this, ID_OK);
     event.Skip();
 }
 
 void RequirementsDlg::onOkClick(wxCommandEvent &event)
 {
-    EndModal(wxID_OK);
-    event.Skip();
+    endModalWithOk(*this, event);
 }
 
 void RequirementsDlg::onDontShowClick(wxCommandEvent &event)

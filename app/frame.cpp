@@ -82,14 +82,27 @@ wxMenu *makeMenu(std::initializer_list<MenuEntry> entries)
 // font) makes the window wider than the controls need: the rows and their
 // boxes then take the whole width, as the notebook does, with their controls
 // kept in the middle, so the boxes still line up in one column.
-void addBoxRow(wxSizer *topColumn, wxSizer *row)
+wxStaticBoxSizer *addBoxRow(wxSizer *topColumn, wxWindow *panel, const wxString &title)
 {
+    auto *row = new wxBoxSizer(wxHORIZONTAL);
     topColumn->Add(row, 0, wxEXPAND | wxALL, 5);
+    auto *box = new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, title), wxHORIZONTAL);
+    row->Add(box, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    return box;
 }
 
-void addBoxToRow(wxSizer *row, wxSizer *box)
+// A preview with its switch below it, switched on.
+void addPreviewColumn(wxSizer *previewSizer, wxWindow *previewBox, int viewId, int switchId,
+                      const wxString &switchLabel, const wxString &switchToolTip)
 {
-    row->Add(box, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto *column = new wxBoxSizer(wxVERTICAL);
+    previewSizer->Add(column, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    column->Add(new FrameView(previewBox, viewId, wxDefaultPosition, previewSize, wxBORDER_SUNKEN, "FrameView"), 0,
+                wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    auto *previewSwitch = new wxCheckBox(previewBox, switchId, switchLabel);
+    previewSwitch->SetValue(true);
+    previewSwitch->SetToolTip(switchToolTip);
+    column->Add(previewSwitch, 0, wxALL, 5);
 }
 
 template <class Window>
@@ -199,32 +212,14 @@ void frame::createControlTree(wxPanel *panel)
     importerChoice->SetToolTip(_("Select the external framework to use for importing movies."));
     importerRow->Add(importerChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    auto *previewRow = new wxBoxSizer(wxHORIZONTAL);
-    addBoxRow(topColumn, previewRow);
-    auto *previewBox = new wxStaticBox(panel, wxID_ANY, _("Preview"));
-    auto *previewSizer = new wxStaticBoxSizer(previewBox, wxHORIZONTAL);
-    addBoxToRow(previewRow, previewSizer);
+    wxStaticBoxSizer *previewSizer = addBoxRow(topColumn, panel, _("Preview"));
+    wxStaticBox *previewBox = previewSizer->GetStaticBox();
 
-    auto *originalColumn = new wxBoxSizer(wxVERTICAL);
     previewSizer->AddStretchSpacer();
-    previewSizer->Add(originalColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    originalColumn->Add(new FrameView(previewBox, ID_ORIGINAL_VIEW, wxDefaultPosition, previewSize,
-                                      wxBORDER_SUNKEN, "FrameView"),
-                        0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    auto *showOriginal = new wxCheckBox(previewBox, ID_SHOW_ORIGINAL, _("Show Original Frame"));
-    showOriginal->SetValue(true);
-    showOriginal->SetToolTip(_("Show the original frame from the input movie."));
-    originalColumn->Add(showOriginal, 0, wxALL, 5);
-
-    auto *compressedColumn = new wxBoxSizer(wxVERTICAL);
-    previewSizer->Add(compressedColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    compressedColumn->Add(new FrameView(previewBox, ID_COMPRESSED_VIEW, wxDefaultPosition, previewSize,
-                                        wxBORDER_SUNKEN, "FrameView"),
-                          0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    auto *showCompressed = new wxCheckBox(previewBox, ID_SHOW_COMPRESSED, _("Show Tolv Frame"));
-    showCompressed->SetValue(true);
-    showCompressed->SetToolTip(_("Show the current compressed Tolv frame from the output movie."));
-    compressedColumn->Add(showCompressed, 0, wxALL, 5);
+    addPreviewColumn(previewSizer, previewBox, ID_ORIGINAL_VIEW, ID_SHOW_ORIGINAL, _("Show Original Frame"),
+                     _("Show the original frame from the input movie."));
+    addPreviewColumn(previewSizer, previewBox, ID_COMPRESSED_VIEW, ID_SHOW_COMPRESSED, _("Show Tolv Frame"),
+                     _("Show the current compressed Tolv frame from the output movie."));
     previewSizer->AddStretchSpacer();
 
     auto *notebookColumn = new wxBoxSizer(wxVERTICAL);
@@ -240,11 +235,8 @@ void frame::createControlTree(wxPanel *panel)
                       _("Log"), false);
     notebookRow->Add(notebook, 1, wxALIGN_CENTER_VERTICAL | wxALL, 0);
 
-    auto *sessionRow = new wxBoxSizer(wxHORIZONTAL);
-    addBoxRow(topColumn, sessionRow);
-    auto *sessionBox = new wxStaticBox(panel, wxID_ANY, _("Session"));
-    auto *sessionSizer = new wxStaticBoxSizer(sessionBox, wxHORIZONTAL);
-    addBoxToRow(sessionRow, sessionSizer);
+    wxStaticBoxSizer *sessionSizer = addBoxRow(topColumn, panel, _("Session"));
+    wxStaticBox *sessionBox = sessionSizer->GetStaticBox();
     sessionSizer->AddStretchSpacer();
 
     const struct {

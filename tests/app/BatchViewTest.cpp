@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -308,6 +309,45 @@ TEST_F(BatchViewTest, DeleteAllJobsFreesEveryJob)
     EXPECT_EQ(view->GetItemCount(), 0);
     EXPECT_TRUE(firstInfo.expired());
     EXPECT_TRUE(secondOptions.expired());
+}
+
+TEST_F(BatchViewTest, RemovingTheSelectedRowsFreesTheirJobsAndKeepsTheOthersInOrder)
+{
+    std::vector<BatchJob *> jobs;
+    std::vector<std::weak_ptr<ffmpegMovieInfo>> infos;
+    for (const char *path : {"/movies/a.mov", "/movies/b.mov", "/movies/c.mov", "/movies/d.mov"}) {
+        jobs.push_back(makeJob(path));
+        infos.push_back(jobs.back()->info);
+        view->addJob(jobs.back());
+    }
+    view->SelectRow(0);
+    view->SelectRow(2);
+
+    view->removeSelectedJobs();
+    ASSERT_EQ(view->GetItemCount(), 2);
+    EXPECT_EQ(view->jobAt(0), jobs[1]);
+    EXPECT_EQ(view->jobAt(1), jobs[3]);
+    EXPECT_TRUE(infos[0].expired());
+    EXPECT_FALSE(infos[1].expired());
+    EXPECT_TRUE(infos[2].expired());
+    EXPECT_FALSE(infos[3].expired());
+}
+
+TEST_F(BatchViewTest, JobOfAnItemIsNullWithoutARowOrAJob)
+{
+    BatchJob *job = makeJob("/movies/a.mov");
+    view->addJob(job);
+    view->AppendItem(wxVector<wxVariant>(12, wxVariant(wxString())), 0);
+    EXPECT_EQ(view->jobOf(view->RowToItem(0)), job);
+    EXPECT_EQ(view->jobOf(view->RowToItem(1)), nullptr);
+    EXPECT_EQ(view->jobOf(wxDataViewItem()), nullptr);
+
+    EXPECT_EQ(view->firstSelectedJob(), nullptr);
+    view->SelectRow(1);
+    EXPECT_EQ(view->firstSelectedJob(), nullptr);
+    view->UnselectAll();
+    view->SelectRow(0);
+    EXPECT_EQ(view->firstSelectedJob(), job);
 }
 
 TEST_F(BatchViewTest, DestroyingTheViewFreesItsJobs)

@@ -5,23 +5,19 @@
 // back as it was.
 #pragma once
 
-#include "app/AppController.h"
-#include "app/AppPrefs.h"
 #include "app/BatchView.h"
-#include "app/FrameView.h"
 #include "app/LogView.h"
-#include "engine/TranscodeThread.h"
-#include "platform/appkit/PanelResponder.h"
 #include "platform/common/FaultPoints.h"
 
+#include "ControllerTestBase.h"
+#include "PreviewGate.h"
+#include "support/CapturingLog.h"
 #include "support/ModalDialogRunner.h"
-#include "support/TempDir.h"
-#include "support/TestMedia.h"
+#include "support/PreviewAccess.h"
 #include "support/Waiting.h"
 #include "support/WxStringPrinter.h"
 #include "support/WxTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
@@ -29,113 +25,15 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
-// A preview whose picture lock a test can hold.
-class GateableFrameView : public FrameView {
-public:
-    using FrameView::FrameView;
-    std::mutex &pictureLock() { return imageLock; }
-    bool hasPicture()
-    {
-        std::lock_guard<std::mutex> lock(imageLock);
-        return image.IsOk();
-    }
-};
-
-// Holds a preview's picture lock on a thread of its own until opened, so that
-// the session's worker waits at its first picture and the session stays
-// running for as long as the test needs. The GUI thread must handle no
-// session event while the gate is shut: clearing the previews takes the lock.
-class PreviewGate {
-public:
-    explicit PreviewGate(std::mutex &pictureLock)
-    {
-        std::unique_lock<std::mutex> guard(stateLock);
-        holder = std::thread([this, &pictureLock] {
-            std::unique_lock<std::mutex> picture(pictureLock);
-            std::unique_lock<std::mutex> state(stateLock);
-            held = true;
-            changed.notify_all();
-            // A test that fails before opening the gate must not hang.
-            const auto giveUp = std::chrono::steady_clock::now() + kWaitDeadline;
-            while (!openRequested && !(openOnStop && getAppController().session.stop)) {
-                if (std::chrono::steady_clock::now() > giveUp) {
-                    ADD_FAILURE() << "the preview gate was never opened";
-                    break;
-                }
-                // The stop flag is nobody's to announce: look again shortly.
-                changed.wait_for(state, std::chrono::milliseconds(openOnStop ? 1 : 100));
-            }
-            opened = true;
-            picture.unlock();
-        });
-        changed.wait(guard, [this] { return held; });
-    }
-    ~PreviewGate() { open(); holder.join(); }
-
-    // Lets the worker go on now.
-    void open()
-    {
-        std::lock_guard<std::mutex> guard(stateLock);
-        openRequested = true;
-        changed.notify_all();
-    }
-    // Returns at once; the worker goes on once the session is asked to stop,
-    // while the caller may be blocked waiting for it, so that the worker sees
-    // the request at the next frame whatever the machine's load.
-    void openOnStopRequest()
-    {
-        std::lock_guard<std::mutex> guard(stateLock);
-        openOnStop = true;
-        changed.notify_all();
-    }
-    // Whether the worker may already have gone on.
-    bool hasOpened()
-    {
-        std::lock_guard<std::mutex> guard(stateLock);
-        return opened;
-    }
-
-private:
-    std::mutex stateLock;
-    std::condition_variable changed;
-    bool held = false;
-    bool openRequested = false;
-    bool openOnStop = false;
-    bool opened = false;
-    std::thread holder;
-};
-
-// Keeps the toolkit's own log messages (which would otherwise wait in a
-// message box at exit) for the test to read.
-class CapturingLog : public wxLog {
-public:
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString &message, const wxLogRecordInfo &) override
-    {
-        messages.push_back(message);
-    }
-};
-
-class ControllerFixture : public testing::Test {
+class ControllerFixture : public ControllerTestBase {
 protected:
     void SetUp() override
     {
-        av_log_set_level(AV_LOG_QUIET);
+        ControllerTestBase::SetUp();
         previousLog = wxLog::SetActiveTarget(&toolkitLog);
         frame = new wxFrame(nullptr, wxID_ANY, "controller");
         auto *sizer = new wxBoxSizer(wxVERTICAL);
@@ -146,10 +44,10 @@ protected:
                               "LogView");
         notebook->AddPage(batchView, "Batch");
         notebook->AddPage(logView, "Log");
-        original = new GateableFrameView(frame, 10008, wxDefaultPosition, wxSize(160, 90),
-                                         wxBORDER_SUNKEN, "original");
-        compressed = new GateableFrameView(frame, 10027, wxDefaultPosition, wxSize(160, 90),
-                                           wxBORDER_SUNKEN, "compressed");
+        original = new WatchedFrameView(frame, 10008, wxDefaultPosition, wxSize(160, 90),
+                                        wxBORDER_SUNKEN, "original");
+        compressed = new WatchedFrameView(frame, 10027, wxDefaultPosition, wxSize(160, 90),
+                                          wxBORDER_SUNKEN, "compressed");
         sessionStatus = new wxStaticText(frame, 10023, "");
         sessionGauge = new wxGauge(frame, 10024, 100);
         trackStatus = new wxStaticText(frame, 10016, "");
@@ -180,39 +78,14 @@ protected:
         // No dialog of the toolkit may wait for a click: the summary box of a
         // session that ends while events are handled, the dialog commands.
         modalAnswers = std::make_unique<AnsweringModalHook>(wxID_OK);
-        appkit::setPanelResponder([this](const appkit::PanelSettings &settings) {
-            panelsAsked.push_back(settings);
-            return panelAnswer;
-        });
-        appkit::setAlertResponder([this](const appkit::AlertSettings &settings) {
-            alertsShown.push_back(settings);
-            return appkit::kAlertFirstButtonReturn;
-        });
         pumpEvents();
     }
 
     void TearDown() override
     {
-        AppController &c = controller();
         finishSession();
-        appkit::setPanelResponder(nullptr);
-        appkit::setAlertResponder(nullptr);
         faults::disarmAll();
-        c.batchView = nullptr;
-        c.logView = nullptr;
-        c.notebook = nullptr;
-        c.originalView = nullptr;
-        c.compressedView = nullptr;
-        c.sessionStatusText = nullptr;
-        c.sessionGauge = nullptr;
-        c.trackStatusText = nullptr;
-        c.trackGauge = nullptr;
-        c.importerChoice = nullptr;
-        c.session.jobs.clear();
-        c.session.stop = false;
-        c.session.importer = 0;
-        c.batchList.path.clear();
-        getAppPrefs().clearLog = false;
+        ControllerTestBase::TearDown();
         wxTheApp->SetTopWindow(nullptr);
         frame->Destroy();
         pumpEvents();
@@ -220,19 +93,13 @@ protected:
         wxLog::SetActiveTarget(previousLog);
     }
 
-    static AppController &controller() { return getAppController(); }
+    appkit::PanelAnswer answerPanel() override { return panelAnswer; }
 
     // Ends a running session, waits for a finished worker and handles every
     // event it posted, the summary box included (answered by modalAnswers).
     void finishSession()
     {
-        AppController &c = controller();
-        c.stopSession();
-        if (c.transcodeThread) {
-            c.transcodeThread->Wait();
-            delete c.transcodeThread;
-            c.transcodeThread = nullptr;
-        }
+        stopAndJoinWorker();
         pumpEvents();
     }
 
@@ -261,15 +128,7 @@ protected:
     }
 
     // A short silent movie that the probe accepts, in the test's folder.
-    wxString movie(const std::string &name, int frames = 10)
-    {
-        testmedia::MovieRecipe recipe;
-        recipe.video = testmedia::VideoRecipe{};
-        recipe.video->frames = frames;
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
-        return wxString::FromUTF8(path);
-    }
+    wxString movie(const std::string &name, int frames = 10) { return writeMovie(name, frames, false); }
 
     wxString garbage(const std::string &name)
     {
@@ -312,15 +171,12 @@ protected:
             batchView->SelectRow(static_cast<unsigned>(row));
     }
 
-    wxString logText() const { return logView->text->GetValue(); }
-
-    TempDir dir;
     wxFrame *frame = nullptr;
     wxNotebook *notebook = nullptr;
     BatchView *batchView = nullptr;
     LogView *logView = nullptr;
-    GateableFrameView *original = nullptr;
-    GateableFrameView *compressed = nullptr;
+    WatchedFrameView *original = nullptr;
+    WatchedFrameView *compressed = nullptr;
     wxStaticText *sessionStatus = nullptr;
     wxGauge *sessionGauge = nullptr;
     wxStaticText *trackStatus = nullptr;
@@ -328,8 +184,6 @@ protected:
     wxChoice *importerChoice = nullptr;
 
     appkit::PanelAnswer panelAnswer;  // what the recorder answers every panel
-    std::vector<appkit::PanelSettings> panelsAsked;
-    std::vector<appkit::AlertSettings> alertsShown;
     std::unique_ptr<AnsweringModalHook> modalAnswers;  // counts and answers every modal dialog
     CapturingLog toolkitLog;
     wxLog *previousLog = nullptr;

@@ -8,7 +8,7 @@
 // import) while the window is idle and while the session runs.
 #include "MainFrameFixture.h"
 
-#include "ControllerFixture.h"  // PreviewGate
+#include "PreviewGate.h"
 #include "app/EventHandler.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
@@ -16,8 +16,10 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/gauge.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // window with and without a running session.
 #include "MainFrameFixture.h"
 
-#include "ControllerFixture.h"  // PreviewGate
+#include "PreviewGate.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

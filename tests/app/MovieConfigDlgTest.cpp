@@ -2,6 +2,7 @@
 
 #include "support/GtkInput.h"
 #include "support/ModalDialogRunner.h"
+#include "support/NewJobOptions.h"
 #include "support/WxStringPrinter.h"
 #include "support/WxTestSupport.h"
 
@@ -70,20 +71,10 @@ TEST(RescaleAlgorithmText, UnknownValuesFallBack)
         EXPECT_EQ(textToRescaleAlgorithm(c.text), c.mode) << c.text;
 }
 
+// The options of a newly added 1920 x 1080 movie.
 encodeOptions newJobOptions()
 {
-    encodeOptions options;
-    options.path = "/movies/clip.tvc";
-    options.channels = 2;
-    options.sampleRate = 48000;
-    options.audioQuality = 0.5f;
-    options.bitrate = 5000;
-    options.quality = 0;
-    options.rescale = false;
-    options.rescaleAlg = 1;
-    options.rescaleWidth = 1920;
-    options.rescaleHeight = 1080;
-    return options;
+    return ::newJobOptions("/movies/clip.tvc", 1920, 1080);
 }
 
 class MovieConfigDlgTest : public testing::Test {

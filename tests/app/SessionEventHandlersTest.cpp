@@ -1,105 +1,20 @@
 // The session events as the user sees them: gauges, status texts, previews,
 // log lines with their page switching, and the summary box.
-#include "app/AppController.h"
-#include "app/BatchView.h"
+#include "ControllerFixture.h"
+
 #include "app/EventHandler.h"
-#include "app/FrameView.h"
-#include "app/LogView.h"
 
 #include "AssertRecorder.h"
-#include "support/ModalDialogRunner.h"
-#include "support/WxStringPrinter.h"
-#include "support/WxTestSupport.h"
 
-#include <gtest/gtest.h>
-#include <wx/frame.h>
-#include <wx/gauge.h>
 #include <wx/msgdlg.h>
-#include <wx/notebook.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 #include <vector>
 
 namespace {
 
-// A preview that tells whether it holds a picture and counts the repaints
-// asked of it.
-class InspectableFrameView : public FrameView {
-public:
-    using FrameView::FrameView;
-    bool hasPicture()
-    {
-        std::lock_guard<std::mutex> lock(imageLock);
-        return image.IsOk();
-    }
-    void Refresh(bool eraseBackground = true, const wxRect *rect = nullptr) override
-    {
-        ++refreshes;
-        FrameView::Refresh(eraseBackground, rect);
-    }
-    int refreshes = 0;
-};
-
-// The windows of the main window that the handlers reach through the
-// controller, in a frame of the test's own.
-class SessionEventHandlersTest : public testing::Test {
+// The handlers reach the windows through the controller.
+class SessionEventHandlersTest : public ControllerFixture {
 protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "session");
-        auto *sizer = new wxBoxSizer(wxVERTICAL);
-        notebook = new wxNotebook(frame, 10010, wxDefaultPosition, wxSize(400, 200));
-        batchView = new BatchView(notebook, 10009, wxDefaultPosition, wxDefaultSize,
-                                  wxBORDER_SIMPLE, wxDefaultValidator);
-        logView = new LogView(notebook, 10011, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE,
-                              "LogView");
-        notebook->AddPage(batchView, "Batch");
-        notebook->AddPage(logView, "Log");
-        original = new InspectableFrameView(frame, 10008, wxDefaultPosition, wxSize(160, 90),
-                                            wxBORDER_SUNKEN, "original");
-        compressed = new InspectableFrameView(frame, 10027, wxDefaultPosition, wxSize(160, 90),
-                                              wxBORDER_SUNKEN, "compressed");
-        sessionStatus = new wxStaticText(frame, 10023, "");
-        sessionGauge = new wxGauge(frame, 10024, 100);
-        trackStatus = new wxStaticText(frame, 10016, "");
-        trackGauge = new wxGauge(frame, 10014, 100);
-        for (wxWindow *window : std::vector<wxWindow *>{notebook, original, compressed,
-                                                        sessionStatus, sessionGauge, trackStatus,
-                                                        trackGauge})
-            sizer->Add(window, 0, wxEXPAND);
-        frame->SetSizerAndFit(sizer);
-        frame->Show();
-
-        AppController &controller = getAppController();
-        controller.batchView = batchView;
-        controller.logView = logView;
-        controller.notebook = notebook;
-        controller.originalView = original;
-        controller.compressedView = compressed;
-        controller.sessionStatusText = sessionStatus;
-        controller.sessionGauge = sessionGauge;
-        controller.trackStatusText = trackStatus;
-        controller.trackGauge = trackGauge;
-        pumpEvents();
-    }
-    void TearDown() override
-    {
-        AppController &controller = getAppController();
-        controller.batchView = nullptr;
-        controller.logView = nullptr;
-        controller.notebook = nullptr;
-        controller.originalView = nullptr;
-        controller.compressedView = nullptr;
-        controller.sessionStatusText = nullptr;
-        controller.sessionGauge = nullptr;
-        controller.trackStatusText = nullptr;
-        controller.trackGauge = nullptr;
-        frame->Destroy();
-        pumpEvents();
-    }
-
     EventHandler *handler() { return getAppController().eventHandler.get(); }
     wxColour logColourAt(long position)
     {
@@ -107,17 +22,6 @@ protected:
         EXPECT_TRUE(logView->text->GetStyle(position, style));
         return style.GetTextColour();
     }
-
-    wxFrame *frame = nullptr;
-    wxNotebook *notebook = nullptr;
-    BatchView *batchView = nullptr;
-    LogView *logView = nullptr;
-    InspectableFrameView *original = nullptr;
-    InspectableFrameView *compressed = nullptr;
-    wxStaticText *sessionStatus = nullptr;
-    wxGauge *sessionGauge = nullptr;
-    wxStaticText *trackStatus = nullptr;
-    wxGauge *trackGauge = nullptr;
 };
 
 TEST_F(SessionEventHandlersTest, GaugesFollowTheProgressWithinTheirRange)

@@ -43,19 +43,6 @@ public:
     void compose() { composeBuffer(); }
 };
 
-// Records like its base; lets the test act on the worker at a known post.
-class ObservingEventHandler : public RecordingEventHandler {
-public:
-    void QueueEvent(wxEvent *event) override
-    {
-        RecordingEventHandler::QueueEvent(event);
-        if (onPosted)
-            onPosted(posted.back());
-    }
-
-    std::function<void(const PostedEvent &)> onPosted;
-};
-
 class TranscodeThreadPreviewTest : public testing::Test {
 protected:
     void SetUp() override

@@ -3,6 +3,8 @@
 #include "engine/BatchList.h"
 
 #include "CommaLocale.h"
+#include "support/CapturingLog.h"
+#include "support/NewJobOptions.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -72,17 +74,7 @@ std::unique_ptr<BatchJob> exampleJob(const wxString &moviePath = "/movies/clip.m
     video.type = "h264";
     info.videoTracks.push_back(video);
 
-    encodeOptions &options = *job->options;
-    options.path = outputPath;
-    options.channels = 2;
-    options.sampleRate = 48000;
-    options.audioQuality = 0.5f;
-    options.bitrate = 5000;
-    options.quality = 0;
-    options.rescale = false;
-    options.rescaleAlg = 1;
-    options.rescaleWidth = 1280;
-    options.rescaleHeight = 720;
+    *job->options = newJobOptions(outputPath, 1280, 720);
     return job;
 }
 
@@ -170,18 +162,6 @@ void expectSameJob(const BatchJob &actual, const BatchJob &expected)
     EXPECT_EQ(ao.rescaleWidth, eo.rescaleWidth);
     EXPECT_EQ(ao.rescaleHeight, eo.rescaleHeight);
 }
-
-// Collects what the toolkit's log is given.
-class CapturingLog : public wxLog {
-public:
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel, const wxString &message, const wxLogRecordInfo &) override
-    {
-        messages.push_back(message);
-    }
-};
 
 constexpr uid_t kOrdinaryUser = 65534;  // "nobody"
 constexpr gid_t kOrdinaryGroup = 65534;

@@ -40,20 +40,6 @@ using testmedia::VideoRecipe;
 constexpr int kFrames = 10;
 constexpr double kAudioSeconds = 0.4;
 
-// Records like its base, and lets a test act on the worker thread at the
-// moment a given event is posted.
-class ObservingEventHandler : public RecordingEventHandler {
-public:
-    void QueueEvent(wxEvent *event) override
-    {
-        RecordingEventHandler::QueueEvent(event);
-        if (onPosted)
-            onPosted(posted.back());
-    }
-
-    std::function<void(const PostedEvent &)> onPosted;
-};
-
 bool isLogEvent(wxEventType type)
 {
     return type == EVT_LOG_INFO || type == EVT_LOG_ERROR || type == EVT_LOG_WARNING || type == EVT_LOG_DEBUG;

@@ -5,6 +5,7 @@
 
 #include "app/EventHandler.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,4 +54,18 @@ public:
     }
 
     std::vector<PostedEvent> posted;
+};
+
+// Records like its base, and lets a test act on the posting thread (the
+// worker's, in a session) at the moment a given event is posted.
+class ObservingEventHandler : public RecordingEventHandler {
+public:
+    void QueueEvent(wxEvent *event) override
+    {
+        RecordingEventHandler::QueueEvent(event);
+        if (onPosted)
+            onPosted(posted.back());
+    }
+
+    std::function<void(const PostedEvent &)> onPosted;
 };

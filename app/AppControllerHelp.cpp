@@ -1,0 +1,43 @@
+// The controller's commands of the Help menu that leave the program: the
+// manual in the desktop's viewer and the maker's web site in the browser.
+#include "app/AppController.h"
+
+#include "app/AboutDlg.h"
+#include "app/LogView.h"
+#include "platform/appkit/CocoaHelpers.h"
+#include "platform/appkit/Workspace.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+namespace {
+
+const char *const manualFileName = "TolvEncoderManual.pdf";
+const char *const manualOpenFailed =
+    "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?";
+
+}  // namespace
+
+void AppController::openManual()
+{
+    const wxString manual = wxFileName(getResourcesDirectory(), manualFileName).GetFullPath();
+    // The desktop's opener may hand a missing file to a viewer and report
+    // success; only an existing manual can open.
+    if (!wxFileName::FileExists(manual)) {
+        logError(manualOpenFailed, true);
+        return;
+    }
+    // The opener's answer comes once it has ended, perhaps after the window
+    // has gone.
+    const wxWeakRef<LogView> openedFrom(logView);
+    appkit::openFile(manual, [this, openedFrom](bool opened) {
+        if (!opened && openedFrom)
+            logError(manualOpenFailed, true);
+    });
+}
+
+void AppController::visitWebsite()
+{
+    wxLaunchDefaultBrowser(AboutDlg::makerWebAddress);
+}
