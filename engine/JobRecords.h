@@ -1,5 +1,9 @@
 // The records that carry a batch from the moment a movie is added until it
-// has been encoded. Plain data: every writer fills them, nobody checks them.
+// has been encoded. Plain data with no rules of their own: the probe, the
+// controller's defaults, the movie options dialog and the batch-list reader
+// fill them (the reader checks each value's type, not its range), and the
+// Transcoder checks a job with isEncodableJob, and that its output is not the
+// movie itself, before it touches any file.
 #pragma once
 
 #include <wx/string.h>

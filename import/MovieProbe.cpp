@@ -1,6 +1,7 @@
 #include "import/MovieProbe.h"
 
 #include "platform/ffmpeg/DemuxerErrorLog.h"
+#include "platform/ffmpeg/FFmpegPointers.h"
 #include "platform/ffmpeg/RegularFileInput.h"
 
 #include <wx/filename.h>
@@ -17,16 +18,6 @@ namespace {
 const char *const kAudioTrackName = "Audio Track 1";
 const char *const kVideoTrackName = "Video Track 1";
 
-struct InputCloser {
-    AVFormatContext *context = nullptr;
-    ~InputCloser() { avformat_close_input(&context); }
-};
-
-struct CodecContextFreer {
-    AVCodecContext *context = nullptr;
-    ~CodecContextFreer() { avcodec_free_context(&context); }
-};
-
 // Index of the first stream of `type`, or -1. Other kinds of stream are skipped.
 int firstStreamOf(const AVFormatContext *input, AVMediaType type)
 {
@@ -38,16 +29,15 @@ int firstStreamOf(const AVFormatContext *input, AVMediaType type)
 }
 
 // A private decoder context made from the stream's parameters and opened, so
-// that its values are what opening the decoder leaves there. False when any
+// that its values are what opening the decoder leaves there. Null when any
 // step fails.
-bool openDecoder(const AVStream *stream, const AVCodec *decoder, CodecContextFreer &holder)
+ffmpeg::CodecContextPtr openDecoder(const AVStream *stream, const AVCodec *decoder)
 {
-    holder.context = avcodec_alloc_context3(decoder);
-    if (holder.context == nullptr)
-        return false;
-    if (avcodec_parameters_to_context(holder.context, stream->codecpar) < 0)
-        return false;
-    return avcodec_open2(holder.context, decoder, nullptr) >= 0;
+    ffmpeg::CodecContextPtr context(avcodec_alloc_context3(decoder));
+    if (context == nullptr || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0 ||
+        avcodec_open2(context.get(), decoder, nullptr) < 0)
+        return nullptr;
+    return context;
 }
 
 }  // namespace
@@ -75,56 +65,58 @@ int probeMovie(const wxString &path, std::shared_ptr<ffmpegMovieInfo> &info)
     // and the file it reads through after it. Only a regular file is opened:
     // a FIFO or a device put in the file's place would make the window wait.
     ffmpeg::RegularFileInput fileInput;
-    InputCloser input;
-    const int opened = ffmpeg::openRegularFileFormat(fileInput, std::string(path.utf8_str()), &input.context);
-    if (opened == ffmpeg::kErrorNotARegularFile)
+    AVFormatContext *opened = nullptr;
+    const int result = ffmpeg::openRegularFileFormat(fileInput, std::string(path.utf8_str()), &opened);
+    const ffmpeg::FormatContextPtr input(opened);
+    if (result == ffmpeg::kErrorNotARegularFile)
         return kProbeNoFileSize;
-    if (opened < 0)
+    if (result < 0)
         return kProbeOpenFailed;
 
-    if (avformat_find_stream_info(input.context, nullptr) < 0)
+    if (avformat_find_stream_info(input.get(), nullptr) < 0)
         return kProbeNoStreamInfo;
 
-    const int videoIndex = firstStreamOf(input.context, AVMEDIA_TYPE_VIDEO);
+    const int videoIndex = firstStreamOf(input.get(), AVMEDIA_TYPE_VIDEO);
     if (videoIndex < 0)
         return kProbeNoVideoStream;
 
-    CodecContextFreer audio;
-    const int audioIndex = firstStreamOf(input.context, AVMEDIA_TYPE_AUDIO);
+    ffmpeg::CodecContextPtr audio;
+    const int audioIndex = firstStreamOf(input.get(), AVMEDIA_TYPE_AUDIO);
     if (audioIndex >= 0) {
-        const AVStream *stream = input.context->streams[audioIndex];
+        const AVStream *stream = input->streams[audioIndex];
         const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
         if (decoder == nullptr)
             return kProbeNoAudioDecoder;
-        if (!openDecoder(stream, decoder, audio))
+        audio = openDecoder(stream, decoder);
+        if (audio == nullptr)
             return kProbeAudioDecoderFailed;
 
         AudioTrackInfo track;
-        track.channels = audio.context->ch_layout.nb_channels;
-        track.sampleRate = audio.context->sample_rate;
+        track.channels = audio->ch_layout.nb_channels;
+        track.sampleRate = audio->sample_rate;
         track.name = kAudioTrackName;
         track.type = wxString::FromUTF8(decoder->name);
         info->audioTracks.push_back(track);
     }
 
-    const AVStream *stream = input.context->streams[videoIndex];
+    const AVStream *stream = input->streams[videoIndex];
     const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (decoder == nullptr)
         return kProbeNoVideoDecoder;
-    CodecContextFreer video;
-    if (!openDecoder(stream, decoder, video))
+    const ffmpeg::CodecContextPtr video = openDecoder(stream, decoder);
+    if (video == nullptr)
         return kProbeVideoDecoderFailed;
 
     VideoTrackInfo track;
-    track.width = video.context->width;
-    track.height = video.context->height;
+    track.width = video->width;
+    track.height = video->height;
     track.frameRateNum = stream->avg_frame_rate.num;
     track.frameRateDen = stream->avg_frame_rate.den;
     track.name = kVideoTrackName;
     track.type = wxString::FromUTF8(decoder->name);
     info->videoTracks.push_back(track);
 
-    info->duration = static_cast<double>(input.context->duration) / 1000000.0;
+    info->duration = static_cast<double>(input->duration) / 1000000.0;
     return 0;
 }
 

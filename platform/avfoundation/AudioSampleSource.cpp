@@ -28,7 +28,7 @@ SampleResult AudioSampleSource::emit(std::vector<uint8_t> bytes)
     } else {
         data = std::make_shared<BlockBuffer>(std::move(bytes));
     }
-    return SampleResult{std::make_shared<SampleBuffer>(time, std::move(data), count), nullptr};
+    return SampleResult{std::make_shared<SampleBuffer>(time, std::move(data)), nullptr};
 }
 
 SampleResult AudioSampleSource::next()

@@ -25,7 +25,6 @@ public:
     Value(const Dictionary &dictionary);
 
     bool isNumber() const { return kind_ == Kind::Integer || kind_ == Kind::Real; }
-    bool isBoolean() const { return kind_ == Kind::Boolean; }
     // The number as an integer, when it is one exactly.
     std::optional<int64_t> integerValue() const;
     std::optional<double> doubleValue() const;

@@ -12,25 +12,23 @@ namespace avf {
 
 class SampleBuffer {
 public:
-    SampleBuffer(Time presentationTime, std::shared_ptr<BlockBuffer> data, int64_t sampleCount)
-        : time_(presentationTime), data_(std::move(data)), sampleCount_(sampleCount)
+    SampleBuffer(Time presentationTime, std::shared_ptr<BlockBuffer> data)
+        : time_(presentationTime), data_(std::move(data))
     {
     }
     SampleBuffer(Time presentationTime, std::shared_ptr<PixelBuffer> image)
-        : time_(presentationTime), image_(std::move(image)), sampleCount_(1)
+        : time_(presentationTime), image_(std::move(image))
     {
     }
 
     Time outputPresentationTimeStamp() const { return time_; }
     const std::shared_ptr<BlockBuffer> &dataBuffer() const { return data_; }   // null for video
     const std::shared_ptr<PixelBuffer> &imageBuffer() const { return image_; }  // null for audio
-    int64_t numSamples() const { return sampleCount_; }
 
 private:
     Time time_;
     std::shared_ptr<BlockBuffer> data_;
     std::shared_ptr<PixelBuffer> image_;
-    int64_t sampleCount_;
 };
 
 using SampleBufferPtr = std::shared_ptr<SampleBuffer>;

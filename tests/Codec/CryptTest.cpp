@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,6 +96,31 @@ TEST(Crypt, KeyByteIsLengthPlusAddendPlusPositionTimesMultiplier)
     for (size_t i = 0; i < key.size(); ++i)
         mismatches += key[i] != static_cast<uint8_t>(uint32_t(length) + addend + uint32_t(i) * multiplier);
     EXPECT_EQ(mismatches, 0u);
+}
+
+// Every stored movie file holds its payloads scrambled with exactly this key
+// stream, so the bytes are fixed here, worked out by hand from the key
+// formula (byte i of a block of length n is XORed with the low 8 bits of
+// n + 0x5B + i * 0xA7) and not by running the scrambler.
+TEST(Crypt, KnownBlocksGiveTheBytesThatStoredFilesHold)
+{
+    const std::string text = "Tolv movie file.";
+    const std::vector<uint8_t> plain(text.begin(), text.end());
+    const std::vector<uint8_t> scrambled = {0x3F, 0x7D, 0xD5, 0x16, 0x27, 0xC3, 0x3A, 0x8A,
+                                            0xCA, 0x2F, 0xD1, 0xFE, 0x56, 0x8A, 0xE8, 0x1A};
+    std::vector<uint8_t> block = plain;
+    tolv_crypt_encrypt(block.data(), 16);
+    EXPECT_EQ(block, scrambled);
+    block = scrambled;
+    tolv_crypt_decrypt(block.data(), 16);
+    EXPECT_EQ(block, plain);
+
+    // Longer than 256 bytes: the key wraps in its length and in its position.
+    std::vector<uint8_t> zeros(300, 0);
+    tolv_crypt_encrypt(zeros.data(), 300);
+    EXPECT_EQ(std::vector<uint8_t>(zeros.begin(), zeros.begin() + 8),
+              (std::vector<uint8_t>{0x87, 0x2E, 0xD5, 0x7C, 0x23, 0xCA, 0x71, 0x18}));
+    EXPECT_EQ(std::vector<uint8_t>(zeros.end() - 4, zeros.end()), (std::vector<uint8_t>{0x9F, 0x46, 0xED, 0x94}));
 }
 
 }  // namespace

@@ -6,48 +6,32 @@
 #include "app/AppController.h"
 #include "import/MovieProbe.h"
 #include "support/ImporterKinds.h"
+#include "support/MovieFixture.h"
 #include "support/RecordingEventHandler.h"
-#include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
 
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 namespace {
 
-using testmedia::AudioRecipe;
-using testmedia::MovieRecipe;
-using testmedia::VideoRecipe;
+using namespace testmedia;
 
 constexpr int kRate = 48000;
 
-MovieRecipe withAudio(VideoRecipe video, std::optional<AudioRecipe> audio)
-{
-    MovieRecipe recipe;
-    recipe.video = video;
-    if (audio)
-        recipe.audio.push_back(*audio);
-    return recipe;
-}
-
 template <typename Importer>
-class TranscoderImportTest : public testing::Test {
+class TranscoderImportTest : public MovieFixture {
 protected:
     void SetUp() override
     {
-        av_log_set_level(AV_LOG_QUIET);
+        MovieFixture::SetUp();
         getAppController().showOriginalFrame = true;
         getAppController().showCompressedFrame = true;
     }
@@ -75,13 +59,6 @@ protected:
         return opened != 0 ? opened : transcoder.run();
     }
 
-    std::string movie(const std::string &name, const MovieRecipe &recipe)
-    {
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
-        return path;
-    }
-
     std::string cutOff(const std::string &name, const MovieRecipe &recipe, int percentKept)
     {
         const std::string whole = movie("whole-" + name, recipe);
@@ -101,7 +78,6 @@ protected:
         return testing::AssertionSuccess();
     }
 
-    TempDir dir;
     std::string output = dir.file("movie.tvc");
     std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
     std::shared_ptr<EventHandler> workerHandler = events;
@@ -109,8 +85,7 @@ protected:
     std::atomic<bool> stop{false};
 };
 
-using Importers = testing::Types<AvfImporter, QtImporter>;
-TYPED_TEST_SUITE(TranscoderImportTest, Importers, ImporterNames);
+TYPED_TEST_SUITE(TranscoderImportTest, ImporterTypes, ImporterNames);
 
 struct SourceCase {
     const char *file;
@@ -122,13 +97,13 @@ struct SourceCase {
 TYPED_TEST(TranscoderImportTest, TheMovieFileHoldsEveryFrameAndTheWholeAudioTimeLine)
 {
     const std::vector<SourceCase> cases = {
-        {"vp9.mkv", withAudio({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, AudioRecipe{"libopus", 2, kRate, 3.0, 0.5, {}}),
+        {"vp9.mkv", movieOf({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, AudioRecipe{"libopus", 2, kRate, 3.0, 0.5, {}}),
          90, 3.0},
-        {"late.mov", withAudio({"png", 64, 48, 30, 1, 90, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0}), 90,
+        {"late.mov", movieOf({"png", 64, 48, 30, 1, 90, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0}), 90,
          3.0},
-        {"240.mov", withAudio({"png", 32, 24, 240, 1, 480, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 2.0, 0.5, {}}), 480,
+        {"240.mov", movieOf({"png", 32, 24, 240, 1, 480, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 2.0, 0.5, {}}), 480,
          2.0},
-        {"h264.mp4", withAudio({"libx264", 64, 48, 25, 1, 50, 0}, AudioRecipe{"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0},
+        {"h264.mp4", movieOf({"libx264", 64, 48, 25, 1, 50, 0}, AudioRecipe{"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0},
     };
     for (const SourceCase &c : cases) {
         SCOPED_TRACE(c.file);
@@ -153,20 +128,20 @@ TYPED_TEST(TranscoderImportTest, TheMovieFileHoldsEveryFrameAndTheWholeAudioTime
 // fails in the video pass.
 TYPED_TEST(TranscoderImportTest, AMovieCutOffInTheMiddleFails)
 {
-    MovieRecipe withSound = withAudio({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
+    MovieRecipe withSound = movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
     withSound.indexFirst = true;
     ASSERT_EQ(this->transcode(this->cutOff("cut.mov", withSound, 60)), Transcoder::kDecodeAudioFailed);
     EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio \\(-10005\\)\\.\n"}));
 
     this->events->posted.clear();
-    MovieRecipe silent = withAudio({"png", 64, 48, 25, 1, 100, 0}, std::nullopt);
+    MovieRecipe silent = movieOf({"png", 64, 48, 25, 1, 100, 0});
     silent.indexFirst = true;
     ASSERT_EQ(this->transcode(this->cutOff("cut.mp4", silent, 60)), Transcoder::kDecodeVideoFailed);
     EXPECT_TRUE(this->errorLines({TypeParam::kVideoReadLine, "Couldn't decode video \\(-10008\\)\\.\n"}));
 
     this->events->posted.clear();
     const MovieRecipe matroska =
-        withAudio({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
+        movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
     ASSERT_EQ(this->transcode(this->cutOff("cut.mkv", matroska, 50)), Transcoder::kDecodeAudioFailed);
     EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio \\(-10005\\)\\.\n"}));
 }

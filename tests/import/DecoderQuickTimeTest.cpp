@@ -1,141 +1,39 @@
+// What only the QuickTime importer does: its extraction in buffers of 1,024
+// sample frames, the mix of the tracks the movie plays, its drawing loop,
+// and its codes with their lines. What both importers do alike is in
+// ImporterDeliveryTest.cpp and ImporterTest.cpp.
 #include "import/DecoderQuickTime.h"
 
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
+#include "ImporterCodeCase.h"
+#include "ImporterFixture.h"
 #include "import/FrameworkTime.h"
 #include "platform/common/FaultPoints.h"
-#include "support/RecordingEventHandler.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <cmath>
-#include <functional>
-#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
+using importmedia::kStereoPcm;
+using importmedia::Movie;
 using testmedia::AudioRecipe;
 using testmedia::MovieRecipe;
 using testmedia::VideoRecipe;
 
-class DecoderQuickTimeTest : public testing::Test {
-protected:
-    void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
-    void TearDown() override { faults::disarmAll(); }
-
-    std::string movie(const std::string &name, const MovieRecipe &recipe)
-    {
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
-        return path;
-    }
-
-    std::unique_ptr<DecoderQuickTime> importer()
-    {
-        auto decoder = std::make_unique<DecoderQuickTime>(&handler);
-        decoder->listener = &listener;
-        return decoder;
-    }
-
-    TempDir dir;
-    std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
-    std::shared_ptr<EventHandler> handler = events;
-    CollectingListener listener;
-    std::atomic<bool> stop{false};
-};
-
-const AudioRecipe kStereoPcm{"pcm_s16le", 2, 48000, 0.5, 0.5, {}};
-
-// Each chunk is stamped with the extraction time read after its fill: the
-// end of the chunk.
-void expectChunkEndTimes(const std::vector<ReceivedChunk> &chunks, size_t bytesPerFrame, int sampleRate)
-{
-    int64_t frames = 0;
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        frames += static_cast<int64_t>(chunks[i].bytes.size() / bytesPerFrame);
-        EXPECT_EQ(chunks[i].time, frameworkTimeToTicks(frames, sampleRate)) << "chunk " << i;
-    }
-}
-
-struct MovieCase {
-    const char *file;
-    VideoRecipe video;
-    int videoTrackTimescale;
-    std::vector<int64_t> frameTimes;  // ticks
-    std::vector<int64_t> patterns;    // the pattern frame each shows; -1: black
-};
-
-void PrintTo(const MovieCase &c, std::ostream *os) { *os << c.file; }
-
-class QtMovie : public DecoderQuickTimeTest, public testing::WithParamInterface<MovieCase> {};
-
-TEST_P(QtMovie, DeliversTheAudioThenAFramePerSample)
-{
-    const MovieCase &c = GetParam();
-    MovieRecipe recipe;
-    recipe.video = c.video;
-    recipe.audio.push_back(kStereoPcm);
-    recipe.videoTrackTimescale = c.videoTrackTimescale;
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie(c.file, recipe)), 2, 48000), 0);
-    ASSERT_TRUE(decoder->hasAudio());
-    EXPECT_EQ(decoder->naturalWidth(), c.video.width);
-    EXPECT_EQ(decoder->naturalHeight(), c.video.height);
-
-    ASSERT_EQ(decoder->decodeAudio(0, stop), 0);
-    ASSERT_GT(listener.chunks.size(), 2u);
-    for (size_t i = 0; i + 1 < listener.chunks.size(); ++i)
-        EXPECT_EQ(listener.chunks[i].bytes.size(), 4096u) << "chunk " << i;
-    EXPECT_EQ(listener.chunks[0].time, 213333);
-    expectChunkEndTimes(listener.chunks, 4, 48000);
-    const std::vector<int16_t> samples = listener.samples();
-    EXPECT_EQ(samples.size(), 2u * 24000u);
-    EXPECT_EQ(pcmMismatch(samples, kStereoPcm), "");
-
-    ASSERT_EQ(decoder->decodeVideo(stop), 0);
-    ASSERT_EQ(listener.frames.size(), c.frameTimes.size());
-    for (size_t i = 0; i < listener.frames.size(); ++i) {
-        const ReceivedFrame &frame = listener.frames[i];
-        EXPECT_EQ(frame.width, c.video.width);
-        EXPECT_EQ(frame.height, c.video.height);
-        EXPECT_EQ(frame.stride, c.video.width * 3);
-        EXPECT_EQ(frame.time, c.frameTimes[i]) << "frame " << i;
-        if (c.patterns[i] < 0)
-            EXPECT_EQ(frameMismatch(frame, 0, 0, 0), "") << "frame " << i;
-        else
-            EXPECT_EQ(frameMismatch(frame, c.patterns[i]), "") << "frame " << i;
-    }
-    EXPECT_TRUE(events->posted.empty());
-}
-
-// Time scale 600: 30 frames per second are 20 units apart. A first sample
-// after time 0 is the first frame, at its own time: nothing comes before it.
-INSTANTIATE_TEST_SUITE_P(
-    Codecs, QtMovie,
-    testing::Values(MovieCase{"png.mov", VideoRecipe{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 333333, 666666, 1000000},
-                              {0, 1, 2, 3}},
-                    MovieCase{"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600, {666666, 1000000, 1333333},
-                              {0, 1, 2}},
-                    MovieCase{"ffv1.mkv", VideoRecipe{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 400000, 800000}, {0, 1, 2}}),
-    [](const testing::TestParamInfo<MovieCase> &info) {
-        const std::string file = info.param.file;
-        return file.substr(0, file.find('.'));
-    });
+class DecoderQuickTimeTest : public ImporterFixture<DecoderQuickTime> {};
 
 TEST_F(DecoderQuickTimeTest, OneChannelIsExtractedInBuffersOf2048Bytes)
 {
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 1, 0};
-    recipe.audio.push_back(kStereoPcm);
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 1, 22050), 0);
+    auto decoder = opened(testmedia::movieOf(VideoRecipe{"png", 16, 8, 25, 1, 1, 0}, kStereoPcm), 1, 22050);
+    ASSERT_TRUE(decoder);
     ASSERT_EQ(decoder->decodeAudio(0, stop), 0);
     ASSERT_GT(listener.chunks.size(), 2u);
     EXPECT_EQ(listener.chunks[0].bytes.size(), 2048u);
@@ -169,8 +67,8 @@ TEST_P(QtMix, HearsEveryTrackTheMoviePlays)
     recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 2, 0};
     recipe.audio = {first, second};
     recipe.keepDispositions = c.keepDispositions;
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie(c.file, recipe)), 2, 48000), 0);
+    auto decoder = opened(recipe, 2, 48000, c.file);
+    ASSERT_TRUE(decoder);
     ASSERT_EQ(decoder->decodeAudio(0, stop), 0);
     EXPECT_TRUE(events->posted.empty());
 
@@ -197,29 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Tracks, QtMix,
                              return file.substr(0, file.find('.'));
                          });
 
-TEST_F(DecoderQuickTimeTest, AMovieWithoutAudioOpensWithoutAudio)
-{
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 2, 0};
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("silent.mov", recipe)), 2, 48000), 0);
-    EXPECT_FALSE(decoder->hasAudio());
-    ASSERT_EQ(decoder->decodeVideo(stop), 0);
-    EXPECT_EQ(listener.frames.size(), 2u);
-}
-
-TEST_F(DecoderQuickTimeTest, WithoutListenerReadsThroughAndDeliversNothing)
-{
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 3, 0};
-    recipe.audio.push_back(kStereoPcm);
-    DecoderQuickTime decoder(&handler);
-    ASSERT_EQ(decoder.open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
-    EXPECT_EQ(decoder.decodeAudio(0, stop), 0);
-    EXPECT_EQ(decoder.decodeVideo(stop), 0);
-    EXPECT_TRUE(events->posted.empty());
-}
-
 TEST_F(DecoderQuickTimeTest, EntersTheMovieToolboxForItsThreadWhileItLives)
 {
     const int before = qt::moviesEnteredOnThisThread();
@@ -234,11 +109,8 @@ TEST_F(DecoderQuickTimeTest, EntersTheMovieToolboxForItsThreadWhileItLives)
 // an armed fill failure stays unseen.
 TEST_F(DecoderQuickTimeTest, StopFlagSetBeforeTheAudioPassMakesNoFill)
 {
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 2, 0};
-    recipe.audio.push_back(kStereoPcm);
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
+    auto decoder = opened(testmedia::movieOf(VideoRecipe{"png", 16, 8, 25, 1, 2, 0}, kStereoPcm));
+    ASSERT_TRUE(decoder);
     stop = true;
     faults::arm(qt::faultpoint::kFillBuffer);
     EXPECT_EQ(decoder->decodeAudio(0, stop), 0);
@@ -252,32 +124,13 @@ TEST_F(DecoderQuickTimeTest, StopFlagSetBeforeTheAudioPassMakesNoFill)
     EXPECT_EQ(decoder->decodeAudio(0, stop), DecoderQuickTime::kMixdownNotSet);
 }
 
-TEST_F(DecoderQuickTimeTest, StopFlagEndsEachPassAfterTheChunkOrFrameAtHand)
-{
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 5, 0};
-    recipe.audio.push_back(kStereoPcm);
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
-    listener.afterChunk = [&](size_t count) { stop = count == 2; };
-    listener.afterFrame = [&](size_t count) { stop = count == 3; };
-    EXPECT_EQ(decoder->decodeAudio(0, stop), 0);
-    EXPECT_EQ(listener.chunks.size(), 2u);
-    stop = false;
-    EXPECT_EQ(decoder->decodeVideo(stop), 0);
-    EXPECT_EQ(listener.frames.size(), 3u);
-}
-
 // The fill that reports completion may hold the track's last frames: they
 // are delivered too.
 TEST_F(DecoderQuickTimeTest, TheLastFramesOfACompletingFillAreDelivered)
 {
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 1, 0};
-    recipe.audio.push_back(kStereoPcm);
     faults::arm(qt::faultpoint::kFillCompletesWithFrames);
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
+    auto decoder = opened(testmedia::movieOf(VideoRecipe{"png", 16, 8, 25, 1, 1, 0}, kStereoPcm));
+    ASSERT_TRUE(decoder);
     ASSERT_EQ(decoder->decodeAudio(0, stop), 0);
     EXPECT_EQ(listener.audioBytes(), 4u * 24000u);
     ASSERT_FALSE(listener.chunks.empty());
@@ -289,12 +142,9 @@ TEST_F(DecoderQuickTimeTest, TheLastFramesOfACompletingFillAreDelivered)
 // must still ask for a whole buffer.
 TEST_F(DecoderQuickTimeTest, AnEmptyFillShrinksNoLaterFill)
 {
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 1, 0};
-    recipe.audio.push_back(kStereoPcm);
     faults::arm(qt::faultpoint::kFillEmpty, 3);
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
+    auto decoder = opened(testmedia::movieOf(VideoRecipe{"png", 16, 8, 25, 1, 1, 0}, kStereoPcm));
+    ASSERT_TRUE(decoder);
     ASSERT_EQ(decoder->decodeAudio(0, stop), 0);
     EXPECT_EQ(listener.audioBytes(), 4u * 24000u);
     ASSERT_EQ(listener.chunks.size(), (24000u + 1023u) / 1024u);
@@ -307,11 +157,9 @@ TEST_F(DecoderQuickTimeTest, AnEmptyFillShrinksNoLaterFill)
 // same picture for ever.
 TEST_F(DecoderQuickTimeTest, VideoEndsWhenTheNextTimeIsNotLater)
 {
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 6, 0};
     faults::arm(qt::faultpoint::kNextInterestingTimeRepeats, 2);
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
+    auto decoder = opened(testmedia::movieOf(VideoRecipe{"png", 16, 8, 25, 1, 6, 0}));
+    ASSERT_TRUE(decoder);
     ASSERT_EQ(decoder->decodeVideo(stop), 0);
     EXPECT_EQ(listener.frames.size(), 3u);
 }
@@ -335,11 +183,9 @@ TEST_F(DecoderQuickTimeTest, FrameTimesBeyond32BitsOfMovieTimeKeepTheirValue)
 // the part of the frame it doesn't cover is black.
 TEST_F(DecoderQuickTimeTest, AMovieBoxSmallerThanThePictureIsNotReadBeyond)
 {
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 40, 30, 25, 1, 2, 0};
     faults::arm(qt::faultpoint::kGetMovieBoxSmaller);
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(movie("a.mov", recipe)), 2, 48000), 0);
+    auto decoder = opened(testmedia::movieOf(VideoRecipe{"png", 40, 30, 25, 1, 2, 0}));
+    ASSERT_TRUE(decoder);
     ASSERT_EQ(decoder->decodeVideo(stop), 0);
     ASSERT_EQ(listener.frames.size(), 2u);
     const ReceivedFrame &frame = listener.frames[0];
@@ -358,110 +204,32 @@ TEST_F(DecoderQuickTimeTest, AMovieBoxSmallerThanThePictureIsNotReadBeyond)
     EXPECT_TRUE(drawnInTheBox);
 }
 
-// The movies behind the codes.
-struct Movies {
-    std::string path;
-    testing::AssertionResult made = testing::AssertionSuccess();
-};
-
-Movies writeRecipe(const TempDir &dir, const char *name, const MovieRecipe &recipe)
+// The movies behind the codes that only this importer has.
+Movie videoOnly(const TempDir &dir)
 {
-    Movies m{dir.file(name)};
-    m.made = testmedia::writeMovie(m.path, recipe);
-    return m;
+    return importmedia::writeRecipe(dir, "silent.mov", testmedia::movieOf(VideoRecipe{"png", 16, 8, 25, 1, 3, 0}));
 }
 
-Movies withAudioAndVideo(const TempDir &dir)
+Movie undecodableAudio(const TempDir &dir)
 {
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 3, 0};
-    recipe.audio.push_back(kStereoPcm);
-    return writeRecipe(dir, "a.mov", recipe);
-}
-
-Movies videoOnly(const TempDir &dir)
-{
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 16, 8, 25, 1, 3, 0};
-    return writeRecipe(dir, "silent.mov", recipe);
-}
-
-Movies audioOnly(const TempDir &dir)
-{
-    MovieRecipe recipe;
-    recipe.audio.push_back(kStereoPcm);
-    return writeRecipe(dir, "sound.mov", recipe);
-}
-
-Movies tooWide(const TempDir &dir)
-{
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", DecoderQuickTime::kMaxPictureSize + 1, 2, 25, 1, 1, 0};
-    return writeRecipe(dir, "wide.mov", recipe);
-}
-
-Movies garbage(const TempDir &dir)
-{
-    Movies m{dir.file("garbage.mov")};
-    m.made = testmedia::writeGarbageFile(m.path, 4096);
-    return m;
-}
-
-Movies undecodableAudio(const TempDir &dir)
-{
-    Movies m = withAudioAndVideo(dir);
+    Movie m = importmedia::withAudioAndVideo(dir);
     if (m.made && testmedia::patchSampleDescriptionFourcc(m.path, "sowt", "zzzz") != 1)
         m.made = testing::AssertionFailure() << "no 'sowt' sample description to patch";
     return m;
 }
 
-enum class Pass { Open, Audio, Video };
-
-struct CodeCase {
-    const char *name;
-    std::function<Movies(const TempDir &)> movie;
-    const char *faultPoint;  // null: the file or the arguments alone cause the code
-    int skipCalls;
-    Pass pass;
-    int code;
-    const char *line;
-    int channels = 2;
-    int sampleRate = 48000;
-    int trackIndex = 0;
-    bool invalidPath = false;  // a path that has no UTF-8 form
-};
-
-void PrintTo(const CodeCase &c, std::ostream *os) { *os << c.name; }
-
-class QtCode : public DecoderQuickTimeTest, public testing::WithParamInterface<CodeCase> {};
+class QtCode : public ImporterCodeTest<DecoderQuickTime> {};
 
 TEST_P(QtCode, IsReturnedWithItsOneLine)
 {
-    const CodeCase &c = GetParam();
-    const Movies m = c.movie(dir);
-    ASSERT_TRUE(m.made);
-    wxString path = wxString::FromUTF8(m.path);
-    if (c.invalidPath)
-        path += wxUniChar(0xD800);  // a lone surrogate
-    if (c.faultPoint)
-        faults::arm(c.faultPoint, c.skipCalls);
-    auto decoder = importer();
-    int result = decoder->open(path, c.channels, c.sampleRate);
-    if (c.pass != Pass::Open) {
-        ASSERT_EQ(result, 0);
-        result = c.pass == Pass::Audio ? decoder->decodeAudio(c.trackIndex, stop) : decoder->decodeVideo(stop);
-    }
-    EXPECT_EQ(result, c.code);
-    ASSERT_EQ(events->posted.size(), 1u);
-    EXPECT_EQ(events->posted[0].type, EVT_LOG_ERROR);
-    EXPECT_EQ(events->posted[0].text, c.line);
+    expectCodeAndItsLine();
 }
 
 namespace fp = qt::faultpoint;
 
 CodeCase audioCase(const char *name, const char *faultPoint, int skipCalls, int code, const char *line)
 {
-    return CodeCase{name, withAudioAndVideo, faultPoint, skipCalls, Pass::Audio, code, line};
+    return CodeCase{name, importmedia::withAudioAndVideo, faultPoint, skipCalls, Pass::Audio, code, line};
 }
 
 CodeCase withArguments(CodeCase c, int channels, int sampleRate, int trackIndex)
@@ -481,42 +249,49 @@ CodeCase withInvalidPath(CodeCase c)
 INSTANTIATE_TEST_SUITE_P(
     Codes, QtCode,
     testing::Values(
-        withInvalidPath(CodeCase{"PathWithoutUtf8", withAudioAndVideo, nullptr, 0, Pass::Open, -13000,
-                                 "Couldn't get utf-8 path (-13000).\n"}),
-        CodeCase{"MovieDoesNotOpen", garbage, nullptr, 0, Pass::Open, -13001, "Couldn't open movie (-13001).\n"},
-        CodeCase{"NoPictureToDraw", audioOnly, nullptr, 0, Pass::Open, -13002,
-                 "Unsupported picture size (-13002).\n"},
-        CodeCase{"PictureTooWide", tooWide, nullptr, 0, Pass::Open, -13002, "Unsupported picture size (-13002).\n"},
-        CodeCase{"GWorldNotMade", withAudioAndVideo, fp::kQTNewGWorld, 0, Pass::Open, -13002,
-                 "Couldn't create custom GWorld (-13002).\n"},
+        withInvalidPath(CodeCase{"PathWithoutUtf8", importmedia::withAudioAndVideo, nullptr, 0, Pass::Open, -13000,
+                                 "Couldn't get utf-8 path \\(-13000\\)\\.\n"}),
+        CodeCase{"MovieDoesNotOpen", importmedia::garbage, nullptr, 0, Pass::Open, -13001,
+                 "Couldn't open movie \\(-13001\\)\\.\n"},
+        CodeCase{"NoPictureToDraw", [](const TempDir &d) { return importmedia::audioOnly(d, "sound.mov"); }, nullptr,
+                 0, Pass::Open, -13002, "Unsupported picture size \\(-13002\\)\\.\n"},
+        CodeCase{"PictureTooWide",
+                 [](const TempDir &d) { return importmedia::tooWide(d, DecoderQuickTime::kMaxPictureSize + 1); },
+                 nullptr, 0, Pass::Open, -13002, "Unsupported picture size \\(-13002\\)\\.\n"},
+        CodeCase{"GWorldNotMade", importmedia::withAudioAndVideo, fp::kQTNewGWorld, 0, Pass::Open, -13002,
+                 "Couldn't create custom GWorld \\(-13002\\)\\.\n"},
         CodeCase{"NoAudioToExtract", videoOnly, nullptr, 0, Pass::Audio, -13005,
-                 "Couldn't open audio extraction session (-13005).\n"},
-        audioCase("MixdownNotSet", fp::kSetDiscrete, 0, -13006, "Couldn't enable mixdown (-13006).\n"),
-        withArguments(CodeCase{"TrackIndexBeyondTheAudio", withAudioAndVideo, nullptr, 0, Pass::Audio, -13007,
-                               "Couldn't get the audio track (-13007).\n"},
+                 "Couldn't open audio extraction session \\(-13005\\)\\.\n"},
+        audioCase("MixdownNotSet", fp::kSetDiscrete, 0, -13006, "Couldn't enable mixdown \\(-13006\\)\\.\n"),
+        withArguments(CodeCase{"TrackIndexBeyondTheAudio", importmedia::withAudioAndVideo, nullptr, 0, Pass::Audio,
+                               -13007, "Couldn't get the audio track \\(-13007\\)\\.\n"},
                       2, 48000, 1),
-        audioCase("NoTrackMedia", fp::kGetTrackMedia, 0, -13008, "Couldn't get the audio track media (-13008).\n"),
+        audioCase("NoTrackMedia", fp::kGetTrackMedia, 0, -13008,
+                  "Couldn't get the audio track media \\(-13008\\)\\.\n"),
         audioCase("NoLayoutSize", fp::kSoundDescriptionGetPropertyInfo, 0, -13009,
-                  "Couldn't get channel layout size (-13009).\n"),
+                  "Couldn't get channel layout size \\(-13009\\)\\.\n"),
         audioCase("LayoutNotAllocated", fp::kNewPtrClear, 0, -13010,
-                  "Couldn't allocate the channel layout (-13010).\n"),
-        audioCase("NoLayout", fp::kSoundDescriptionGetLayout, 0, -13011, "Couldn't get channel layout (-13011).\n"),
+                  "Couldn't allocate the channel layout \\(-13010\\)\\.\n"),
+        audioCase("NoLayout", fp::kSoundDescriptionGetLayout, 0, -13011,
+                  "Couldn't get channel layout \\(-13011\\)\\.\n"),
         audioCase("NoStreamDescription", fp::kSoundDescriptionGetFormat, 0, -13012,
-                  "Couldn't get stream basic description (-13012).\n"),
-        withArguments(CodeCase{"SampleRateZero", withAudioAndVideo, nullptr, 0, Pass::Audio, -13013,
-                               "Couldn't set revised stream basic description (-13013).\n"},
+                  "Couldn't get stream basic description \\(-13012\\)\\.\n"),
+        withArguments(CodeCase{"SampleRateZero", importmedia::withAudioAndVideo, nullptr, 0, Pass::Audio, -13013,
+                               "Couldn't set revised stream basic description \\(-13013\\)\\.\n"},
                       2, 0, 0),
-        withArguments(CodeCase{"ThreeChannels", withAudioAndVideo, nullptr, 0, Pass::Audio, -13014,
-                               "Couldn't set revised channel layout (-13014).\n"},
+        withArguments(CodeCase{"ThreeChannels", importmedia::withAudioAndVideo, nullptr, 0, Pass::Audio, -13014,
+                               "Couldn't set revised channel layout \\(-13014\\)\\.\n"},
                       3, 48000, 0),
         audioCase("BufferListNotAllocated", fp::kNewPtrClear, 1, -13015,
-                  "Couldn't allocate audio buffer list (-13015).\n"),
-        audioCase("BufferNotAllocated", fp::kNewPtrClear, 2, -13016, "Couldn't allocate audio buffer (-13016).\n"),
+                  "Couldn't allocate audio buffer list \\(-13015\\)\\.\n"),
+        audioCase("BufferNotAllocated", fp::kNewPtrClear, 2, -13016,
+                  "Couldn't allocate audio buffer \\(-13016\\)\\.\n"),
         CodeCase{"UndecodableAudio", undecodableAudio, nullptr, 0, Pass::Audio, -13017,
-                 "Couldn't fill audio buffer (-13017).\n"},
-        audioCase("NoCurrentTime", fp::kGetCurrentTime, 0, -13018, "Couldn't get the current time (-13018).\n"),
-        CodeCase{"PixelsNotLocked", withAudioAndVideo, fp::kLockPixels, 0, Pass::Video, -13019,
-                 "Couldn't lock pixels (-13019).\n"}),
+                 "Couldn't fill audio buffer \\(-13017\\)\\.\n"},
+        audioCase("NoCurrentTime", fp::kGetCurrentTime, 0, -13018,
+                  "Couldn't get the current time \\(-13018\\)\\.\n"),
+        CodeCase{"PixelsNotLocked", importmedia::withAudioAndVideo, fp::kLockPixels, 0, Pass::Video, -13019,
+                 "Couldn't lock pixels \\(-13019\\)\\.\n"}),
     [](const testing::TestParamInfo<CodeCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ImportTestMedia.h"
 
+#include "platform/ffmpeg/FFmpegPointers.h"
+#include "support/OutputFile.h"
 #include "support/TestMedia.h"
 
 extern "C" {
@@ -13,33 +15,10 @@ namespace importmedia {
 
 namespace {
 
-std::string errorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-struct ContextDeleter {
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
-struct OutputDeleter {
-    void operator()(AVFormatContext *format) const
-    {
-        if (format->pb)
-            avio_closep(&format->pb);
-        avformat_free_context(format);
-    }
-};
+using ffmpeg::errorText;
 
 // Encodes one picture of the pattern as a png packet.
-std::string encodePng(const PngFrame &recipe, std::unique_ptr<AVCodecContext, ContextDeleter> &encoder, AVPacket *packet)
+std::string encodePng(const PngFrame &recipe, ffmpeg::CodecContextPtr &encoder, AVPacket *packet)
 {
     const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
     encoder.reset(avcodec_alloc_context3(codec));
@@ -52,7 +31,7 @@ std::string encodePng(const PngFrame &recipe, std::unique_ptr<AVCodecContext, Co
     if (result < 0)
         return "cannot open the png encoder: " + errorText(result);
 
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    ffmpeg::FramePtr frame(av_frame_alloc());
     frame->format = AV_PIX_FMT_RGB24;
     frame->width = recipe.width;
     frame->height = recipe.height;
@@ -82,11 +61,11 @@ std::string write(const std::string &path, const std::vector<PngFrame> &frames, 
     int result = avformat_alloc_output_context2(&allocated, nullptr, nullptr, path.c_str());
     if (result < 0 || !allocated)
         return "no container for " + path;
-    std::unique_ptr<AVFormatContext, OutputDeleter> format(allocated);
+    testmedia::OutputContextPtr format(allocated);
     format->flags |= AVFMT_FLAG_BITEXACT;
 
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    std::unique_ptr<AVCodecContext, ContextDeleter> encoder;
+    ffmpeg::PacketPtr packet(av_packet_alloc());
+    ffmpeg::CodecContextPtr encoder;
     std::string error = encodePng(frames[0], encoder, packet.get());
     if (!error.empty())
         return error;
@@ -121,6 +100,37 @@ std::string write(const std::string &path, const std::vector<PngFrame> &frames, 
 }
 
 }  // namespace
+
+Movie writeRecipe(const TempDir &dir, const char *name, const testmedia::MovieRecipe &recipe)
+{
+    Movie m{dir.file(name)};
+    m.made = testmedia::writeMovie(m.path, recipe);
+    return m;
+}
+
+Movie withAudioAndVideo(const TempDir &dir)
+{
+    return writeRecipe(dir, "a.mov", testmedia::movieOf(testmedia::VideoRecipe{"png", 16, 8, 25, 1, 3, 0}, kStereoPcm));
+}
+
+Movie audioOnly(const TempDir &dir, const char *name)
+{
+    testmedia::MovieRecipe recipe;
+    recipe.audio.push_back(kStereoPcm);
+    return writeRecipe(dir, name, recipe);
+}
+
+Movie tooWide(const TempDir &dir, int width)
+{
+    return writeRecipe(dir, "wide.mov", testmedia::movieOf(testmedia::VideoRecipe{"png", width, 2, 25, 1, 1, 0}));
+}
+
+Movie garbage(const TempDir &dir)
+{
+    Movie m{dir.file("garbage.mov")};
+    m.made = testmedia::writeGarbageFile(m.path, 4096);
+    return m;
+}
 
 testing::AssertionResult writePngFrames(const std::string &path, const std::vector<PngFrame> &frames,
                                         int timeBaseNum, int timeBaseDen)

@@ -1,7 +1,11 @@
-// Movies the importer tests need beyond what the shared generator makes:
-// png frames of any size each, at any time, so that a picture can change
-// size in the middle of a movie or come days after the one before.
+// Movies the importer tests need: the few that both importers' cases use,
+// and beyond what the shared generator makes, png frames of any size each,
+// at any time, so that a picture can change size in the middle of a movie or
+// come days after the one before.
 #pragma once
+
+#include "support/TempDir.h"
+#include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,25 @@
 #include <vector>
 
 namespace importmedia {
+
+// Half a second of stereo 16-bit PCM at 48 kHz.
+inline const testmedia::AudioRecipe kStereoPcm{"pcm_s16le", 2, 48000, 0.5, 0.5, {}};
+
+// A movie that a case makes in its folder; `made` says why it couldn't.
+struct Movie {
+    std::string path;
+    testing::AssertionResult made = testing::AssertionSuccess();
+};
+
+Movie writeRecipe(const TempDir &dir, const char *name, const testmedia::MovieRecipe &recipe);
+// a.mov: three png frames of 16 x 8 and kStereoPcm.
+Movie withAudioAndVideo(const TempDir &dir);
+// kStereoPcm alone, in a file of that name.
+Movie audioOnly(const TempDir &dir, const char *name);
+// wide.mov: one png frame of width x 2.
+Movie tooWide(const TempDir &dir, int width);
+// garbage.mov: 4,096 bytes that no demuxer recognises.
+Movie garbage(const TempDir &dir);
 
 struct PngFrame {
     int width;

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "import/DecoderListener.h"
+#include "import/FrameworkTime.h"
 #include "support/TestMedia.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -109,4 +112,15 @@ inline std::string pcmMismatch(const std::vector<int16_t> &samples, const testme
         }
     }
     return {};
+}
+
+// QuickTime stamps each chunk with the extraction time read after its fill:
+// the end of the chunk.
+inline void expectChunkEndTimes(const std::vector<ReceivedChunk> &chunks, size_t bytesPerFrame, int sampleRate)
+{
+    int64_t frames = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        frames += static_cast<int64_t>(chunks[i].bytes.size() / bytesPerFrame);
+        EXPECT_EQ(chunks[i].time, frameworkTimeToTicks(frames, sampleRate)) << "chunk " << i;
+    }
 }

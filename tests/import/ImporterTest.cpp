@@ -4,17 +4,12 @@
 // open nothing but regular files.
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
+#include "ImporterFixture.h"
 #include "support/ImporterKinds.h"
-#include "support/RecordingEventHandler.h"
-#include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "support/WithoutWaiting.h"
 
 #include <gtest/gtest.h>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include <sys/stat.h>
 
@@ -24,7 +19,6 @@ extern "C" {
 #include <limits>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,50 +26,15 @@ namespace {
 
 using testmedia::AudioRecipe;
 using testmedia::MovieRecipe;
+using testmedia::movieOf;
 using testmedia::VideoRecipe;
 
 constexpr int kRate = 48000;
 
 template <typename Importer>
-class ImporterTest : public testing::Test {
-protected:
-    void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
+class ImporterTest : public ImporterFixture<typename Importer::Type> {};
 
-    std::string movie(const std::string &name, const MovieRecipe &recipe)
-    {
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
-        return path;
-    }
-
-    // A new importer that delivers to a fresh listener, with the lines kept apart.
-    std::unique_ptr<typename Importer::Type> importer()
-    {
-        listener = CollectingListener{};
-        events->posted.clear();
-        auto decoder = std::make_unique<typename Importer::Type>(&handler);
-        decoder->listener = &listener;
-        return decoder;
-    }
-
-    testing::AssertionResult onlyLine(const char *pattern) const
-    {
-        if (events->posted.size() != 1)
-            return testing::AssertionFailure() << events->posted.size() << " lines posted";
-        if (events->posted[0].type != EVT_LOG_ERROR || !std::regex_match(events->posted[0].text, std::regex(pattern)))
-            return testing::AssertionFailure() << "posted \"" << events->posted[0].text << "\"";
-        return testing::AssertionSuccess();
-    }
-
-    TempDir dir;
-    std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
-    std::shared_ptr<EventHandler> handler = events;
-    CollectingListener listener;
-    std::atomic<bool> stop{false};
-};
-
-using Importers = testing::Types<AvfImporter, QtImporter>;
-TYPED_TEST_SUITE(ImporterTest, Importers, ImporterNames);
+TYPED_TEST_SUITE(ImporterTest, ImporterTypes, ImporterNames);
 
 // Audio that starts a second after the video is heard a second after it:
 // the track begins with a second of silence and lasts the movie's 3 s.
@@ -84,11 +43,8 @@ TYPED_TEST(ImporterTest, LateAudioIsPrecededBySilenceAsLongAsItsDelay)
     const AudioRecipe sound{"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0};
     for (const char *file : {"late.mov", "late.mkv"}) {
         SCOPED_TRACE(file);
-        MovieRecipe recipe;
-        recipe.video = VideoRecipe{"png", 32, 24, 30, 1, 90, 0};
-        recipe.audio.push_back(sound);
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(this->movie(file, recipe)), 2, kRate), 0);
+        auto decoder = this->opened(movieOf(VideoRecipe{"png", 32, 24, 30, 1, 90, 0}, sound), 2, kRate, file);
+        ASSERT_TRUE(decoder);
         ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
         const std::vector<int16_t> samples = this->listener.samples();
         ASSERT_EQ(samples.size(), 2u * 3 * kRate);
@@ -110,31 +66,23 @@ struct SourceCase {
     int64_t firstFrameTolerance = 0;
 };
 
-MovieRecipe withAudio(VideoRecipe video, AudioRecipe audio)
-{
-    MovieRecipe recipe;
-    recipe.video = video;
-    recipe.audio.push_back(audio);
-    return recipe;
-}
-
 const std::vector<SourceCase> &sources()
 {
     static const std::vector<SourceCase> cases = {
         // Opus's pre-skip puts the audio at -7 ms and the video at +7 ms.
-        {"vp9.mkv", withAudio({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, {"libopus", 2, kRate, 3.0, 0.5, {}}), 90,
+        {"vp9.mkv", movieOf({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, {"libopus", 2, kRate, 3.0, 0.5, {}}), 90,
          3.0, 70000, 25.0},
-        {"late.mov", withAudio({"png", 32, 24, 30, 1, 90, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0}), 90, 3.0, 0,
+        {"late.mov", movieOf({"png", 32, 24, 30, 1, 90, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0}), 90, 3.0, 0,
          std::numeric_limits<double>::infinity()},
-        {"240.mov", withAudio({"png", 16, 8, 240, 1, 480, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}}), 480, 2.0, 0,
+        {"240.mov", movieOf({"png", 16, 8, 240, 1, 480, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}}), 480, 2.0, 0,
          std::numeric_limits<double>::infinity()},
         // Frames closer together than 1/600 s.
-        {"1200.mov", withAudio({"png", 16, 8, 1200, 1, 120, 0}, {"pcm_s16le", 1, kRate, 0.1, 0.5, {}}), 120, 0.1, 0,
+        {"1200.mov", movieOf({"png", 16, 8, 1200, 1, 120, 0}, {"pcm_s16le", 1, kRate, 0.1, 0.5, {}}), 120, 0.1, 0,
          std::numeric_limits<double>::infinity()},
-        {"h264.mp4", withAudio({"libx264", 64, 48, 25, 1, 50, 0}, {"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0, 0, 25.0},
+        {"h264.mp4", movieOf({"libx264", 64, 48, 25, 1, 50, 0}, {"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0, 0, 25.0},
         // A transport stream's clock starts at 1.4 s: the movie starts there.
         // Its video comes a few milliseconds after the audio.
-        {"clock.ts", withAudio({"mpeg4", 64, 48, 25, 1, 50, 0}, {"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0, 0, 25.0,
+        {"clock.ts", movieOf({"mpeg4", 64, 48, 25, 1, 50, 0}, {"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0, 0, 25.0,
          500000},
     };
     return cases;
@@ -146,8 +94,8 @@ TYPED_TEST(ImporterTest, EachSourceGivesItsFramesAndItsAudioTimeLine)
 {
     for (const SourceCase &c : sources()) {
         SCOPED_TRACE(c.file);
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(this->movie(c.file, c.recipe)), 2, kRate), 0);
+        auto decoder = this->opened(c.recipe, 2, kRate, c.file);
+        ASSERT_TRUE(decoder);
         ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
         const double seconds = double(this->listener.audioBytes()) / 4.0 / kRate;
         EXPECT_NEAR(seconds, c.audioSeconds, 0.1);
@@ -184,9 +132,9 @@ struct CutCase {
 const std::vector<CutCase> &cutOffMovies()
 {
     static const std::vector<CutCase> cases = [] {
-        MovieRecipe indexFirst = withAudio({"png", 64, 48, 25, 1, 100, 0}, {"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
+        MovieRecipe indexFirst = movieOf({"png", 64, 48, 25, 1, 100, 0}, {"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
         indexFirst.indexFirst = true;
-        const MovieRecipe plain = withAudio({"png", 64, 48, 25, 1, 100, 0}, {"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
+        const MovieRecipe plain = movieOf({"png", 64, 48, 25, 1, 100, 0}, {"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
         return std::vector<CutCase>{{"cut.mov", indexFirst, 60}, {"cut.mkv", plain, 50}, {"cut.avi", plain, 50}};
     }();
     return cases;

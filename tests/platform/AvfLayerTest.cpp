@@ -1,13 +1,11 @@
 // The AV Foundation stand-in, used the way the importer uses it, on movies
 // made by the test media generator.
 #include "AvfTestSupport.h"
+#include "LayerTestMovies.h"
 #include "platform/common/FaultPoints.h"
-#include "support/TempDir.h"
+#include "support/MovieFixture.h"
 #include "support/TestMedia.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
+#include "support/ToneAmplitude.h"
 
 #include <gtest/gtest.h>
 
@@ -15,38 +13,20 @@ extern "C" {
 #include <filesystem>
 
 using namespace avftest;
+using namespace layertest;
 using testmedia::AudioRecipe;
 using testmedia::MovieRecipe;
 using testmedia::VideoRecipe;
 
 namespace {
 
-class AvfLayerTest : public testing::Test {
-protected:
-    void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
-    void TearDown() override { faults::disarmAll(); }
+class AvfLayerTest : public MovieFixture {};
 
-    std::string movie(const std::string &name, const MovieRecipe &recipe)
-    {
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
-        return path;
-    }
-
-    TempDir dir;
-};
-
-MovieRecipe videoAndAudio()
-{
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 33, 17, 25, 1, 5, 0};
-    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, 0.5, 0.5, {}});
-    return recipe;
-}
+constexpr int kFrames = 5;
 
 TEST_F(AvfLayerTest, TracksLoadOnAnotherThreadAndCompleteOnce)
 {
-    const std::string path = movie("a.mov", videoAndAudio());
+    const std::string path = movie("a.mov", videoAndAudio(kFrames));
     auto asset = avf::URLAsset::create(path, {{avf::AVURLAssetPreferPreciseDurationAndTimingKey, true}});
     EXPECT_EQ(asset->statusOfValueForKey("tracks", nullptr), avf::KeyValueStatus::Unknown);
     std::atomic<int> calls{0};
@@ -77,7 +57,7 @@ TEST_F(AvfLayerTest, TracksLoadOnAnotherThreadAndCompleteOnce)
 
 TEST_F(AvfLayerTest, DestroyingTheAssetWaitsForItsLoader)
 {
-    const std::string path = movie("a.mov", videoAndAudio());
+    const std::string path = movie("a.mov", videoAndAudio(kFrames));
     std::atomic<int> calls{0};
     {
         auto asset = avf::URLAsset::create(path, {});
@@ -110,24 +90,14 @@ TEST_F(AvfLayerTest, UnreadableFilesFailToLoadWithADescription)
     }
 }
 
-struct AudioCase {
-    const char *name;
-    AudioRecipe source;
-    int rate;
-    int channels;
-};
-
-class AvfAudio : public AvfLayerTest, public testing::WithParamInterface<AudioCase> {};
+class AvfAudio : public AvfLayerTest, public testing::WithParamInterface<AudioFormatCase> {};
 
 // Every buffer follows the one before it without gap or overlap, in the
 // requested rate, and the whole track comes through.
 TEST_P(AvfAudio, DeliversTheWholeTrackInTheRequestedFormat)
 {
-    const AudioCase &c = GetParam();
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{};
-    recipe.audio.push_back(c.source);
-    auto asset = loadedAsset(movie(std::string(c.name) + ".mov", recipe));
+    const AudioFormatCase &c = GetParam();
+    auto asset = loadedAsset(movie(std::string(c.name) + ".mov", movieWithTrackOf(c)));
     Reading reading = readerFor(asset, avf::AVMediaTypeAudio, audioSettings(c.rate, c.channels));
     ASSERT_TRUE(reading.reader);
     ASSERT_TRUE(reading.reader->startReading());
@@ -144,28 +114,15 @@ TEST_P(AvfAudio, DeliversTheWholeTrackInTheRequestedFormat)
         EXPECT_EQ(pass.times[i].value, expectedTime) << i;
         expectedTime += pass.counts[i];
     }
-    const double wanted = c.source.seconds * c.rate;
-    // AAC keeps a frame's worth of padding at the end.
-    EXPECT_NEAR(double(expectedTime), wanted, c.source.codec == "aac" ? 1100.0 * c.rate / c.source.sampleRate : 2.0);
+    expectWholeTrack(expectedTime, c.source, c.rate);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, AvfAudio,
-    testing::Values(AudioCase{"same", AudioRecipe{"pcm_s16le", 2, 48000, 0.5, 0.5, {}}, 48000, 2},
-                    AudioCase{"resampled", AudioRecipe{"pcm_s16le", 2, 44100, 1.0, 0.5, {}}, 48000, 2},
-                    AudioCase{"downsampled", AudioRecipe{"pcm_s16le", 1, 48000, 0.5, 0.5, {}}, 22050, 1},
-                    AudioCase{"mixdown", AudioRecipe{"pcm_s16le", 6, 48000, 0.5, 0.5, {}}, 48000, 2},
-                    AudioCase{"upmix", AudioRecipe{"pcm_s16le", 1, 32000, 0.5, 0.5, {}}, 44100, 2},
-                    AudioCase{"aac", AudioRecipe{"aac", 2, 44100, 0.5, 0.5, {}}, 48000, 2}),
-    [](const testing::TestParamInfo<AudioCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, AvfAudio, testing::ValuesIn(kAudioFormats), caseName);
 
 TEST_F(AvfLayerTest, PcmAtItsOwnFormatComesThroughUnchanged)
 {
     const AudioRecipe source{"pcm_s16le", 2, 44100, 0.3, 0.5, {300.0, 500.0}};
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{};
-    recipe.audio.push_back(source);
-    auto asset = loadedAsset(movie("pcm.mov", recipe));
+    auto asset = loadedAsset(movie("pcm.mov", testmedia::movieOf(VideoRecipe{}, source)));
     Reading reading = readerFor(asset, avf::AVMediaTypeAudio, audioSettings(44100, 2));
     ASSERT_TRUE(reading.reader->startReading());
     const AudioPass pass = readAllAudio(*reading.output, 2);
@@ -179,20 +136,13 @@ TEST_F(AvfLayerTest, PcmAtItsOwnFormatComesThroughUnchanged)
 // 5.1 to stereo: each side keeps its own front channel and not the other's.
 TEST_F(AvfLayerTest, SixChannelsMixDownToLeftAndRight)
 {
-    const AudioRecipe source{"pcm_s16le", 6, 48000, 0.5, 0.5, {440.0, 880.0, 1320.0, 1760.0, 2200.0, 2640.0}};
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{};
-    recipe.audio.push_back(source);
-    auto asset = loadedAsset(movie("surround.mov", recipe));
+    auto asset = loadedAsset(movie("surround.mov", testmedia::movieOf(VideoRecipe{}, kSurround)));
     Reading reading = readerFor(asset, avf::AVMediaTypeAudio, audioSettings(48000, 2));
     ASSERT_TRUE(reading.reader->startReading());
     const AudioPass pass = readAllAudio(*reading.output, 2);
     ASSERT_EQ(pass.samples.size(), 2u * 24000u);
 
-    EXPECT_GT(amplitudeAt(pass.samples, 2, 0, 48000, 440.0), 0.1);   // front left
-    EXPECT_LT(amplitudeAt(pass.samples, 2, 0, 48000, 880.0), 0.01);  // front right
-    EXPECT_GT(amplitudeAt(pass.samples, 2, 1, 48000, 880.0), 0.1);
-    EXPECT_LT(amplitudeAt(pass.samples, 2, 1, 48000, 440.0), 0.01);
+    expectFrontChannelsApart(pass.samples);
     EXPECT_GT(amplitudeAt(pass.samples, 2, 0, 48000, 1320.0), 0.05);  // centre goes to both
     EXPECT_GT(amplitudeAt(pass.samples, 2, 1, 48000, 1320.0), 0.05);
 }
@@ -210,12 +160,7 @@ class AvfVideo : public AvfLayerTest, public testing::WithParamInterface<VideoCa
 TEST_P(AvfVideo, DeliversEveryFrameAsArgbWithItsTime)
 {
     const VideoCase &c = GetParam();
-    MovieRecipe recipe;
-    recipe.video = c.video;
-    recipe.videoTrackTimescale = c.videoTrackTimescale;
-    // Sound from time 0: the movie starts there, whenever its video does.
-    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 1, 8000, 0.2, 0.5, {}});
-    auto asset = loadedAsset(movie(c.file, recipe));
+    auto asset = loadedAsset(movie(c.file, withSoundFromTimeZero(c.video, c.videoTrackTimescale)));
     Reading reading = readerFor(asset, avf::AVMediaTypeVideo, videoSettings());
     ASSERT_TRUE(reading.reader);
     ASSERT_TRUE(reading.reader->startReading());
@@ -265,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AvfLayerTest, EachReaderStartsAtTheBeginningAndStartsOnce)
 {
-    auto asset = loadedAsset(movie("a.mov", videoAndAudio()));
+    auto asset = loadedAsset(movie("a.mov", videoAndAudio(kFrames)));
     for (int pass = 0; pass < 2; ++pass) {
         Reading reading = readerFor(asset, avf::AVMediaTypeVideo, videoSettings());
         ASSERT_TRUE(reading.reader->startReading());
@@ -288,7 +233,7 @@ class AvfBadSettings : public AvfLayerTest, public testing::WithParamInterface<S
 // Settings the layer can't meet fail the start, with a reason to show.
 TEST_P(AvfBadSettings, FailToStart)
 {
-    auto asset = loadedAsset(movie("a.mov", videoAndAudio()));
+    auto asset = loadedAsset(movie("a.mov", videoAndAudio(kFrames)));
     Reading reading = readerFor(asset, GetParam().mediaType, GetParam().settings);
     ASSERT_TRUE(reading.reader);
     EXPECT_FALSE(reading.reader->startReading());
@@ -347,7 +292,7 @@ TEST_F(AvfLayerTest, AWavFileHasAudioButNoVideo)
 // A cut-off movie whose index still opens delivers what is there, then fails.
 TEST_F(AvfLayerTest, ATruncatedMovieFailsWhileReading)
 {
-    MovieRecipe recipe = videoAndAudio();
+    MovieRecipe recipe = videoAndAudio(kFrames);
     recipe.video->frames = 50;
     recipe.audio[0].seconds = 2.0;
     recipe.indexFirst = true;
@@ -378,7 +323,7 @@ TEST_F(AvfLayerTest, ATruncatedMovieFailsWhileReading)
 
 TEST_F(AvfLayerTest, FaultPointsFailTheirStep)
 {
-    const std::string path = movie("a.mov", videoAndAudio());
+    const std::string path = movie("a.mov", videoAndAudio(kFrames));
 
     faults::arm(avf::faultpoint::kLoadTracks);
     auto failed = loadedAsset(path);

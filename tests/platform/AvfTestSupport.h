@@ -1,4 +1,4 @@
-// Helpers shared by the AV Foundation layer tests: open an asset the way the
+// Helpers of the AV Foundation layer tests: open an asset the way the
 // importer does and drain a reader.
 #pragma once
 
@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -83,21 +82,6 @@ inline AudioPass readAllAudio(avf::AssetReaderTrackOutput &output, int channels)
         std::memcpy(pass.samples.data() + start, data, total);
     }
     return pass;
-}
-
-// The amplitude of frequency `hz` in one channel of interleaved samples, as
-// a fraction of full scale.
-inline double amplitudeAt(const std::vector<int16_t> &samples, int channels, int channel, int rate, double hz)
-{
-    double re = 0.0, im = 0.0;
-    const size_t frames = samples.size() / channels;
-    for (size_t i = 0; i < frames; ++i) {
-        const double phase = 2.0 * 3.14159265358979323846 * hz * double(i) / rate;
-        const double value = samples[i * channels + channel] / 32768.0;
-        re += value * std::cos(phase);
-        im += value * std::sin(phase);
-    }
-    return 2.0 * std::sqrt(re * re + im * im) / double(frames);
 }
 
 }  // namespace avftest

@@ -1,14 +1,10 @@
 // The QuickTime stand-in, called in the order and with the arguments the
 // importer uses, on movies made by the test media generator.
-#include "AvfTestSupport.h"  // amplitudeAt
+#include "LayerTestMovies.h"
 #include "platform/common/FaultPoints.h"
 #include "platform/quicktime/qt.h"
-#include "support/TempDir.h"
+#include "support/MovieFixture.h"
 #include "support/TestMedia.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include <gtest/gtest.h>
 
@@ -16,6 +12,7 @@ extern "C" {
 #include <filesystem>
 #include <limits>
 
+using namespace layertest;
 using testmedia::AudioRecipe;
 using testmedia::MovieRecipe;
 using testmedia::VideoRecipe;
@@ -167,33 +164,14 @@ AudioFills fillAll(qt::MovieAudioExtractionRef session, qt::UInt32 channels)
     return fills;
 }
 
-class QtLayerTest : public testing::Test {
-protected:
-    void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
-    void TearDown() override { faults::disarmAll(); }
+class QtLayerTest : public MovieFixture {};
 
-    std::string movie(const std::string &name, const MovieRecipe &recipe)
-    {
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(testmedia::writeMovie(path, recipe));
-        return path;
-    }
-
-    TempDir dir;
-};
-
-MovieRecipe videoAndAudio()
-{
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{"png", 33, 17, 25, 1, 3, 0};
-    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, 0.5, 0.5, {}});
-    return recipe;
-}
+constexpr int kFrames = 3;
 
 TEST_F(QtLayerTest, AMovieHasTheBoundsOfItsFirstVideoTrack)
 {
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio()), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio(kFrames)), movie), qt::noErr);
     qt::Rect bounds{}, box{};
     qt::GetMovieNaturalBoundsRect(movie.get(), &bounds);
     qt::GetMovieBox(movie.get(), &box);
@@ -273,13 +251,8 @@ class QtDrawing : public QtLayerTest, public testing::WithParamInterface<DrawCas
 TEST_P(QtDrawing, DrawsEachSampleAtItsTime)
 {
     const DrawCase &c = GetParam();
-    MovieRecipe recipe;
-    recipe.video = c.video;
-    recipe.videoTrackTimescale = c.videoTrackTimescale;
-    // Sound from time 0: the movie starts there, whenever its video does.
-    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 1, 8000, 0.2, 0.5, {}});
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie(c.file, recipe), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie(c.file, withSoundFromTimeZero(c.video, c.videoTrackTimescale)), movie), qt::noErr);
     const std::vector<Picture> pictures = drawAllFrames(movie.get(), c.video.width, c.video.height);
 
     ASSERT_EQ(pictures.size(), c.times.size());
@@ -333,25 +306,15 @@ TEST_F(QtLayerTest, GoingBackInTimeDrawsTheEarlierFrame)
     qt::DisposeGWorld(world);
 }
 
-struct ExtractCase {
-    const char *name;
-    AudioRecipe source;
-    int rate;
-    qt::UInt32 channels;
-};
-
-class QtExtraction : public QtLayerTest, public testing::WithParamInterface<ExtractCase> {};
+class QtExtraction : public QtLayerTest, public testing::WithParamInterface<AudioFormatCase> {};
 
 // 1,024 frames per fill, the time counting the frames delivered, and the end
 // reported only on a fill that brings nothing.
 TEST_P(QtExtraction, FillsWholeBuffersUntilAnEmptyCompletingFill)
 {
-    const ExtractCase &c = GetParam();
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{};
-    recipe.audio.push_back(c.source);
+    const AudioFormatCase &c = GetParam();
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie(std::string(c.name) + ".mov", recipe), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie(std::string(c.name) + ".mov", movieWithTrackOf(c)), movie), qt::noErr);
     Extraction extraction;
     prepare(movie.get(), c.rate, c.channels, extraction);
     ASSERT_EQ(extraction.setUp, qt::noErr);
@@ -369,44 +332,28 @@ TEST_P(QtExtraction, FillsWholeBuffersUntilAnEmptyCompletingFill)
         EXPECT_EQ(fills.times[i].value, delivered) << i;
         EXPECT_EQ(fills.times[i].scale, c.rate) << i;
     }
-    const double wanted = c.source.seconds * c.rate;
-    EXPECT_NEAR(double(delivered), wanted, c.source.codec == "aac" ? 1100.0 * c.rate / c.source.sampleRate : 2.0);
+    expectWholeTrack(delivered, c.source, c.rate);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, QtExtraction,
-    testing::Values(ExtractCase{"stereo", AudioRecipe{"pcm_s16le", 2, 48000, 0.5, 0.5, {}}, 48000, 2},
-                    ExtractCase{"resampled", AudioRecipe{"pcm_s16le", 2, 44100, 1.0, 0.5, {}}, 48000, 2},
-                    ExtractCase{"mono", AudioRecipe{"pcm_s16le", 2, 48000, 0.5, 0.5, {}}, 22050, 1},
-                    ExtractCase{"aac", AudioRecipe{"aac", 6, 48000, 0.5, 0.5, {}}, 44100, 2}),
-    [](const testing::TestParamInfo<ExtractCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, QtExtraction, testing::ValuesIn(kAudioFormats), caseName);
 
 TEST_F(QtLayerTest, ExtractionMixesSixChannelsDownToTwo)
 {
-    const AudioRecipe source{"pcm_s16le", 6, 48000, 0.5, 0.5, {440.0, 880.0, 1320.0, 1760.0, 2200.0, 2640.0}};
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{};
-    recipe.audio.push_back(source);
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("surround.mov", recipe), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("surround.mov", testmedia::movieOf(VideoRecipe{}, kSurround)), movie), qt::noErr);
     Extraction extraction;
     prepare(movie.get(), 48000, 2, extraction);
     ASSERT_EQ(extraction.setUp, qt::noErr);
     const AudioFills fills = fillAll(extraction.session, 2);
     ASSERT_EQ(fills.samples.size(), 2u * 24000u);
-    EXPECT_GT(avftest::amplitudeAt(fills.samples, 2, 0, 48000, 440.0), 0.1);
-    EXPECT_LT(avftest::amplitudeAt(fills.samples, 2, 0, 48000, 880.0), 0.01);
-    EXPECT_GT(avftest::amplitudeAt(fills.samples, 2, 1, 48000, 880.0), 0.1);
-    EXPECT_LT(avftest::amplitudeAt(fills.samples, 2, 1, 48000, 440.0), 0.01);
+    expectFrontChannelsApart(fills.samples);
 }
 
 TEST_F(QtLayerTest, ASoundDescriptionTellsTheTracksFormat)
 {
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{};
-    recipe.audio.push_back(AudioRecipe{"pcm_s16le", 6, 44100, 0.2, 0.5, {}});
+    const AudioRecipe source{"pcm_s16le", 6, 44100, 0.2, 0.5, {}};
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("a.mov", recipe), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("a.mov", testmedia::movieOf(VideoRecipe{}, source)), movie), qt::noErr);
     qt::Track track = qt::GetMovieIndTrackType(movie.get(), 1, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic);
     qt::Media media = qt::GetTrackMedia(track);
     ASSERT_NE(media, nullptr);
@@ -445,10 +392,8 @@ TEST_F(QtLayerTest, ASoundDescriptionTellsTheTracksFormat)
 
 TEST_F(QtLayerTest, ExtractionNeedsAudio)
 {
-    MovieRecipe recipe;
-    recipe.video = VideoRecipe{};
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("silent.mov", recipe), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("silent.mov", testmedia::movieOf(VideoRecipe{})), movie), qt::noErr);
     qt::MovieAudioExtractionRef session = nullptr;
     EXPECT_EQ(qt::MovieAudioExtractionBegin(movie.get(), 0, &session), qt::kNoAudioErr);
     EXPECT_EQ(session, nullptr);
@@ -468,7 +413,7 @@ TEST_P(QtExtractionFormat, IsCheckedWhenSet)
 {
     const FormatCase &c = GetParam();
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio()), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio(kFrames)), movie), qt::noErr);
     Extraction extraction;
     ASSERT_EQ(qt::MovieAudioExtractionBegin(movie.get(), 0, &extraction.session), qt::noErr);
     const qt::AudioStreamBasicDescription format = pcm(c.rate, c.channels);
@@ -493,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, QtExtractionFormat,
 TEST_F(QtLayerTest, PropertySizesAreChecked)
 {
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio()), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio(kFrames)), movie), qt::noErr);
     Extraction extraction;
     ASSERT_EQ(qt::MovieAudioExtractionBegin(movie.get(), 0, &extraction.session), qt::noErr);
     const char value[64] = {};
@@ -520,7 +465,7 @@ TEST_F(QtLayerTest, PropertySizesAreChecked)
 
 TEST_F(QtLayerTest, UndecodableAudioFailsTheFirstFill)
 {
-    MovieRecipe recipe = videoAndAudio();
+    MovieRecipe recipe = videoAndAudio(kFrames);
     const std::string path = this->movie("patched.mov", recipe);
     ASSERT_EQ(testmedia::patchSampleDescriptionFourcc(path, "sowt", "zzzz"), 1);
     MoviePtr movie;
@@ -533,7 +478,7 @@ TEST_F(QtLayerTest, UndecodableAudioFailsTheFirstFill)
 
 TEST_F(QtLayerTest, ATruncatedMovieFailsAFill)
 {
-    MovieRecipe recipe = videoAndAudio();
+    MovieRecipe recipe = videoAndAudio(kFrames);
     recipe.audio[0].seconds = 2.0;
     recipe.indexFirst = true;
     const std::string whole = this->movie("whole.mov", recipe);
@@ -567,7 +512,7 @@ TEST_F(QtLayerTest, NewPtrClearGivesZeroedBlocksUntilAFaultIsArmed)
 // Each step the importer checks can be made to fail on a good movie.
 TEST_F(QtLayerTest, FaultPointsFailTheirStep)
 {
-    const std::string path = this->movie("a.mov", videoAndAudio());
+    const std::string path = this->movie("a.mov", videoAndAudio(kFrames));
     MoviePtr movie;
 
     faults::arm(qt::faultpoint::kNewMovieFromProperties);

@@ -1,13 +1,9 @@
 // The media generator itself: every other test trusts that a file holds what
 // its recipe asked for, so check that here against FFmpeg's own reading.
+#include "platform/ffmpeg/FFmpegPointers.h"
+#include "support/MovieFixture.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
 
 #include <gtest/gtest.h>
 
@@ -33,10 +29,11 @@ struct ProbedStream {
 // Opens the file as the importers will and lists its streams and packet times.
 bool probe(const std::string &path, std::vector<ProbedStream> &streams)
 {
-    AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    AVFormatContext *opened = nullptr;
+    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
         return false;
-    bool ok = avformat_find_stream_info(format, nullptr) >= 0;
+    const ffmpeg::FormatContextPtr format(opened);
+    bool ok = avformat_find_stream_info(format.get(), nullptr) >= 0;
     for (unsigned i = 0; ok && i < format->nb_streams; ++i) {
         const AVStream *stream = format->streams[i];
         ProbedStream probed;
@@ -51,14 +48,12 @@ bool probe(const std::string &path, std::vector<ProbedStream> &streams)
         probed.timeBase = stream->time_base;
         streams.push_back(probed);
     }
-    AVPacket *packet = av_packet_alloc();
-    while (ok && av_read_frame(format, packet) >= 0) {
+    const ffmpeg::PacketPtr packet(av_packet_alloc());
+    while (ok && av_read_frame(format.get(), packet.get()) >= 0) {
         if (!(format->streams[packet->stream_index]->disposition & AV_DISPOSITION_ATTACHED_PIC))
             streams[packet->stream_index].pts.push_back(packet->pts);
-        av_packet_unref(packet);
+        av_packet_unref(packet.get());
     }
-    av_packet_free(&packet);
-    avformat_close_input(&format);
     return ok;
 }
 
@@ -66,57 +61,49 @@ bool probe(const std::string &path, std::vector<ProbedStream> &streams)
 std::vector<std::vector<uint8_t>> decodeArgb(const std::string &path, int &width, int &height)
 {
     std::vector<std::vector<uint8_t>> pictures;
-    AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    AVFormatContext *opened = nullptr;
+    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
         return pictures;
-    avformat_find_stream_info(format, nullptr);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const ffmpeg::FormatContextPtr format(opened);
+    avformat_find_stream_info(format.get(), nullptr);
+    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const AVCodec *codec = index >= 0 ? avcodec_find_decoder(format->streams[index]->codecpar->codec_id) : nullptr;
-    AVCodecContext *decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, format->streams[index]->codecpar);
-    avcodec_open2(decoder, codec, nullptr);
-    AVPacket *packet = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
+    const ffmpeg::CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(decoder.get(), format->streams[index]->codecpar);
+    avcodec_open2(decoder.get(), codec, nullptr);
+    const ffmpeg::PacketPtr packet(av_packet_alloc());
+    const ffmpeg::FramePtr frame(av_frame_alloc());
     auto drain = [&] {
-        while (avcodec_receive_frame(decoder, frame) >= 0) {
+        while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
             width = frame->width;
             height = frame->height;
             const size_t size = static_cast<size_t>(4) * width * height;
             // libswscale's unscaled conversion writes past the last pixel it makes.
             const size_t tailRoom = 64;
             std::vector<uint8_t> argb(size + tailRoom);
-            SwsContext *sws = sws_getContext(width, height, static_cast<AVPixelFormat>(frame->format), width, height,
-                                             AV_PIX_FMT_ARGB, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
-                                             nullptr);
+            const ffmpeg::SwsPtr sws(sws_getContext(width, height, static_cast<AVPixelFormat>(frame->format), width,
+                                                    height, AV_PIX_FMT_ARGB, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr,
+                                                    nullptr, nullptr));
             uint8_t *planes[4] = {argb.data()};
             int strides[4] = {4 * width};
-            sws_scale(sws, frame->data, frame->linesize, 0, height, planes, strides);
-            sws_freeContext(sws);
+            sws_scale(sws.get(), frame->data, frame->linesize, 0, height, planes, strides);
             argb.resize(size);
             pictures.push_back(std::move(argb));
         }
     };
-    while (av_read_frame(format, packet) >= 0) {
+    while (av_read_frame(format.get(), packet.get()) >= 0) {
         if (packet->stream_index == index) {
-            avcodec_send_packet(decoder, packet);
+            avcodec_send_packet(decoder.get(), packet.get());
             drain();
         }
-        av_packet_unref(packet);
+        av_packet_unref(packet.get());
     }
-    avcodec_send_packet(decoder, nullptr);
+    avcodec_send_packet(decoder.get(), nullptr);
     drain();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
     return pictures;
 }
 
-class TestMediaTest : public testing::Test {
-protected:
-    void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
-    TempDir dir;
-};
+class TestMediaTest : public MovieFixture {};
 
 struct VideoCase {
     const char *file;

@@ -6,6 +6,8 @@
 #include "import/DecoderAVFoundation.h"
 #include "import/DecoderQuickTime.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <type_traits>
 
@@ -31,6 +33,8 @@ struct QtImporter {
     static constexpr int kVideoReadFailed = DecoderQuickTime::kVideoReadFailed;
     static constexpr const char *kVideoReadLine = "Couldn't read the video \\(-13020\\)\\.\n";
 };
+
+using ImporterTypes = testing::Types<AvfImporter, QtImporter>;
 
 // Names the typed tests after the importer.
 class ImporterNames {

@@ -1,5 +1,8 @@
 #include "support/TestMedia.h"
 
+#include "platform/ffmpeg/FFmpegPointers.h"
+#include "support/OutputFile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -38,22 +41,10 @@ uint8_t triangle(int64_t value)
     return static_cast<uint8_t>(phase < 256 ? phase : 511 - phase);
 }
 
-struct CodecContextDeleter {
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
-struct SwsDeleter {
-    void operator()(SwsContext *context) const { sws_freeContext(context); }
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
+using ffmpeg::CodecContextPtr;
+using ffmpeg::FramePtr;
+using ffmpeg::PacketPtr;
+using ffmpeg::SwsPtr;
 
 // The first of our preferred pixel formats the encoder takes: exact RGB ones
 // first, so the lossless codecs round-trip the pattern bit for bit.
@@ -422,11 +413,7 @@ std::string writeMovieFile(const std::string &path, const MovieRecipe &recipe)
     int result = avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str());
     if (result < 0 || !format)
         return "no container for " + path + ": " + ffmpegError(result);
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext *)> formatOwner(format, [](AVFormatContext *f) {
-        if (f->pb)
-            avio_closep(&f->pb);
-        avformat_free_context(f);
-    });
+    const OutputContextPtr formatOwner(format);
     format->flags |= AVFMT_FLAG_BITEXACT;
 
     std::vector<std::unique_ptr<StreamWriter>> writers;
@@ -568,6 +555,20 @@ int patchAtoms(uint8_t *begin, uint8_t *end, const char from[4], const char to[4
 }
 
 }  // namespace
+
+MovieRecipe movieOf(const VideoRecipe &video)
+{
+    MovieRecipe recipe;
+    recipe.video = video;
+    return recipe;
+}
+
+MovieRecipe movieOf(const VideoRecipe &video, const AudioRecipe &audio)
+{
+    MovieRecipe recipe = movieOf(video);
+    recipe.audio.push_back(audio);
+    return recipe;
+}
 
 WriteResult writeMovie(const std::string &path, const MovieRecipe &recipe)
 {

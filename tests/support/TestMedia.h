@@ -76,6 +76,10 @@ struct MovieRecipe {
     bool keepDispositions = false;
 };
 
+// The recipe of a movie with that video stream, and that one audio track.
+MovieRecipe movieOf(const VideoRecipe &video);
+MovieRecipe movieOf(const VideoRecipe &video, const AudioRecipe &audio);
+
 // Writes the movie; the result carries FFmpeg's reason on failure.
 WriteResult writeMovie(const std::string &path, const MovieRecipe &recipe);
 
