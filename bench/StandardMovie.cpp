@@ -20,7 +20,7 @@ bool writeStandardMovie(const std::string &path, std::string &error)
     audio.sampleRate = 48000;
     audio.seconds = kSeconds;
     recipe.audio.push_back(audio);
-    const testing::AssertionResult written = testmedia::writeMovie(path, recipe);
+    const testmedia::WriteResult written = testmedia::writeMovie(path, recipe);
     if (!written)
         error = written.message();
     return static_cast<bool>(written);
