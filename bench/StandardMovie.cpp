@@ -24,7 +24,7 @@ bool writeBenchMovie(const std::string &path, int crf, int grain, std::string &e
     audio.sampleRate = 48000;
     audio.seconds = kSeconds;
     recipe.audio.push_back(audio);
-    const testing::AssertionResult written = testmedia::writeMovie(path, recipe);
+    const testmedia::WriteResult written = testmedia::writeMovie(path, recipe);
     if (!written)
         error = written.message();
     return static_cast<bool>(written);

@@ -1,8 +1,8 @@
 #include "app/AboutDlg.h"
 
-#include "ModalDialogRunner.h"
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/ModalDialogRunner.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>

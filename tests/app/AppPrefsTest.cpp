@@ -1,8 +1,8 @@
 #include "app/AppPrefs.h"
 #include "app/AppPrefsStore.h"
 
-#include "WxStringPrinter.h"
 #include "support/TempDir.h"
+#include "support/WxStringPrinter.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>

@@ -5,9 +5,9 @@
 #include "platform/appkit/CocoaHelpers.h"
 
 #include "AssertRecorder.h"
-#include "ModalDialogRunner.h"
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/ModalDialogRunner.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -10,13 +10,13 @@
 #include "platform/common/FaultPoints.h"
 
 #include "ControllerTestBase.h"
-#include "ModalDialogRunner.h"
 #include "PreviewGate.h"
 #include "support/CapturingLog.h"
+#include "support/ModalDialogRunner.h"
 #include "support/PreviewAccess.h"
 #include "support/Waiting.h"
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <wx/choice.h>
 #include <wx/frame.h>

@@ -4,10 +4,10 @@
 // home folder are made from).
 #include "app/EncoderApp.h"
 
-#include "ModalDialogRunner.h"
+#include "support/ModalDialogRunner.h"
 #include "support/TempDir.h"
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>

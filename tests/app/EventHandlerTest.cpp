@@ -2,7 +2,7 @@
 // posting order with their payload intact.
 #include "app/EventHandler.h"
 
-#include "WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "platform/appkit/CocoaHelpers.h"
 #include "platform/appkit/SavePanel.h"
 
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

@@ -2,7 +2,7 @@
 // black bars around them, and the hand-over between a worker and the GUI.
 #include "app/FrameView.h"
 
-#include "WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

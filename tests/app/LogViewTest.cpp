@@ -1,7 +1,7 @@
 #include "app/LogView.h"
 
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -15,11 +15,11 @@
 #include "platform/appkit/WindowToolbar.h"
 
 #include "ControllerTestBase.h"
-#include "ModalDialogRunner.h"
+#include "support/ModalDialogRunner.h"
 #include "support/PreviewAccess.h"
-#include "ToolbarArrangements.h"
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/ToolbarArrangements.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <wx/filefn.h>
 #include <wx/image.h>

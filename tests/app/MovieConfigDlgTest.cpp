@@ -1,10 +1,10 @@
 #include "app/MovieConfigDlg.h"
 
-#include "GtkInput.h"
-#include "ModalDialogRunner.h"
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/GtkInput.h"
+#include "support/ModalDialogRunner.h"
 #include "support/NewJobOptions.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

@@ -2,9 +2,9 @@
 
 #include "app/AppPrefs.h"
 
-#include "GtkInput.h"
-#include "ModalDialogRunner.h"
-#include "WxTestSupport.h"
+#include "support/GtkInput.h"
+#include "support/ModalDialogRunner.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>

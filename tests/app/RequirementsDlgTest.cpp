@@ -2,8 +2,8 @@
 
 #include "app/AppPrefs.h"
 
-#include "ModalDialogRunner.h"
-#include "WxTestSupport.h"
+#include "support/ModalDialogRunner.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>

@@ -12,7 +12,7 @@
 #include "support/TestMedia.h"
 #include "support/TolvReader.h"
 
-#include "WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

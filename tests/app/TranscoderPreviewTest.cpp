@@ -11,7 +11,7 @@
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
 
-#include "WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"VideoDecoderDoesNotOpen", "o.mov", movie(kPng, {kPcmStereo}), patchFourcc("png ", "vc-1"),
                   kProbeVideoDecoderFailed, ExpectedAudio{2, 48000, "pcm_s16le"}, std::nullopt, 0},
         ProbeCase{"TruncatedBeforeItsIndex", "p.mov", movie(kPng, {kPcmStereo}),
-                  [](const std::string &path) {
+                  [](const std::string &path) -> testing::AssertionResult {
                       const std::string whole = path + ".whole";
                       if (std::rename(path.c_str(), whole.c_str()) != 0)
                           return testing::AssertionFailure() << "cannot rename " << path;

@@ -1,6 +1,6 @@
 // The two importers as type parameters of the suites that run the same
 // movies through both: each with the codes and error lines (regular
-// expressions) that differ between them. Header-only (needs tolv_core).
+// expressions) that differ between them. Header-only (needs tolv_import).
 #pragma once
 
 #include "import/DecoderAVFoundation.h"

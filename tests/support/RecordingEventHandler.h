@@ -1,6 +1,6 @@
 // An EventHandler that keeps every event queued on it, in order, instead of
 // handing it to the toolkit, so that tests can read what the engine posted
-// without an application or a display. Header-only (needs tolv_core).
+// without an application or a display. Header-only (needs tolv_app).
 #pragma once
 
 #include "app/EventHandler.h"

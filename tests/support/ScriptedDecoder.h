@@ -4,7 +4,7 @@
 // (the first included), nothing delivered while there is no listener, and
 // each failure posted as one error line with the code it returns.
 //
-// Header-only: it needs the Decoder of tolv_core, which the support library
+// Header-only: it needs the Decoder of tolv_import, which the support library
 // does not link.
 //
 //   auto decoder = std::make_shared<ScriptedDecoder>(&handler);

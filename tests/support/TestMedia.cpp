@@ -590,12 +590,12 @@ MovieRecipe movieOf(const VideoRecipe &video, const AudioRecipe &audio)
     return recipe;
 }
 
-testing::AssertionResult writeMovie(const std::string &path, const MovieRecipe &recipe)
+WriteResult writeMovie(const std::string &path, const MovieRecipe &recipe)
 {
     const std::string error = writeMovieFile(path, recipe);
     if (!error.empty())
-        return testing::AssertionFailure() << "writing " << path << ": " << error;
-    return testing::AssertionSuccess();
+        return WriteResult::failure("writing " + path + ": " + error);
+    return WriteResult::success();
 }
 
 Rgb expectedPixel(int x, int y, int64_t frame)
@@ -631,7 +631,7 @@ double argbPsnr(const uint8_t *argb, int bytesPerRow, int width, int height, int
     return 10.0 * std::log10(255.0 * 255.0 / meanSquaredError);
 }
 
-testing::AssertionResult writeGarbageFile(const std::string &path, size_t size, uint32_t seed)
+WriteResult writeGarbageFile(const std::string &path, size_t size, uint32_t seed)
 {
     std::vector<uint8_t> bytes(size);
     uint32_t state = seed ? seed : 1;
@@ -642,21 +642,20 @@ testing::AssertionResult writeGarbageFile(const std::string &path, size_t size, 
         byte = static_cast<uint8_t>(state >> 24);
     }
     if (!writeFile(path, bytes.data(), bytes.size()))
-        return testing::AssertionFailure() << "cannot write " << path;
-    return testing::AssertionSuccess();
+        return WriteResult::failure("cannot write " + path);
+    return WriteResult::success();
 }
 
-testing::AssertionResult writeTruncatedCopy(const std::string &source, const std::string &destination,
-                                            size_t keepBytes)
+WriteResult writeTruncatedCopy(const std::string &source, const std::string &destination, size_t keepBytes)
 {
     std::vector<uint8_t> bytes;
     if (!readFile(source, bytes))
-        return testing::AssertionFailure() << "cannot read " << source;
+        return WriteResult::failure("cannot read " + source);
     if (keepBytes > bytes.size())
-        return testing::AssertionFailure() << source << " has only " << bytes.size() << " bytes";
+        return WriteResult::failure(source + " has only " + std::to_string(bytes.size()) + " bytes");
     if (!writeFile(destination, bytes.data(), keepBytes))
-        return testing::AssertionFailure() << "cannot write " << destination;
-    return testing::AssertionSuccess();
+        return WriteResult::failure("cannot write " + destination);
+    return WriteResult::success();
 }
 
 int patchSampleDescriptionFourcc(const std::string &path, const char from[4], const char to[4])

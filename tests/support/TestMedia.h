@@ -9,16 +9,39 @@
 //
 // Every frame and sample is a function of its position, so a test can check
 // what comes back from a decoder against expectedPixel()/expectedSample().
+// Needs no GoogleTest: the benchmark makes its movies with it too.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+namespace testing {
+class AssertionResult;
+}
+
 namespace testmedia {
+
+// Whether a file was written, and why not. A test asserts on it as on a
+// testing::AssertionResult, which then carries the reason.
+class WriteResult {
+public:
+    static WriteResult success() { return WriteResult(true, {}); }
+    static WriteResult failure(std::string reason) { return WriteResult(false, std::move(reason)); }
+
+    explicit operator bool() const { return written_; }
+    const std::string &message() const { return reason_; }
+    // Defined with the tests' fixtures (tolv_test_support).
+    operator testing::AssertionResult() const;
+
+private:
+    WriteResult(bool written, std::string reason) : written_(written), reason_(std::move(reason)) {}
+
+    bool written_;
+    std::string reason_;
+};
 
 struct VideoRecipe {
     std::string codec = "png";  // encoder name: png, qtrle, ffv1 (exact); mjpeg, mpeg4, libx264, libvpx-vp9 (lossy)
@@ -62,7 +85,7 @@ MovieRecipe movieOf(const VideoRecipe &video);
 MovieRecipe movieOf(const VideoRecipe &video, const AudioRecipe &audio);
 
 // Writes the movie; the result carries FFmpeg's reason on failure.
-testing::AssertionResult writeMovie(const std::string &path, const MovieRecipe &recipe);
+WriteResult writeMovie(const std::string &path, const MovieRecipe &recipe);
 
 struct Rgb {
     uint8_t r, g, b;
@@ -82,11 +105,10 @@ double expectedSample(const AudioRecipe &recipe, int channel, int64_t index);
 double argbPsnr(const uint8_t *argb, int bytesPerRow, int width, int height, int64_t frame);
 
 // A file of `size` pseudo-random bytes that no demuxer recognises.
-testing::AssertionResult writeGarbageFile(const std::string &path, size_t size, uint32_t seed = 1);
+WriteResult writeGarbageFile(const std::string &path, size_t size, uint32_t seed = 1);
 
 // Copies the first `keepBytes` bytes of `source` to `destination`.
-testing::AssertionResult writeTruncatedCopy(const std::string &source, const std::string &destination,
-                                            size_t keepBytes);
+WriteResult writeTruncatedCopy(const std::string &source, const std::string &destination, size_t keepBytes);
 
 // Rewrites, in a QuickTime/MP4 file, the format of every sample description
 // (stsd entry) that is `from` into `to`, e.g. "jpeg" -> "zzzz" or "sowt" ->

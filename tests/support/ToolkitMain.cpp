@@ -1,6 +1,8 @@
-// The window tests run inside a real toolkit application (under Xvfb in CI):
-// the toolkit is started once for the whole program, the tests run on its
-// main thread, and pending events are delivered with pumpEvents().
+// The main of the test programs whose tests need the toolkit: they run inside
+// a real toolkit application (on a virtual X server of the program's own, see
+// tests/own-display.sh); the toolkit is started once for the whole program,
+// the tests run on its main thread, and pending events are delivered with
+// pumpEvents().
 #include "support/CaseDeadline.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +55,16 @@ int main(int argc, char **argv)
     installCaseDeadline();
     const std::filesystem::path home = makePrivateHome();
     setenv("NO_AT_BRIDGE", "1", 1);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    // Started through the counted entry, so that a suite that pairs its own
+    // wxInitialize() and wxUninitialize() leaves the toolkit running.
+    if (!wxInitialize(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "the toolkit could not be started (is there an X display?)\n");
         return 1;
     }
     wxSetAssertHandler(failOnToolkitAssert);
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
-    wxEntryCleanup();
+    wxUninitialize();
     std::error_code ignored;
     if (!home.empty())
         std::filesystem::remove_all(home, ignored);

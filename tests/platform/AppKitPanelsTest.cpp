@@ -6,10 +6,10 @@
 #include "platform/appkit/PanelDialog.h"
 #include "platform/appkit/SavePanel.h"
 
-#include "ModalDialogRunner.h"
+#include "support/ModalDialogRunner.h"
 #include "support/TempDir.h"
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>

@@ -8,11 +8,11 @@
 #include "platform/appkit/ToolbarCustomizationPalette.h"
 #include "platform/appkit/WindowToolbar.h"
 
-#include "GtkInput.h"
-#include "ModalDialogRunner.h"
-#include "ToolbarArrangements.h"
-#include "WxStringPrinter.h"
-#include "WxTestSupport.h"
+#include "support/GtkInput.h"
+#include "support/ModalDialogRunner.h"
+#include "support/ToolbarArrangements.h"
+#include "support/WxStringPrinter.h"
+#include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
