@@ -195,17 +195,21 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
     return 0;
 }
 
-// The first picture is the codec's own input image; the others are made alike.
+// The first picture is the codec's own input image; the others are made
+// alike. Each comes with the place where its compressed frames wait.
 int EncoderTolv::createPictures()
 {
     slots[0].picture = tolv_encoder_get_input_image(codec);
     slots[0].ownsPicture = false;
-    for (int index = 1; index < kFramesInFlight; ++index) {
+    for (int index = 0; index < kFramesInFlight; ++index) {
         FrameSlot &slot = slots[index];
-        slot.picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, static_cast<unsigned>(frameWidth),
-                                     static_cast<unsigned>(frameHeight), kImageAlignment);
-        slot.ownsPicture = slot.picture != nullptr;
-        if (slot.picture == nullptr)
+        if (index > 0) {
+            slot.picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, static_cast<unsigned>(frameWidth),
+                                         static_cast<unsigned>(frameHeight), kImageAlignment);
+            slot.ownsPicture = slot.picture != nullptr;
+        }
+        slot.encoded = tolv_encoded_picture_create();
+        if (slot.picture == nullptr || slot.encoded == nullptr)
             return post(kCreateInputImageMessage, kCreateInputImageFailed);
     }
     return 0;
@@ -344,7 +348,7 @@ int EncoderTolv::toRgb(PictureScaler &pictures, const char *message)
 bool EncoderTolv::readyToEncode() const
 {
     const bool slotsReady = std::all_of(std::begin(slots), std::end(slots), [](const FrameSlot &slot) {
-        return slot.picture != nullptr && slot.yuvToRgb.context() != nullptr;
+        return slot.picture != nullptr && slot.encoded != nullptr && slot.yuvToRgb.context() != nullptr;
     });
     return writable() && slotsReady && compressedToRgb.context() != nullptr && originalImage.planes[0] != nullptr &&
            compressedImage.planes[0] != nullptr && encodeStage != nullptr;
@@ -354,7 +358,7 @@ bool EncoderTolv::readyToEncode() const
 void EncoderTolv::encodeSlot(int index)
 {
     FrameSlot &slot = slots[index];
-    tolv_encoder_encode_picture(codec, slot.picture, slot.pts, &slot.encoded);
+    tolv_encoder_encode_picture(codec, slot.picture, slot.pts, slot.encoded);
 }
 
 void EncoderTolv::convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride)
@@ -422,7 +426,7 @@ int EncoderTolv::finishSlot(FrameSlot &slot)
 {
     if (slot.failure.message != nullptr)
         return post(slot.failure.message, slot.failure.code);
-    const int encoded = tolv_encoder_write_encoded(codec, &slot.encoded, slot.showCompressed);
+    const int encoded = tolv_encoder_write_encoded(codec, slot.encoded, slot.showCompressed);
     if (encoded != 0) {
         lostWrite = lostWrite || encoded == TOLV_ENCODER_ERROR_WRITE_PACKET;
         return post(kEncodeMessage, kEncodeFailed);
@@ -501,7 +505,8 @@ void EncoderTolv::releaseSlots()
     for (FrameSlot &slot : slots) {
         slot.rgbToYuv.reset();
         slot.yuvToRgb.reset();
-        tolv_encoder_release_encoded(&slot.encoded);
+        tolv_encoded_picture_destroy(slot.encoded);
+        slot.encoded = nullptr;
         if (slot.ownsPicture)
             vpx_img_free(slot.picture);
         slot.picture = nullptr;

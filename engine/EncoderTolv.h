@@ -116,7 +116,7 @@ private:
         bool ownsPicture = false;        // else it is the codec's input image
         PictureScaler rgbToYuv;          // inputImage -> picture
         PictureScaler yuvToRgb;          // picture -> originalImage
-        tolv_encoded_picture encoded{};  // what the encode stage made of the picture
+        tolv_encoded_picture *encoded = nullptr;  // what the encode stage made of the picture; owned
 
         int64_t pts = 0;
         bool showOriginal = false;

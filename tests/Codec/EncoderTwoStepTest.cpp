@@ -102,23 +102,23 @@ EncodedRun twoSteps(const Scenario &scenario, const std::string &path, size_t ca
     EncodedRun run = runScenario(scenario, path, cap, [&](tolv_encoder *encoder, std::vector<int> &results) {
         vpx_image_t *pictures[2] = {vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16),
                                     vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16)};
-        tolv_encoded_picture encoded[2] = {};
+        tolv_encoded_picture *encoded[2] = {tolv_encoded_picture_create(), tolv_encoded_picture_create()};
         auto write = [&](int n) {
-            results.push_back(tolv_encoder_write_encoded(encoder, &encoded[n % 2], scenario.preview(n)));
+            results.push_back(tolv_encoder_write_encoded(encoder, encoded[n % 2], scenario.preview(n)));
             if (scenario.preview(n))
                 previews.push_back(I420Picture::fromImage(*tolv_encoder_get_output_image(encoder)));
         };
         for (int n = 0; n < scenario.frames; ++n) {
             busyPattern(160, 120, n).copyToImage(*pictures[n % 2]);
             std::thread encoding(
-                [&, n] { tolv_encoder_encode_picture(encoder, pictures[n % 2], timeOf(scenario, n), &encoded[n % 2]); });
+                [&, n] { tolv_encoder_encode_picture(encoder, pictures[n % 2], timeOf(scenario, n), encoded[n % 2]); });
             if (n > 0)
                 write(n - 1);
             encoding.join();
         }
         write(scenario.frames - 1);
         for (int i = 0; i < 2; ++i) {
-            tolv_encoder_release_encoded(&encoded[i]);
+            tolv_encoded_picture_destroy(encoded[i]);
             vpx_img_free(pictures[i]);
         }
     });

@@ -165,18 +165,19 @@ TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
 }
 
 // Encodes the picture in the two-step form into `encoded` and writes it.
-int encodeInTwoSteps(tolv_encoder *encoder, vpx_image_t *picture, tolv_encoded_picture &encoded,
+int encodeInTwoSteps(tolv_encoder *encoder, vpx_image_t *picture, tolv_encoded_picture *encoded,
                      const I420Picture &content, int64_t pts, bool preview)
 {
     content.copyToImage(*picture);
-    tolv_encoder_encode_picture(encoder, picture, pts, &encoded);
-    return tolv_encoder_write_encoded(encoder, &encoded, preview);
+    tolv_encoder_encode_picture(encoder, picture, pts, encoded);
+    return tolv_encoder_write_encoded(encoder, encoded, preview);
 }
 
 TEST_F(MemoryHooks, AfterWarmUpTheTwoStepFormAllocatesNothing)
 {
     vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16);
-    tolv_encoded_picture encoded{};
+    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    ASSERT_NE(encoded, nullptr);
     HookLog warm, measured;
     warmUpAndMeasure(
         dir.file("movie.tvc"),
@@ -184,7 +185,7 @@ TEST_F(MemoryHooks, AfterWarmUpTheTwoStepFormAllocatesNothing)
             return encodeInTwoSteps(encoder, picture, encoded, content, pts, preview);
         },
         warm, measured);
-    tolv_encoder_release_encoded(&encoded);
+    tolv_encoded_picture_destroy(encoded);
     vpx_img_free(picture);
 
     EXPECT_EQ(measured.allocations, warm.allocations);
@@ -335,9 +336,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedAllocation{"SecondPacketCopy", 6, 0, 0, {0, -21014, -21014}, copyLine + frameLine + frameLine, 1}),
     [](const testing::TestParamInfo<RefusedAllocation> &info) { return std::string(info.param.name); });
 
+TEST_F(MemoryHooks, EncodedPictureWithoutMemoryIsNotMade)
+{
+    hookLog.refuseAllocation = 1;
+    EXPECT_EQ(tolv_encoded_picture_create(), nullptr);
+    EXPECT_EQ(hookLog.refused, 1);
+    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    ASSERT_NE(encoded, nullptr);
+    tolv_encoded_picture_destroy(encoded);
+    tolv_encoded_picture_destroy(nullptr);
+    EXPECT_TRUE(hookLog.live.empty());
+}
+
 struct TwoStepRefusal {
     const char *name;
-    int allocation;  // which allocation is refused, the encoder object's being the first
+    int allocation;  // which allocation is refused: the encoder object's is the first, the encoded picture's the second
 };
 
 void PrintTo(const TwoStepRefusal &c, std::ostream *os)
@@ -363,12 +376,13 @@ TEST_P(TwoStepRefusalTest, LosesThePacketLikeOneCallThatCannotCopyIt)
     ASSERT_NE(encoder, nullptr);
     EXPECT_EQ(tolv_encoder_add_video_track(encoder, &videoHeader), 0);
     vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 64, 48, 16);
-    tolv_encoded_picture encoded{};
+    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    ASSERT_NE(encoded, nullptr);
     std::vector<int> frameResults;
     for (int frame = 0; frame < 3; ++frame)
         frameResults.push_back(
             encodeInTwoSteps(encoder, picture, encoded, movingPattern(64, 48, frame), frameTime(frame, 30), false));
-    tolv_encoder_release_encoded(&encoded);
+    tolv_encoded_picture_destroy(encoded);
     vpx_img_free(picture);
     tolv_encoder_destroy(encoder);
     const std::string errorLines = testing::internal::GetCapturedStderr();
@@ -384,8 +398,8 @@ TEST_P(TwoStepRefusalTest, LosesThePacketLikeOneCallThatCannotCopyIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, TwoStepRefusalTest,
-                         testing::Values(TwoStepRefusal{"KeptPacketBytes", 2}, TwoStepRefusal{"KeptPacketPlaces", 3},
-                                         TwoStepRefusal{"CopyBuffer", 4}),
+                         testing::Values(TwoStepRefusal{"KeptPacketBytes", 3}, TwoStepRefusal{"KeptPacketPlaces", 4},
+                                         TwoStepRefusal{"CopyBuffer", 5}),
                          [](const testing::TestParamInfo<TwoStepRefusal> &info) {
                              return std::string(info.param.name);
                          });

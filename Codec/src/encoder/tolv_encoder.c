@@ -22,6 +22,11 @@
 /* libvpx's limit for either side of a VP8 frame. */
 #define TOLV_MAX_FRAME_SIDE 16383
 
+struct tolv_encoded_picture {
+    int result; /* 0, TOLV_ENCODER_ERROR_ENCODE, or TOLV_ENCODER_ERROR_PACKET_COPY when a frame could not be kept */
+    tolv_packet_backlog packets;
+};
+
 struct tolv_encoder {
     FILE *fp;                      /* NULL once the file is finished */
     tolv_file_header header;       /* rewritten with the final counts at the end */
@@ -512,11 +517,20 @@ int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture
     return 0;
 }
 
-void tolv_encoder_release_encoded(tolv_encoded_picture *encoded)
+tolv_encoded_picture *tolv_encoded_picture_create(void)
 {
-    assert(encoded != NULL);
+    tolv_encoded_picture *encoded = tolv_malloc(sizeof(tolv_encoded_picture));
+    if (encoded != NULL)
+        memset(encoded, 0, sizeof(tolv_encoded_picture));
+    return encoded;
+}
+
+void tolv_encoded_picture_destroy(tolv_encoded_picture *encoded)
+{
+    if (encoded == NULL)
+        return;
     tolv_packet_backlog_release(&encoded->packets);
-    encoded->result = 0;
+    tolv_free(encoded);
 }
 
 /* Appends the end record, rewrites the header and closes the file, trying

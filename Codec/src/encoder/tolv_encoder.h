@@ -34,7 +34,6 @@
 #define TOLV_ENCODER_H
 
 #include "tolv_format.h"
-#include "tolv_packet_backlog.h"
 
 #include <stdbool.h>
 #include <stdint.h>
@@ -139,13 +138,15 @@ vpx_image_t *tolv_encoder_get_output_image(tolv_encoder *encoder);
 /* One picture encoded by tolv_encoder_encode_picture and not yet written: the
  * plain bytes of its compressed frames, each with its time in ticks and its
  * flags, and the failure of the encode, which tolv_encoder_write_encoded
- * reports. Zero-filled it holds nothing; its storage only grows, so that after
- * the first pictures encoding allocates nothing, and is freed by
- * tolv_encoder_release_encoded. */
-typedef struct tolv_encoded_picture {
-    int result; /* 0, TOLV_ENCODER_ERROR_ENCODE, or TOLV_ENCODER_ERROR_PACKET_COPY when a frame could not be kept */
-    tolv_packet_backlog packets;
-} tolv_encoded_picture;
+ * reports. Its storage only grows, so that after the first pictures encoding
+ * allocates nothing. */
+typedef struct tolv_encoded_picture tolv_encoded_picture;
+
+/* Makes an empty encoded picture through the memory hooks; NULL when there is no memory for it. */
+tolv_encoded_picture *tolv_encoded_picture_create(void);
+
+/* Frees an encoded picture and what it holds; NULL does nothing. */
+void tolv_encoded_picture_destroy(tolv_encoded_picture *encoded);
 
 /* Encodes picture (I420 at the frame size, planes at their own strides) as the frame at pts (100-ns ticks) and keeps its compressed frames in encoded, replacing what it held; writes, decodes and reports nothing. */
 void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *picture, int64_t pts,
@@ -153,9 +154,6 @@ void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *pictu
 
 /* Does for a picture encoded by tolv_encoder_encode_picture what tolv_encoder_video_encode_frame does after its own encode, with the same results and lines: after a lost packet -21014; a failed encode -21013; else writes each frame and decodes it as preview asks, stopping at the first failure. Once its copy buffer is large enough it allocates nothing. */
 int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview);
-
-/* Frees what encoded holds, leaving it zero-filled. */
-void tolv_encoder_release_encoded(tolv_encoded_picture *encoded);
 
 /* Failures of tolv_encoder_write_video_packet, each also ending the writing of packets for good. */
 #define TOLV_ENCODER_ERROR_PACKET_HEADER (-21016)
