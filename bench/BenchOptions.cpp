@@ -70,6 +70,7 @@ void printUsage(const char *program)
 {
     std::printf("usage: %s [options] MOVIE...\n"
                 "       %s --make-standard-movie PATH.mp4\n"
+                "       %s --make-grainy-movie PATH.mp4\n"
                 "Encodes the movies in one session of the engine's worker, without a window, and prints\n"
                 "frames per second, wall time and peak memory per movie and for the session.\n"
                 "  --importer avf|qt|CODE   session importer (default avf = 0; qt = 2)\n"
@@ -80,8 +81,11 @@ void printUsage(const char *program)
                 "  --output-dir DIR         write the .tvc files there (default: next to each movie)\n"
                 "  --verify                 read each output back and count its video packets\n"
                 "  --quiet                  no log lines on standard error\n"
-                "The standard movie: 1280 x 720, 25 fps, 10 s, H.264 with stereo AAC audio.\n",
-                program, program);
+                "  --encode-aside on|off    libvpx's encode on a thread of its own (default: by the cores)\n"
+                "  --converter-threads N    threads of each colour conversion (default: by the cores)\n"
+                "The standard movie: 1280 x 720, 25 fps, 10 s, H.264 with stereo AAC audio.\n"
+                "The grainy movie: the same under film grain (H.264 at crf 18).\n",
+                program, program, program);
 }
 
 bool parseBenchOptions(int argc, char **argv, BenchOptions &options, std::string &error)
@@ -109,6 +113,15 @@ bool parseBenchOptions(int argc, char **argv, BenchOptions &options, std::string
             return false;
         } else if (argument == "--make-standard-movie") {
             options.standardMoviePath = value;
+        } else if (argument == "--make-grainy-movie") {
+            options.grainyMoviePath = value;
+        } else if (argument == "--encode-aside") {
+            valid = value == "on" || value == "off";
+            options.encodeAside = value == "on";
+        } else if (argument == "--converter-threads") {
+            int threads = 0;
+            valid = parseInt(value, threads) && threads >= 1 && threads <= 16;
+            options.converterThreads = threads;
         } else if (argument == "--importer") {
             valid = parseImporter(value, options.importer);
         } else if (argument == "--quality") {
@@ -135,7 +148,7 @@ bool parseBenchOptions(int argc, char **argv, BenchOptions &options, std::string
         }
         ++i;
     }
-    if (options.standardMoviePath.empty() && options.movies.empty()) {
+    if (options.standardMoviePath.empty() && options.grainyMoviePath.empty() && options.movies.empty()) {
         error = "no movie given";
         return false;
     }

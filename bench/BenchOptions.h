@@ -7,6 +7,7 @@
 
 struct BenchOptions {
     std::string standardMoviePath;  // --make-standard-movie: write it and do nothing else
+    std::string grainyMoviePath;    // --make-grainy-movie: likewise
     std::vector<std::string> movies;
     int importer = 0;                 // 0 AV Foundation, 2 QuickTime
     std::optional<int> quality;       // unset: the new job's (0, "Fast")
@@ -18,6 +19,9 @@ struct BenchOptions {
     std::string outputDir;  // empty: next to each movie, as a new job has it
     bool verify = false;    // read each output file back and count its packets
     bool quiet = false;     // no log lines on standard error
+    // How the video pass uses the cores; unset: as the engine sizes it.
+    std::optional<bool> encodeAside;        // --encode-aside on|off
+    std::optional<int> converterThreads;    // --converter-threads N
 };
 
 // Fills `options` from argv; false with a reason in `error` (empty for --help,

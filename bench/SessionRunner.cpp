@@ -1,6 +1,7 @@
 #include "SessionRunner.h"
 
 #include "app/AppController.h"
+#include "engine/PipelineSizing.h"
 #include "engine/TranscodeThread.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
@@ -71,6 +72,12 @@ std::vector<std::unique_ptr<BatchJob>> makeJobs(const BenchOptions &options, App
 bool runSession(const BenchOptions &options, SessionFigures &figures)
 {
     initFFmpeg();
+    if (options.encodeAside || options.converterThreads) {
+        PipelineSizing sizing = pipelineSizing();
+        sizing.encodeAside = options.encodeAside.value_or(sizing.encodeAside);
+        sizing.converterThreads = options.converterThreads.value_or(sizing.converterThreads);
+        choosePipelineSizing(sizing);
+    }
     if (options.importer == kQuickTimeImporter)
         enterQuickTime();
 

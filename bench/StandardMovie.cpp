@@ -2,7 +2,9 @@
 
 #include "support/TestMedia.h"
 
-bool writeStandardMovie(const std::string &path, std::string &error)
+namespace {
+
+bool writeBenchMovie(const std::string &path, int crf, int grain, std::string &error)
 {
     constexpr int kSeconds = 10;
     testmedia::MovieRecipe recipe;
@@ -13,6 +15,8 @@ bool writeStandardMovie(const std::string &path, std::string &error)
     video.rateNum = 25;
     video.rateDen = 1;
     video.frames = 25 * kSeconds;
+    video.crf = crf;
+    video.grain = grain;
     recipe.video = video;
     testmedia::AudioRecipe audio;
     audio.codec = "aac";
@@ -24,4 +28,16 @@ bool writeStandardMovie(const std::string &path, std::string &error)
     if (!written)
         error = written.message();
     return static_cast<bool>(written);
+}
+
+}  // namespace
+
+bool writeStandardMovie(const std::string &path, std::string &error)
+{
+    return writeBenchMovie(path, 16, 0, error);
+}
+
+bool writeGrainyMovie(const std::string &path, std::string &error)
+{
+    return writeBenchMovie(path, 18, 12, error);
 }

@@ -7,6 +7,7 @@
 #include "StandardMovie.h"
 
 #include "app/FileSizeLimitSignal.h"
+#include "engine/PipelineSizing.h"
 
 #include "support/TolvReader.h"
 
@@ -113,6 +114,10 @@ int runBench(const BenchOptions &options)
                 movieCount, movieCount == 1 ? "" : "s", static_cast<unsigned long long>(frames),
                 figures.wallSeconds, perSecond(frames, figures.wallSeconds), figures.cpuSeconds, figures.peakMiB);
     std::printf("summary: %s\n", figures.events->summary().c_str());
+    const PipelineSizing sizing = pipelineSizing();
+    std::printf("video pass: %d usable cores, encode %s, %d thread%s per colour conversion\n", usableCores(),
+                sizing.encodeAside ? "on a thread of its own" : "on the worker", sizing.converterThreads,
+                sizing.converterThreads == 1 ? "" : "s");
     printAllocations(figures);
     if (options.verify && !verifyOutputs(figures))
         allEncoded = false;
@@ -143,15 +148,23 @@ int main(int argc, char **argv)
     }
     av_log_set_level(AV_LOG_ERROR);
     ignoreFileSizeLimitSignal();
-    if (!options.standardMoviePath.empty()) {
-        if (!writeStandardMovie(options.standardMoviePath, error)) {
+    const struct {
+        const std::string &path;
+        bool (*write)(const std::string &, std::string &);
+    } benchMovies[] = {{options.standardMoviePath, writeStandardMovie}, {options.grainyMoviePath, writeGrainyMovie}};
+    bool wroteMovie = false;
+    for (const auto &movie : benchMovies) {
+        if (movie.path.empty())
+            continue;
+        if (!movie.write(movie.path, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
-        std::printf("wrote %s\n", options.standardMoviePath.c_str());
-        if (options.movies.empty())
-            return 0;
+        std::printf("wrote %s\n", movie.path.c_str());
+        wroteMovie = true;
     }
+    if (wroteMovie && options.movies.empty())
+        return 0;
     // The worker is a toolkit thread; the toolkit's base is all it needs.
     wxInitializer toolkit;
     if (!toolkit.IsOk()) {

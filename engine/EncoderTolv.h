@@ -1,12 +1,25 @@
 // The Encoder that writes Tolv movie files through the codec library. Each
-// RGB24 frame is scaled and converted into the codec's I420 picture at the
-// output size; the codec's input picture and the decoded VP8 picture are
+// RGB24 frame is scaled and converted into an I420 picture at the output size
+// and encoded; the picture that was encoded and the decoded VP8 picture are
 // converted back into two RGB24 previews for the listener, each only while its
-// preview switch is on. Runs on the session's worker thread only.
+// preview switch is on.
+//
+// A frame goes through three steps: startFrame converts it into one of
+// kFramesInFlight I420 pictures and hands it to the encode stage;
+// finishFrame writes its packets, makes its previews, calls the listener and
+// posts its error line. The encode stage runs libvpx's encode alone on a
+// thread of its own when the machine has cores for it (PipelineSizing),
+// taking the frames in order, so that a caller who starts the next frames
+// before it finishes a frame keeps the encoder busy while it does the rest;
+// with two frames waiting ahead of the one being finished, the encoder need
+// not wait for a frame that took the caller longer than usual.
+// encodeVideoFrame does the three steps of one frame at once. Every step but
+// the encode runs on the caller's thread, the session's worker.
 #pragma once
 
 #include "engine/Encoder.h"
 #include "engine/PictureScaler.h"
+#include "engine/StageThread.h"
 
 #include "tolv_encoder.h"
 
@@ -39,6 +52,9 @@ public:
     static constexpr int kEncodeFailed = -16008;
     static constexpr int kConvertPreviewFailed = -16009;
 
+    // At most this many frames are started and not yet finished.
+    static constexpr int kFramesInFlight = 3;
+
     EncoderTolv(std::shared_ptr<EventHandler> eventHandler, EncoderListener *listener);
     ~EncoderTolv() override;
 
@@ -47,9 +63,28 @@ public:
     int addAudioTrack(const tolv_track_header &header, const void *data) override;
     int addCaptionTrack(const tolv_caption_track_header &header) override;
     int addVideoTrack(const tolv_track_header &header) override;
+    // Starts and finishes one frame; no other frame may be in flight.
     int encodeVideoFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts,
                          bool preview) override;
+    // Forgets the frames in flight without writing them.
     int finish() override;
+
+    // Reads the preview switches for the frame, copies it and converts it
+    // into a free picture and hands it to the encode stage, after the frames
+    // before it. A frame that can't be converted isn't encoded; its line
+    // waits for finishFrame. Only with fewer than kFramesInFlight frames in
+    // flight.
+    void startFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview);
+    // Finishes the oldest frame in flight, once it is encoded: writes its
+    // packets, makes its previews and calls the listener, or posts the line
+    // of the step that failed. Returns what encodeVideoFrame returns for the
+    // frame and gives its time in `pts`.
+    int finishFrame(int64_t *pts = nullptr);
+    // Forgets the newest frame in flight: nothing of it is written or posted.
+    void dropNewestFrame();
+    int framesInFlight() const { return inFlight; }
+    // Whether frames are encoded on a thread of their own.
+    bool encodesAside() const { return encodeStage && encodeStage->threaded(); }
 
     // Whether a write into the movie file failed: the file can't be whole,
     // so no later frame is worth encoding.
@@ -69,25 +104,54 @@ private:
         int lineSizes[4];
     };
 
+    // The error line a step owes, posted when its frame is finished.
+    struct Line {
+        const char *message = nullptr;
+        int code = 0;
+    };
+
+    // A frame between startFrame and finishFrame, in one of the pictures.
+    struct FrameSlot {
+        vpx_image_t *picture = nullptr;  // I420 at the frame size
+        bool ownsPicture = false;        // else it is the codec's input image
+        PictureScaler rgbToYuv;          // inputImage -> picture
+        PictureScaler yuvToRgb;          // picture -> originalImage
+        tolv_encoded_picture *encoded = nullptr;  // what the encode stage made of the picture; owned
+
+        int64_t pts = 0;
+        bool showOriginal = false;
+        bool showCompressed = false;
+        Line failure;             // of a step before the encode; the frame was not encoded
+        uint64_t encodeTicket = 0;  // 0: not handed to the encode stage
+    };
+
     int post(const char *message, int code);
     void clearImages();
     int createRgbToYuv();
     int createYuvToRgb();
+    SwsContext *twinConverter(int sourceWidth, int sourceHeight, int sourceFormat, int targetWidth,
+                              int targetHeight, int targetFormat);
     int createImage(RgbImage &image, int width, int height, const char *message, int code);
+    int createPictures();
     int adoptSourceSize(int width, int height);
     void bindPictures();
-    void bindSourcePicture();
+    void bindSourcePictures();
     int toRgb(PictureScaler &pictures, const char *message);
     bool writable() const { return codec != nullptr && !completed; }
+    bool readyToEncode() const;
+    void encodeSlot(int slot);
+    void convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride);
+    int finishSlot(FrameSlot &slot);
+    void waitForEncode(const FrameSlot &slot);
+    void releaseSlots();
 
     tolv_encoder *codec = nullptr;
-    SwsContext *rgbToYuv = nullptr;  // RGB24 at the source size -> I420 at the frame size
-    SwsContext *yuvToRgb = nullptr;  // I420 -> RGB24, both at the frame size
-    RgbImage inputImage;             // a copy of the incoming frame, at the source size
-    RgbImage originalImage;          // at the frame size
-    RgbImage compressedImage;        // at the frame size
-    // The size of the frames rgbToYuv and inputImage are made for: the probed
-    // size at first, then the size of the frames that actually arrive.
+    RgbImage inputImage;       // a copy of the incoming frame, at the source size
+    RgbImage originalImage;    // at the frame size
+    RgbImage compressedImage;  // at the frame size
+    // The size of the frames the slots' rgbToYuv and inputImage are made for:
+    // the probed size at first, then the size of the frames that actually
+    // arrive.
     int sourceWidth = 0;
     int sourceHeight = 0;
     std::shared_ptr<EventHandler> eventHandler;
@@ -95,12 +159,16 @@ private:
     int frameWidth = 0;  // the codec's frame size: the output size rounded up to even
     int frameHeight = 0;
     int scaleFlags = 0;
+    int converterThreads = 1;
     bool completed = false;  // finish() was called; the codec accepts nothing more
     bool lostWrite = false;
     bool encodedFrames = false;
     int finishResult = 0;
-    // The three conversions' pictures, described once per movie.
-    PictureScaler inputScaler;       // inputImage -> the codec's input picture
-    PictureScaler originalScaler;    // the codec's input picture -> originalImage
-    PictureScaler compressedScaler;  // the codec's output picture -> compressedImage
+
+    FrameSlot slots[kFramesInFlight];
+    PictureScaler compressedToRgb;  // the codec's output picture -> compressedImage
+    int oldest = 0;                 // the slot of the oldest frame in flight
+    int inFlight = 0;
+    Line *deferredLine = nullptr;  // while a frame is started, its line waits here
+    std::unique_ptr<StageThread> encodeStage;
 };

@@ -46,32 +46,54 @@ PictureScaler::~PictureScaler()
     reset();
 }
 
-void PictureScaler::reset()
+void PictureScaler::untie()
 {
+    if (tied_)
+        sws_frame_end(context_);
+    tied_ = false;
     av_frame_free(&source_);
     av_frame_free(&target_);
+}
+
+void PictureScaler::adopt(SwsContext *context)
+{
+    untie();
+    sws_freeContext(context_);
+    context_ = context;
+}
+
+void PictureScaler::reset()
+{
+    adopt(nullptr);
 }
 
 bool PictureScaler::bind(uint8_t *const sourcePlanes[], const int sourceStrides[], int sourceWidth, int sourceHeight,
                          AVPixelFormat sourceFormat, uint8_t *const targetPlanes[], const int targetStrides[],
                          int targetWidth, int targetHeight, AVPixelFormat targetFormat)
 {
-    if (source_ == nullptr)
-        source_ = av_frame_alloc();
-    if (target_ == nullptr)
-        target_ = av_frame_alloc();
+    untie();
+    if (context_ == nullptr)
+        return false;
+    source_ = av_frame_alloc();
+    target_ = av_frame_alloc();
+    // The whole source is announced once: every scale() then converts it as
+    // it stands, without a new tie or a new announcement.
     if (source_ != nullptr && target_ != nullptr &&
         describe(source_, sourcePlanes, sourceStrides, sourceWidth, sourceHeight, sourceFormat) &&
-        describe(target_, targetPlanes, targetStrides, targetWidth, targetHeight, targetFormat))
-        return true;
-    reset();
+        describe(target_, targetPlanes, targetStrides, targetWidth, targetHeight, targetFormat) &&
+        sws_frame_start(context_, target_, source_) >= 0) {
+        tied_ = true;
+        if (sws_send_slice(context_, 0, static_cast<unsigned>(sourceHeight)) >= 0)
+            return true;
+    }
+    untie();
     return false;
 }
 
-int PictureScaler::scale(SwsContext *context)
+int PictureScaler::scale()
 {
-    if (context == nullptr || source_ == nullptr || target_ == nullptr)
+    if (!tied_)
         return AVERROR(EINVAL);
-    const int result = sws_scale_frame(context, target_, source_);
+    const int result = sws_receive_slice(context_, 0, static_cast<unsigned>(target_->height));
     return result < 0 ? result : target_->height;
 }

@@ -1,8 +1,9 @@
 // One libswscale conversion between two pictures that stay in place for many
-// frames (the encoder's own images and the codec's pictures). Going through
-// libswscale's frame interface lets a context made with its "threads" option
-// convert on several threads; the pictures come out exactly as with
-// sws_scale. The pictures are described once, not per frame.
+// frames (the encoder's own images and the codec's pictures). The context is
+// tied to both pictures once, through libswscale's frame interface, and each
+// scale() converts whatever they hold by then: a context made with the
+// "threads" option converts on several threads, the pictures come out exactly
+// as with sws_scale, and no frame allocates anything.
 #pragma once
 
 extern "C" {
@@ -21,20 +22,31 @@ public:
     PictureScaler(const PictureScaler &) = delete;
     PictureScaler &operator=(const PictureScaler &) = delete;
 
-    // Describes the source and target pictures (plane pointers and line
-    // sizes as av_image_alloc fills them). False when the descriptions
-    // cannot be made (out of memory); then scale() fails until the next bind.
+    // Takes `context` (may be null) for its own, in place of an earlier one,
+    // which is untied and freed.
+    void adopt(SwsContext *context);
+    SwsContext *context() const { return context_; }
+
+    // Ties the context to the source and target pictures (plane pointers and
+    // line sizes as av_image_alloc fills them), which must stay in place
+    // until the next bind or reset; the context must have been made for
+    // these sizes and formats. False when there is no context or the tie
+    // can't be made (out of memory); then scale() fails until the next bind.
     bool bind(uint8_t *const sourcePlanes[], const int sourceStrides[], int sourceWidth, int sourceHeight,
               AVPixelFormat sourceFormat, uint8_t *const targetPlanes[], const int targetStrides[], int targetWidth,
               int targetHeight, AVPixelFormat targetFormat);
+    // Unties and frees the context.
     void reset();
 
-    // Converts the whole source into the target with `context`, which must
-    // have been made for these sizes and formats: the target's height on
-    // success, else a negative AVERROR code.
-    int scale(SwsContext *context);
+    // Converts the whole source as it is now into the target: the target's
+    // height on success, else a negative AVERROR code.
+    int scale();
 
 private:
+    void untie();
+
+    SwsContext *context_ = nullptr;
     AVFrame *source_ = nullptr;
     AVFrame *target_ = nullptr;
+    bool tied_ = false;
 };

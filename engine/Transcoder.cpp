@@ -154,7 +154,9 @@ int Transcoder::encodeVideo()
     lastSessionPercent = kNoPercentYet;
     frameEncodeFailed = false;
     passOver = cancel.load();
-    if (decoder->decodeVideo(passOver) < 0)
+    const int decoded = decoder->decodeVideo(passOver);
+    finishFrames(0);
+    if (decoded < 0)
         return fail(kDecodeVideoMessage, kDecodeVideoFailed);
     return passEnd();
 }
@@ -192,18 +194,46 @@ void Transcoder::onAudio(const AudioChunk *chunk)
 
 void Transcoder::onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time)
 {
-    if (!takes(time))
+    if (!takes(time)) {
+        // The frames taken before were delivered before the pass ended.
+        finishFrames(0);
         return;
-    // A frame that fails to scale or convert has been reported by the encoder
-    // and the movie goes on; one that could not be encoded leaves a hole in
-    // the file, which fails the movie at the end of the pass. Once a write
-    // has failed the file is lost, and the pass ends here.
-    const bool preview = getAppController().showCompressedFrame.load();
-    if (encoder->encodeVideoFrame(rgb24, width, height, stride, time, preview) == EncoderTolv::kEncodeFailed)
-        frameEncodeFailed = true;
-    reportProgress(time, kVideoProgressStatus, span->videoBase);
-    if (cancel.load() || encoder->writeFailed())
-        passOver = true;
+    }
+    encoder->startFrame(rgb24, width, height, stride, time, getAppController().showCompressedFrame.load());
+    // With the encode on a thread of its own the frames before are finished
+    // while this one and the one before wait for the encoder or are encoded;
+    // else this one is finished at once.
+    finishFrames(encoder->encodesAside() ? EncoderTolv::kFramesInFlight - 1 : 0);
+}
+
+// Finishes the oldest frames until `kept` are left in flight. A frame that
+// fails to scale or convert has been reported by the encoder and the movie
+// goes on; one that could not be encoded leaves a hole in the file, which
+// fails the movie at the end of the pass. Once a write has failed the file
+// is lost, and the pass ends with that frame; so it does when the user stops
+// while the frame's events are posted, for the importer, told only now,
+// would have delivered no frame after it.
+void Transcoder::finishFrames(int kept)
+{
+    while (encoder->framesInFlight() > kept) {
+        const bool stoppedBefore = cancel.load();
+        int64_t time = 0;
+        if (encoder->finishFrame(&time) == EncoderTolv::kEncodeFailed)
+            frameEncodeFailed = true;
+        reportProgress(time, kVideoProgressStatus, span->videoBase);
+        const bool stopped = cancel.load();
+        if (stopped || encoder->writeFailed())
+            passOver = true;
+        if ((stopped && !stoppedBefore) || encoder->writeFailed()) {
+            while (encoder->framesInFlight() > 0)
+                encoder->dropNewestFrame();
+        }
+    }
+}
+
+void Transcoder::beforeImporterPosts()
+{
+    finishFrames(0);
 }
 
 void Transcoder::reportProgress(int64_t time, const char *statusFormat, double base)

@@ -5,6 +5,16 @@
 // progress, status texts and errors through the session events. Everything
 // runs on the session's worker thread; the importer and the encoder call back
 // synchronously on it.
+//
+// Where the encoder encodes on a thread of its own, a frame is finished (its
+// packets written, its previews handed over, its lines and progress posted)
+// while the frames delivered after it are encoded: once the importer has
+// delivered two more, or when the pass ends, and before anything else is
+// posted. The events and their order are those of finishing every frame
+// before taking the next. A stop that comes while a frame's events are
+// posted, or a write of that frame that failed, ends the pass after that
+// frame: the frames delivered after it, which the importer would not have
+// delivered had it been told then, are dropped unwritten.
 #pragma once
 
 #include "engine/EncoderListener.h"
@@ -58,6 +68,7 @@ public:
     void onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time) override;
     void onFrameEncoded(const uint8_t *originalRgb, int originalStride, const uint8_t *compressedRgb,
                         int compressedStride, int width, int height) override;
+    void beforeImporterPosts() override;
 
 private:
     int fail(const char *message, int code);
@@ -67,6 +78,7 @@ private:
     void reportProgress(int64_t time, const char *statusFormat, double base);
     bool takes(int64_t time);
     int passEnd();
+    void finishFrames(int kept);
 
     const std::atomic<bool> &cancel;
     std::shared_ptr<Decoder> decoder;

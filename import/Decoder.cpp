@@ -1,6 +1,7 @@
 #include "import/Decoder.h"
 
 #include "app/EventHandler.h"
+#include "import/DecoderListener.h"
 
 namespace {
 
@@ -14,12 +15,16 @@ EventHandler *currentHandler(const std::shared_ptr<EventHandler> *eventHandler)
 
 int Decoder::postError(const wxString &format, int code) const
 {
+    if (listener != nullptr)
+        listener->beforeImporterPosts();
     postLogError(currentHandler(eventHandler), wxString::Format(format, code));
     return code;
 }
 
 int Decoder::postError(const wxString &format, const wxString &description, int code) const
 {
+    if (listener != nullptr)
+        listener->beforeImporterPosts();
     postLogError(currentHandler(eventHandler), wxString::Format(format, description, code));
     return code;
 }

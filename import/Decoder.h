@@ -49,6 +49,8 @@ protected:
     // Post one error line made from `format` and return `code`, so that the
     // line always names the code the operation returns. `format` holds one
     // "%d" for the code, after one "%s" for `description` in the second form.
+    // The listener is told first (DecoderListener::beforeImporterPosts), so
+    // the line follows whatever it owes for the frames delivered before.
     int postError(const wxString &format, int code) const;
     int postError(const wxString &format, const wxString &description, int code) const;
 };

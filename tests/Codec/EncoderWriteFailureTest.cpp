@@ -1,4 +1,5 @@
 #include "EncoderTestSupport.h"
+#include "FileSizeCap.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,55 +19,6 @@ using namespace codectest;
 
 const std::string packetLine = "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n";
 const std::string finishLine = "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n";
-
-// Caps the size of files this process writes, so that writes beyond it fail
-// (EFBIG instead of the signal). A pipe is not a file, so standard error goes
-// into one while the cap is in force.
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes)
-    {
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit capped = previous_;
-        capped.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
-
-        fflush(stderr);
-        EXPECT_EQ(pipe(pipe_), 0);
-        fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
-        savedError_ = dup(STDERR_FILENO);
-        dup2(pipe_[1], STDERR_FILENO);
-    }
-    ~FileSizeCap() { release(); }
-
-    // Lifts the cap and gives what went to standard error meanwhile.
-    std::string release()
-    {
-        if (savedError_ < 0)
-            return errorLines_;
-        fflush(stderr);
-        dup2(savedError_, STDERR_FILENO);
-        close(savedError_);
-        savedError_ = -1;
-        close(pipe_[1]);
-        char buffer[512];
-        ssize_t count;
-        while ((count = read(pipe_[0], buffer, sizeof buffer)) > 0)
-            errorLines_.append(buffer, size_t(count));
-        close(pipe_[0]);
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousHandler_);
-        return errorLines_;
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-    int pipe_[2] = {-1, -1};
-    int savedError_ = -1;
-    std::string errorLines_;
-};
 
 class EncoderWriteFailure : public testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -124,12 +125,17 @@ int64_t packetCount(const std::string &path)
     return int64_t(reader.packets().size());
 }
 
-TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
+using EncodeFrame = std::function<int(tolv_encoder *, const I420Picture &, int64_t pts, bool preview)>;
+
+// Encodes a movie of 160 frames in `path` with `encodeFrame`, without previews
+// for the first 64 (the warm-up) and with one now and then after, which
+// empties the backlog between key frames. Gives the hook log after the
+// warm-up and after the last frame, and checks that every frame was written.
+void warmUpAndMeasure(const std::string &path, const EncodeFrame &encodeFrame, HookLog &warm, HookLog &measured)
 {
     // Fine detail at this size makes a key-frame interval of packets larger
     // than the backlog's first block, so that it grows during the warm-up.
     const int warmUpFrames = 64, measuredFrames = 96;
-    const std::string path = dir.file("movie.tvc");
     const tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
     int err = 1;
     tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
@@ -137,16 +143,52 @@ TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
     const tolv_track_header videoHeader = videoTrackHeader(info);
     ASSERT_EQ(tolv_encoder_add_video_track(encoder, &videoHeader), 0);
     for (int frame = 0; frame < warmUpFrames; ++frame)
-        ASSERT_EQ(encodePicture(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), false), 0);
-    const HookLog warm = hookLog;
-    // Previews now and then empty the backlog between key frames.
+        ASSERT_EQ(encodeFrame(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), false), 0);
+    warm = hookLog;
     for (int frame = warmUpFrames; frame < warmUpFrames + measuredFrames; ++frame)
-        ASSERT_EQ(encodePicture(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), frame % 10 == 0), 0);
-    const HookLog measured = hookLog;
+        ASSERT_EQ(encodeFrame(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), frame % 10 == 0), 0);
+    measured = hookLog;
     tolv_encoder_destroy(encoder);
-
     ASSERT_EQ(packetCount(path), warmUpFrames + measuredFrames);
+}
+
+TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
+{
+    const int measuredFrames = 96;
+    HookLog warm, measured;
+    warmUpAndMeasure(dir.file("movie.tvc"), encodePicture, warm, measured);
     EXPECT_EQ(measured.allocations - warm.allocations, measuredFrames) << "one packet copy per frame";
+    EXPECT_EQ(measured.reallocations, warm.reallocations);
+    EXPECT_EQ(measured.live, warm.live);
+    EXPECT_TRUE(hookLog.live.empty());
+    EXPECT_EQ(hookLog.frees, hookLog.allocations);
+}
+
+// Encodes the picture in the two-step form into `encoded` and writes it.
+int encodeInTwoSteps(tolv_encoder *encoder, vpx_image_t *picture, tolv_encoded_picture *encoded,
+                     const I420Picture &content, int64_t pts, bool preview)
+{
+    content.copyToImage(*picture);
+    tolv_encoder_encode_picture(encoder, picture, pts, encoded);
+    return tolv_encoder_write_encoded(encoder, encoded, preview);
+}
+
+TEST_F(MemoryHooks, AfterWarmUpTheTwoStepFormAllocatesNothing)
+{
+    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16);
+    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    ASSERT_NE(encoded, nullptr);
+    HookLog warm, measured;
+    warmUpAndMeasure(
+        dir.file("movie.tvc"),
+        [&](tolv_encoder *encoder, const I420Picture &content, int64_t pts, bool preview) {
+            return encodeInTwoSteps(encoder, picture, encoded, content, pts, preview);
+        },
+        warm, measured);
+    tolv_encoded_picture_destroy(encoded);
+    vpx_img_free(picture);
+
+    EXPECT_EQ(measured.allocations, warm.allocations);
     EXPECT_EQ(measured.reallocations, warm.reallocations);
     EXPECT_EQ(measured.live, warm.live);
     EXPECT_TRUE(hookLog.live.empty());
@@ -293,5 +335,73 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedAllocation{"HeldBackPacketPlaces", 5, 0, 0, {0, 0, 0}, "", 3},
         RefusedAllocation{"SecondPacketCopy", 6, 0, 0, {0, -21014, -21014}, copyLine + frameLine + frameLine, 1}),
     [](const testing::TestParamInfo<RefusedAllocation> &info) { return std::string(info.param.name); });
+
+TEST_F(MemoryHooks, EncodedPictureWithoutMemoryIsNotMade)
+{
+    hookLog.refuseAllocation = 1;
+    EXPECT_EQ(tolv_encoded_picture_create(), nullptr);
+    EXPECT_EQ(hookLog.refused, 1);
+    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    ASSERT_NE(encoded, nullptr);
+    tolv_encoded_picture_destroy(encoded);
+    tolv_encoded_picture_destroy(nullptr);
+    EXPECT_TRUE(hookLog.live.empty());
+}
+
+struct TwoStepRefusal {
+    const char *name;
+    int allocation;  // which allocation is refused: the encoder object's is the first, the encoded picture's the second
+};
+
+void PrintTo(const TwoStepRefusal &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TwoStepRefusalTest : public MemoryHooks, public testing::WithParamInterface<TwoStepRefusal> {};
+
+// Whichever of its blocks the two-step form can't have, the first packet is
+// lost as when the one-call form can't copy it: the same results and lines,
+// and a file that ends cleanly before it.
+TEST_P(TwoStepRefusalTest, LosesThePacketLikeOneCallThatCannotCopyIt)
+{
+    hookLog.refuseAllocation = GetParam().allocation;
+    const std::string path = dir.file("movie.tvc");
+    const tolv_encoder_info info = movieInfo(64, 48);
+    const tolv_track_header videoHeader = videoTrackHeader(info);
+
+    testing::internal::CaptureStderr();
+    int err = 1;
+    tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
+    ASSERT_NE(encoder, nullptr);
+    EXPECT_EQ(tolv_encoder_add_video_track(encoder, &videoHeader), 0);
+    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 64, 48, 16);
+    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    ASSERT_NE(encoded, nullptr);
+    std::vector<int> frameResults;
+    for (int frame = 0; frame < 3; ++frame)
+        frameResults.push_back(
+            encodeInTwoSteps(encoder, picture, encoded, movingPattern(64, 48, frame), frameTime(frame, 30), false));
+    tolv_encoded_picture_destroy(encoded);
+    vpx_img_free(picture);
+    tolv_encoder_destroy(encoder);
+    const std::string errorLines = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(hookLog.refused, 1);
+    EXPECT_EQ(frameResults, (std::vector<int>{-21014, -21014, -21014}));
+    EXPECT_EQ(errorLines, copyLine + frameLine + frameLine + frameLine);
+    EXPECT_TRUE(hookLog.live.empty());
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_TRUE(reader.packets().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, TwoStepRefusalTest,
+                         testing::Values(TwoStepRefusal{"KeptPacketBytes", 3}, TwoStepRefusal{"KeptPacketPlaces", 4},
+                                         TwoStepRefusal{"CopyBuffer", 5}),
+                         [](const testing::TestParamInfo<TwoStepRefusal> &info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -89,7 +89,7 @@ protected:
     PictureView *compressed = nullptr;
     TempDir dir;
     std::string output = dir.file("movie.tvc");
-    std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
+    std::shared_ptr<ObservingEventHandler> events = std::make_shared<ObservingEventHandler>();
     std::shared_ptr<EventHandler> workerHandler = events;
     std::shared_ptr<ScriptedDecoder> decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
     std::shared_ptr<ffmpegMovieInfo> info = std::make_shared<ffmpegMovieInfo>();
@@ -101,16 +101,22 @@ protected:
 TEST_F(TranscoderPreviewTest, ViewsReceiveOnlyPicturesOfTheFrameAtHand)
 {
     // The compressed preview is off for the first two frames and switched on
-    // before the third.
+    // before the third is delivered. The views are looked at when the second
+    // frame's preview-ready event is posted: the frame may be finished after
+    // the importer has moved on to the next, but never after its event.
     getAppController().showCompressedFrame = false;
     bool compressedEmptyWhileOff = false;
     wxImage originalBeforeThird;
-    decoder->beforeFrame = [&](size_t index) {
-        if (index == 2) {
+    int previewsReady = 0;
+    events->onPosted = [&](const PostedEvent &event) {
+        if (event.type == EVT_PREVIEW_READY && ++previewsReady == 2) {
             compressedEmptyWhileOff = !compressed->picture().IsOk();
             originalBeforeThird = original->picture();
-            getAppController().showCompressedFrame = true;
         }
+    };
+    decoder->beforeFrame = [&](size_t index) {
+        if (index == 2)
+            getAppController().showCompressedFrame = true;
     };
     Transcoder transcoder(decoder, events, &span, stop);
     ASSERT_EQ(transcoder.open(info, options), 0);

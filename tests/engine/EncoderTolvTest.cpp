@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
+#include "engine/PipelineSizing.h"
 #include "platform/common/FaultPoints.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
@@ -330,6 +331,88 @@ TEST_F(EncoderTolvTest, FramesOfAnotherSizeAreScaledFromTheirOwnSize)
         EXPECT_GT(rgbPsnr(pictures[i].toRgb24().data(), 64 * 3, expected.data(), 64 * 3, 64, 48), 30.0)
             << "frame " << i;
     }
+}
+
+// Encodes `count` frames of the pattern at good quality (libvpx's output then
+// depends on the pictures alone), the compressed preview switched off now and
+// then, with the encode on a thread of its own and each frame finished while
+// the next is encoded, or frame by frame. Gives the file's bytes.
+std::vector<uint8_t> encodePatternFrames(const std::string &path, EncoderListener &listener,
+                                         std::shared_ptr<EventHandler> events, bool encodeAside, int count)
+{
+    choosePipelineSizing(PipelineSizing{encodeAside, encodeAside ? 3 : 1});
+    VideoStreamParams params = paramsFor(96, 64);
+    params.quality = 1;
+    {
+        EncoderTolv encoder(std::move(events), &listener);
+        EXPECT_EQ(encoder.open(wxString::FromUTF8(path), params), 0);
+        EXPECT_EQ(encoder.encodesAside(), encodeAside);
+        for (int i = 0; i < count; ++i) {
+            getAppController().showCompressedFrame = i % 5 < 3;
+            const ScriptedFrame frame = scriptedFrame(96, 64, i, i * 400000);
+            if (!encodeAside) {
+                EXPECT_EQ(encoder.encodeVideoFrame(frame.pixels.data(), 96, 64, frame.stride, frame.time, true), 0);
+                continue;
+            }
+            encoder.startFrame(frame.pixels.data(), 96, 64, frame.stride, frame.time, true);
+            if (encoder.framesInFlight() == EncoderTolv::kFramesInFlight) {
+                EXPECT_EQ(encoder.finishFrame(), 0);
+            }
+        }
+        while (encoder.framesInFlight() > 0)
+            EXPECT_EQ(encoder.finishFrame(), 0);
+        EXPECT_EQ(encoder.finish(), 0);
+    }
+    forgetPipelineSizing();
+    TolvReader reader;
+    EXPECT_TRUE(reader.load(path)) << reader.error();
+    return reader.bytes();
+}
+
+TEST_F(EncoderTolvTest, FramesFinishedWhileTheNextIsEncodedGiveTheSameFileAndPreviews)
+{
+    RecordingListener serialListener;
+    const std::vector<uint8_t> serial = encodePatternFrames(dir.file("serial.tvc"), serialListener, events, false, 24);
+    const std::vector<uint8_t> pipelined = encodePatternFrames(path, listener, events, true, 24);
+
+    EXPECT_TRUE(pipelined == serial) << "the files differ";
+    ASSERT_EQ(listener.calls.size(), serialListener.calls.size());
+    for (size_t i = 0; i < listener.calls.size(); ++i) {
+        EXPECT_EQ(listener.calls[i].hasCompressed, serialListener.calls[i].hasCompressed) << "frame " << i;
+        EXPECT_TRUE(listener.calls[i].original == serialListener.calls[i].original) << "frame " << i;
+        EXPECT_TRUE(listener.calls[i].compressed == serialListener.calls[i].compressed) << "frame " << i;
+    }
+    EXPECT_TRUE(errorLines().empty());
+}
+
+TEST_F(EncoderTolvTest, DroppedFrameLeavesNothingBehind)
+{
+    choosePipelineSizing(PipelineSizing{true, 1});
+    {
+        EncoderTolv encoder(events, &listener);
+        ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), 0);
+        for (int i = 0; i < 3; ++i) {
+            const ScriptedFrame frame = scriptedFrame(64, 48, i, i * 400000);
+            encoder.startFrame(frame.pixels.data(), 64, 48, frame.stride, frame.time, true);
+            if (i == 1) {
+                int64_t pts = -1;
+                EXPECT_EQ(encoder.finishFrame(&pts), 0);
+                EXPECT_EQ(pts, 0);
+            }
+        }
+        EXPECT_EQ(encoder.framesInFlight(), 2);
+        encoder.dropNewestFrame();
+        int64_t pts = -1;
+        EXPECT_EQ(encoder.finishFrame(&pts), 0);
+        EXPECT_EQ(pts, 400000);
+        EXPECT_EQ(encoder.framesInFlight(), 0);
+    }
+    forgetPipelineSizing();
+    EXPECT_EQ(listener.calls.size(), 2u);
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    ASSERT_EQ(reader.packets().size(), 2u);
+    EXPECT_EQ(reader.packets()[1].pts, 400000);
 }
 
 TEST_F(EncoderTolvTest, FileInAMissingFolderFailsWithTheCodecsCode)

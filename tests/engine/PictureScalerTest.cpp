@@ -81,7 +81,16 @@ struct ScaleCase {
 
 class PictureScalerMatches : public testing::TestWithParam<ScaleCase> {};
 
-// The threads split the picture into bands; no band edge may show.
+// Gives every byte of the picture new content, different for each `round`.
+void refill(Image &image, int round)
+{
+    for (int i = 0; i < image.size; ++i)
+        image.planes[0][i] = static_cast<uint8_t>(i * (31 + 2 * round) + (i >> 7) * (17 + round) + (i >> 13));
+}
+
+// The threads split the picture into bands; no band edge may show. The
+// pictures are tied once and converted again as their content changes, as a
+// movie's frames pass through them.
 TEST_P(PictureScalerMatches, ThreadedConversionGivesTheSingleThreadedPicture)
 {
     const ScaleCase &c = GetParam();
@@ -97,16 +106,21 @@ TEST_P(PictureScalerMatches, ThreadedConversionGivesTheSingleThreadedPicture)
     SwsContext *threaded = converter(source, actual, c.flags, 4);
     ASSERT_NE(single, nullptr);
     ASSERT_NE(threaded, nullptr);
-    EXPECT_EQ(sws_scale(single, source.planes, source.strides, 0, source.height, expected.planes, expected.strides),
-              c.targetHeight);
 
     PictureScaler scaler;
+    scaler.adopt(threaded);
     ASSERT_TRUE(scaler.bind(source.planes, source.strides, source.width, source.height, source.format, actual.planes,
                             actual.strides, actual.width, actual.height, actual.format));
-    EXPECT_EQ(scaler.scale(threaded), c.targetHeight);
-    EXPECT_TRUE(samePicture(expected, actual));
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0)
+            refill(source, round);
+        EXPECT_EQ(sws_scale(single, source.planes, source.strides, 0, source.height, expected.planes,
+                            expected.strides),
+                  c.targetHeight);
+        EXPECT_EQ(scaler.scale(), c.targetHeight);
+        EXPECT_TRUE(samePicture(expected, actual)) << "round " << round;
+    }
     sws_freeContext(single);
-    sws_freeContext(threaded);
 }
 
 constexpr int kFastBilinear = SWS_FAST_BILINEAR | SWS_ACCURATE_RND;
@@ -128,14 +142,43 @@ TEST(PictureScaler, ScalesNothingBeforeItIsBoundOrAfterItIsReset)
     SwsContext *context = converter(source, target, kFastBilinear, 4);
     ASSERT_NE(context, nullptr);
     PictureScaler scaler;
-    EXPECT_LT(scaler.scale(context), 0);
+    EXPECT_FALSE(scaler.bind(source.planes, source.strides, 64, 48, AV_PIX_FMT_RGB24, target.planes, target.strides,
+                             64, 48, AV_PIX_FMT_YUV420P));  // no context yet
+    EXPECT_LT(scaler.scale(), 0);
+    scaler.adopt(context);
+    EXPECT_LT(scaler.scale(), 0);
     ASSERT_TRUE(scaler.bind(source.planes, source.strides, 64, 48, AV_PIX_FMT_RGB24, target.planes, target.strides,
                             64, 48, AV_PIX_FMT_YUV420P));
-    EXPECT_EQ(scaler.scale(context), 48);
+    EXPECT_EQ(scaler.scale(), 48);
     scaler.reset();
-    EXPECT_LT(scaler.scale(context), 0);
-    EXPECT_LT(scaler.scale(nullptr), 0);
-    sws_freeContext(context);
+    EXPECT_EQ(scaler.context(), nullptr);
+    EXPECT_LT(scaler.scale(), 0);
+}
+
+// A context tied to one pair of pictures can be tied to another (a frame of
+// another size comes with a copy of its own), and converts that one after.
+TEST(PictureScaler, TiedAnewConvertsTheNewPictures)
+{
+    Image first(64, 48, AV_PIX_FMT_RGB24);
+    Image second(64, 48, AV_PIX_FMT_RGB24);
+    refill(second, 5);
+    Image expected(64, 48, AV_PIX_FMT_YUV420P);
+    Image actual(64, 48, AV_PIX_FMT_YUV420P);
+    SwsContext *single = converter(second, expected, kFastBilinear, 1);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(sws_scale(single, second.planes, second.strides, 0, 48, expected.planes, expected.strides), 48);
+
+    PictureScaler scaler;
+    scaler.adopt(converter(first, actual, kFastBilinear, 2));
+    ASSERT_TRUE(scaler.bind(first.planes, first.strides, 64, 48, AV_PIX_FMT_RGB24, actual.planes, actual.strides, 64,
+                            48, AV_PIX_FMT_YUV420P));
+    EXPECT_EQ(scaler.scale(), 48);
+    EXPECT_FALSE(samePicture(expected, actual));
+    ASSERT_TRUE(scaler.bind(second.planes, second.strides, 64, 48, AV_PIX_FMT_RGB24, actual.planes, actual.strides,
+                            64, 48, AV_PIX_FMT_YUV420P));
+    EXPECT_EQ(scaler.scale(), 48);
+    EXPECT_TRUE(samePicture(expected, actual));
+    sws_freeContext(single);
 }
 
 }  // namespace

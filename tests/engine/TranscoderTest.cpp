@@ -4,6 +4,7 @@
 #include "engine/EncoderTolv.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
+#include "engine/PipelineSizing.h"
 #include "platform/common/FaultPoints.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
@@ -567,7 +568,23 @@ TEST_F(TranscoderTest, OutputThatIsTheMovieItselfIsRefusedAndTheMovieStaysAsItWa
 // written loses the movie, so the pass ends there with one line from each
 // layer instead of one per frame left, and the movie fails instead of being
 // reported as encoded.
-TEST_F(TranscoderTest, FramesThatCannotBeWrittenFailTheMovie)
+// Frame by frame, or with the encode on a thread of its own and the frames
+// written while the importer delivers the next ones.
+class TranscoderWriteFailure : public TranscoderTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        TranscoderTest::SetUp();
+        choosePipelineSizing(PipelineSizing{GetParam(), 1});
+    }
+    void TearDown() override
+    {
+        forgetPipelineSizing();
+        TranscoderTest::TearDown();
+    }
+};
+
+TEST_P(TranscoderWriteFailure, FramesThatCannotBeWrittenFailTheMovie)
 {
     info->videoTracks[0].width = 320;
     info->videoTracks[0].height = 240;
@@ -593,8 +610,16 @@ TEST_F(TranscoderTest, FramesThatCannotBeWrittenFailTheMovie)
 
     const size_t framesEncoded = events->count(EVT_PREVIEW_READY);
     EXPECT_LT(framesEncoded, 50u) << "the disk was full long before the end";
-    EXPECT_EQ(framesOffered, framesEncoded + 2) << "the frame that was lost, then the importer stops";
+    // With the encode aside, the frames delivered after the lost one were
+    // taken before its write failed; they are dropped.
+    const size_t takenAfter = GetParam() ? EncoderTolv::kFramesInFlight - 1 : 0;
+    EXPECT_EQ(framesOffered, framesEncoded + 2 + takenAfter) << "the frame that was lost, then the importer stops";
 }
+
+INSTANTIATE_TEST_SUITE_P(, TranscoderWriteFailure, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "EncodeAside" : "FrameByFrame");
+                         });
 
 // Times that 100-ns ticks can't hold (a start offset of millennia) reach the
 // Transcoder held at the limits of int64. The movie is refused at the first

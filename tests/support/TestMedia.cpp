@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -62,7 +63,20 @@ AVPixelFormat choosePixelFormat(const AVCodec *codec)
     return codec->pix_fmts[0];
 }
 
-void fillPattern(AVFrame *rgb, int64_t frameIndex)
+// A sample of the pattern moved by up to `grain` either way, by an amount
+// hashed from its place in the movie.
+uint8_t grainy(uint8_t sample, int grain, uint32_t place)
+{
+    place ^= place >> 16;
+    place *= 0x7feb352du;
+    place ^= place >> 15;
+    place *= 0x846ca68bu;
+    place ^= place >> 16;
+    const int moved = int(sample) + int(place % uint32_t(2 * grain + 1)) - grain;
+    return static_cast<uint8_t>(std::clamp(moved, 0, 255));
+}
+
+void fillPattern(AVFrame *rgb, int64_t frameIndex, int grain = 0)
 {
     for (int y = 0; y < rgb->height; ++y) {
         uint8_t *row = rgb->data[0] + static_cast<ptrdiff_t>(y) * rgb->linesize[0];
@@ -71,6 +85,12 @@ void fillPattern(AVFrame *rgb, int64_t frameIndex)
             row[3 * x] = pixel.r;
             row[3 * x + 1] = pixel.g;
             row[3 * x + 2] = pixel.b;
+            if (grain <= 0)
+                continue;
+            const uint32_t place = (static_cast<uint32_t>(frameIndex) * 2654435761u) ^
+                                   static_cast<uint32_t>(y * rgb->width + x) * 3u;
+            for (int channel = 0; channel < 3; ++channel)
+                row[3 * x + channel] = grainy(row[3 * x + channel], grain, place + static_cast<uint32_t>(channel));
         }
     }
 }
@@ -173,7 +193,7 @@ public:
             encoder_->color_range = AVCOL_RANGE_JPEG;
         if (spec_.codec == "libx264") {
             av_opt_set(encoder_->priv_data, "preset", "ultrafast", 0);
-            av_opt_set(encoder_->priv_data, "crf", "16", 0);
+            av_opt_set(encoder_->priv_data, "crf", std::to_string(spec_.crf).c_str(), 0);
         } else if (spec_.codec == "libvpx-vp9") {
             encoder_->bit_rate = 0;
             av_opt_set(encoder_->priv_data, "crf", "20", 0);
@@ -215,7 +235,7 @@ public:
         int result = av_frame_make_writable(rgb_.get());
         if (result < 0)
             return "cannot write a picture: " + ffmpegError(result);
-        fillPattern(rgb_.get(), written_);
+        fillPattern(rgb_.get(), written_, spec_.grain);
         if (scaler_) {
             result = av_frame_make_writable(converted_.get());
             if (result < 0)

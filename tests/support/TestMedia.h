@@ -51,6 +51,10 @@ struct VideoRecipe {
     int rateDen = 1;
     int frames = 10;
     int64_t firstPts = 0;  // presentation time of the first frame, in frame durations
+    int crf = 16;          // libx264's constant rate factor
+    // Film grain: each sample of each frame moves by up to this much from the
+    // pattern, by a pseudo-random amount that is a function of its place.
+    int grain = 0;
 };
 
 struct AudioRecipe {

@@ -22,6 +22,11 @@
 /* libvpx's limit for either side of a VP8 frame. */
 #define TOLV_MAX_FRAME_SIDE 16383
 
+struct tolv_encoded_picture {
+    int result; /* 0, TOLV_ENCODER_ERROR_ENCODE, or TOLV_ENCODER_ERROR_PACKET_COPY when a frame could not be kept */
+    tolv_packet_backlog packets;
+};
+
 struct tolv_encoder {
     FILE *fp;                      /* NULL once the file is finished */
     tolv_file_header header;       /* rewritten with the final counts at the end */
@@ -35,6 +40,11 @@ struct tolv_encoder {
      * and only a preview needs it: packets wait here until a call asks for
      * one. */
     tolv_packet_backlog undecoded;
+
+    /* Where the two-step form scrambles a packet before writing it; it only
+     * grows. */
+    uint8_t *packet_copy;
+    size_t packet_copy_capacity;
 
     /* Once a packet failed, the file may hold a packet header without its
      * payload; a reader would take whatever follows for packets. */
@@ -71,16 +81,24 @@ static bool tolv_encoder_ticks_to_time_base(const tolv_encoder *encoder, int64_t
     return tolv_time_scale(pts, (uint64_t)time_base.den, (uint64_t)time_base.num * TOLV_TICKS_PER_SECOND, vpx_pts);
 }
 
-static int64_t tolv_encoder_packet_pts(const tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet)
+/* The packet's time in ticks: the frame's own when the packet is the
+ * frame's, else converted back from the time base. */
+static int64_t tolv_encoder_ticks_of(const tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet, int64_t frame_vpx_pts,
+                                     int64_t frame_pts)
 {
-    if (packet->data.frame.pts == encoder->frame_vpx_pts)
-        return encoder->frame_pts;
+    if (packet->data.frame.pts == frame_vpx_pts)
+        return frame_pts;
     const vpx_rational_t time_base = encoder->config.g_timebase;
     int64_t pts = 0;
     if (time_base.num > 0 && time_base.den > 0)
         tolv_time_scale(packet->data.frame.pts, (uint64_t)time_base.num * TOLV_TICKS_PER_SECOND,
                         (uint64_t)time_base.den, &pts);
     return pts;
+}
+
+static int64_t tolv_encoder_packet_pts(const tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet)
+{
+    return tolv_encoder_ticks_of(encoder, packet, encoder->frame_vpx_pts, encoder->frame_pts);
 }
 
 static tolv_encoder *tolv_encoder_create_failed(tolv_encoder *encoder, int *err, int code, const char *message)
@@ -293,15 +311,22 @@ static bool tolv_encoder_catch_up(tolv_encoder *encoder)
  * packet is held back. Decoding now instead, after every packet held back,
  * gives the same pictures, and that is also what happens when the backlog
  * can't grow. False when a packet couldn't be decoded. */
-static bool tolv_encoder_decode_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet, bool preview)
+static bool tolv_encoder_decode_frame(tolv_encoder *encoder, const void *bytes, size_t size, uint32_t flags,
+                                      bool preview)
 {
     /* Decoding starts afresh at a key frame: what came before it is never needed again. */
-    if (packet->data.frame.flags & VPX_FRAME_IS_KEY)
+    if (flags & VPX_FRAME_IS_KEY)
         tolv_packet_backlog_clear(&encoder->undecoded);
-    if (!preview && tolv_packet_backlog_append(&encoder->undecoded, packet->data.frame.buf, packet->data.frame.sz))
+    if (!preview && tolv_packet_backlog_append(&encoder->undecoded, bytes, size))
         return true;
     const bool caught_up = tolv_encoder_catch_up(encoder);
-    return tolv_encoder_decode(encoder, packet->data.frame.buf, packet->data.frame.sz, preview) && caught_up;
+    return tolv_encoder_decode(encoder, bytes, size, preview) && caught_up;
+}
+
+static bool tolv_encoder_decode_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet, bool preview)
+{
+    return tolv_encoder_decode_frame(encoder, packet->data.frame.buf, packet->data.frame.sz, packet->data.frame.flags,
+                                     preview);
 }
 
 int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview)
@@ -352,6 +377,35 @@ static int tolv_encoder_packet_failed(tolv_encoder *encoder, int code, const cha
     return code;
 }
 
+static tolv_packet_header tolv_encoder_packet_header(int64_t pts, size_t size, uint32_t vpx_flags)
+{
+    tolv_packet_header packet_header;
+    packet_header.pts = pts;
+    packet_header.size = (uint32_t)size;
+    packet_header.flags = (vpx_flags & VPX_FRAME_IS_KEY) ? TOLV_PACKET_FRAME | TOLV_PACKET_KEY : TOLV_PACKET_FRAME;
+    return packet_header;
+}
+
+/* Scrambles the payload into copy, which holds at least its size, and writes
+ * the header, then the copy. The copy is made before anything is written, so
+ * that a copy that can't be had leaves no header without its payload; the
+ * packet's own bytes stay plain for the decoder. */
+static int tolv_encoder_write_record(tolv_encoder *encoder, const tolv_packet_header *packet_header,
+                                     const void *payload, uint8_t *copy)
+{
+    memcpy(copy, payload, packet_header->size);
+    tolv_crypt_encrypt(copy, (int32_t)packet_header->size);
+    if (!tolv_encoder_write(encoder, packet_header, sizeof(*packet_header)))
+        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_HEADER,
+                                          TOLV_ENCODER_MESSAGE_PACKET_HEADER);
+    if (packet_header->size > encoder->header.max_packet_size)
+        encoder->header.max_packet_size = packet_header->size;
+    if (!tolv_encoder_write(encoder, copy, packet_header->size))
+        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_DATA, TOLV_ENCODER_MESSAGE_PACKET_DATA);
+    encoder->packet_count += 1;
+    return 0;
+}
+
 int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet)
 {
     assert(encoder != NULL && packet != NULL);
@@ -360,35 +414,123 @@ int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pk
         return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_HEADER,
                                           TOLV_ENCODER_MESSAGE_PACKET_HEADER);
 
-    tolv_packet_header packet_header;
-    packet_header.pts = tolv_encoder_packet_pts(encoder, packet);
-    packet_header.size = (uint32_t)packet->data.frame.sz;
-    packet_header.flags = (packet->data.frame.flags & VPX_FRAME_IS_KEY) ? TOLV_PACKET_FRAME | TOLV_PACKET_KEY
-                                                                         : TOLV_PACKET_FRAME;
-
-    /* The copy is made before anything is written, so that a failed
-     * allocation leaves no header without its payload. The packet's own
-     * bytes stay plain for the decoder. */
+    const tolv_packet_header packet_header = tolv_encoder_packet_header(
+        tolv_encoder_packet_pts(encoder, packet), packet->data.frame.sz, packet->data.frame.flags);
     uint8_t *copy = tolv_malloc(packet_header.size > 0 ? packet_header.size : 1);
     if (copy == NULL)
         return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_COPY, TOLV_ENCODER_MESSAGE_PACKET_COPY);
-    memcpy(copy, packet->data.frame.buf, packet_header.size);
-    tolv_crypt_encrypt(copy, (int32_t)packet_header.size);
+    const int result = tolv_encoder_write_record(encoder, &packet_header, packet->data.frame.buf, copy);
+    tolv_free(copy);
+    return result;
+}
 
-    if (!tolv_encoder_write(encoder, &packet_header, sizeof(packet_header))) {
-        tolv_free(copy);
+/* The copy buffer of the two-step form, grown to hold size bytes. */
+static uint8_t *tolv_encoder_copy_buffer(tolv_encoder *encoder, size_t size)
+{
+    if (size == 0)
+        size = 1;
+    if (encoder->packet_copy != NULL && size <= encoder->packet_copy_capacity)
+        return encoder->packet_copy;
+    uint8_t *larger = encoder->packet_copy == NULL ? tolv_malloc(size) : tolv_realloc(encoder->packet_copy, size);
+    if (larger == NULL)
+        return NULL;
+    encoder->packet_copy = larger;
+    encoder->packet_copy_capacity = size;
+    return larger;
+}
+
+/* Writes one kept frame as tolv_encoder_write_video_packet writes a packet of libvpx's. */
+static int tolv_encoder_write_kept(tolv_encoder *encoder, const tolv_packet_backlog *packets, size_t index)
+{
+    if (encoder->packet_write_failed)
         return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_HEADER,
                                           TOLV_ENCODER_MESSAGE_PACKET_HEADER);
-    }
-    if (packet_header.size > encoder->header.max_packet_size)
-        encoder->header.max_packet_size = packet_header.size;
+    const tolv_backlog_entry *entry = tolv_packet_backlog_entry(packets, index);
+    const tolv_packet_header packet_header = tolv_encoder_packet_header(entry->pts, entry->size, entry->flags);
+    uint8_t *copy = tolv_encoder_copy_buffer(encoder, entry->size);
+    if (copy == NULL)
+        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_COPY, TOLV_ENCODER_MESSAGE_PACKET_COPY);
+    size_t size = 0;
+    return tolv_encoder_write_record(encoder, &packet_header, tolv_packet_backlog_packet(packets, index, &size), copy);
+}
 
-    const bool written = tolv_encoder_write(encoder, copy, packet_header.size);
-    tolv_free(copy);
-    if (!written)
-        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_DATA, TOLV_ENCODER_MESSAGE_PACKET_DATA);
-    encoder->packet_count += 1;
+void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *picture, int64_t pts,
+                                 tolv_encoded_picture *encoded)
+{
+    assert(encoder != NULL && picture != NULL && encoded != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
+    tolv_packet_backlog_clear(&encoded->packets);
+    encoded->result = 0;
+
+    int64_t vpx_pts = 0;
+    if (!tolv_encoder_ticks_to_time_base(encoder, pts, &vpx_pts) ||
+        vpx_codec_encode(&encoder->vpx_encoder, picture, vpx_pts, 1, 0, encoder->deadline) != VPX_CODEC_OK) {
+        encoded->result = TOLV_ENCODER_ERROR_ENCODE;
+        return;
+    }
+    vpx_codec_iter_t packets = NULL;
+    const vpx_codec_cx_pkt_t *packet;
+    while ((packet = vpx_codec_get_cx_data(&encoder->vpx_encoder, &packets)) != NULL) {
+        if (packet->kind != VPX_CODEC_CX_FRAME_PKT)
+            continue;
+        if (!tolv_packet_backlog_append_frame(&encoded->packets, packet->data.frame.buf, packet->data.frame.sz,
+                                              tolv_encoder_ticks_of(encoder, packet, vpx_pts, pts),
+                                              packet->data.frame.flags)) {
+            encoded->result = TOLV_ENCODER_ERROR_PACKET_COPY;
+            return;
+        }
+    }
+}
+
+int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview)
+{
+    assert(encoder != NULL && encoded != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
+    if (encoder->packet_write_failed) {
+        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+        return TOLV_ENCODER_ERROR_WRITE_PACKET;
+    }
+    if (encoded->result == TOLV_ENCODER_ERROR_ENCODE) {
+        tolv_log_error(TOLV_ENCODER_MESSAGE_ENCODE);
+        return TOLV_ENCODER_ERROR_ENCODE;
+    }
+    for (size_t index = 0; index < encoded->packets.count; ++index) {
+        if (tolv_encoder_write_kept(encoder, &encoded->packets, index) < 0) {
+            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+            return TOLV_ENCODER_ERROR_WRITE_PACKET;
+        }
+        size_t size = 0;
+        const uint8_t *bytes = tolv_packet_backlog_packet(&encoded->packets, index, &size);
+        if (!tolv_encoder_decode_frame(encoder, bytes, size, tolv_packet_backlog_entry(&encoded->packets, index)->flags,
+                                       preview)) {
+            tolv_log_error(TOLV_ENCODER_MESSAGE_DECODE);
+            return TOLV_ENCODER_ERROR_DECODE;
+        }
+    }
+    /* A frame that could not be kept follows those that were: it is lost like
+     * a packet that could not be copied for writing. */
+    if (encoded->result == TOLV_ENCODER_ERROR_PACKET_COPY) {
+        tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_COPY, TOLV_ENCODER_MESSAGE_PACKET_COPY);
+        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+        return TOLV_ENCODER_ERROR_WRITE_PACKET;
+    }
     return 0;
+}
+
+tolv_encoded_picture *tolv_encoded_picture_create(void)
+{
+    tolv_encoded_picture *encoded = tolv_malloc(sizeof(tolv_encoded_picture));
+    if (encoded != NULL)
+        memset(encoded, 0, sizeof(tolv_encoded_picture));
+    return encoded;
+}
+
+void tolv_encoded_picture_destroy(tolv_encoded_picture *encoded)
+{
+    if (encoded == NULL)
+        return;
+    tolv_packet_backlog_release(&encoded->packets);
+    tolv_free(encoded);
 }
 
 /* Appends the end record, rewrites the header and closes the file, trying
@@ -434,6 +576,8 @@ void tolv_encoder_destroy(tolv_encoder *encoder)
     vpx_codec_destroy(&encoder->vpx_decoder);
     vpx_codec_destroy(&encoder->vpx_encoder);
     tolv_packet_backlog_release(&encoder->undecoded);
+    if (encoder->packet_copy != NULL)
+        tolv_free(encoder->packet_copy);
     if (encoder->output_image != NULL)
         vpx_img_free(encoder->output_image);
     if (encoder->input_image != NULL)

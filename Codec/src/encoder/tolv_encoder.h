@@ -16,6 +16,7 @@
  *   tolv_encoder_create
  *   tolv_encoder_add_audio_track, tolv_encoder_add_caption_track, tolv_encoder_add_video_track
  *   per picture: fill tolv_encoder_get_input_image, call tolv_encoder_video_encode_frame
+ *     or, in two steps: tolv_encoder_encode_picture, then tolv_encoder_write_encoded
  *   tolv_encoder_finish (optional: it reports whether the file was completed)
  *   tolv_encoder_destroy
  * The encoder writes in the order of the calls and does not enforce it.
@@ -24,7 +25,11 @@
  * its negative code; the messages stand next to the codes below. A null
  * pointer where one is required, and any call but tolv_encoder_destroy after
  * tolv_encoder_finish, stops the process with an assertion. An encoder
- * belongs to one thread at a time. */
+ * belongs to one thread at a time, with one exception: the two-step form lets
+ * one thread encode the next picture with tolv_encoder_encode_picture while
+ * another writes and decodes the one before with tolv_encoder_write_encoded,
+ * since the first touches only the VP8 encoder and the second everything but
+ * it. */
 #ifndef TOLV_ENCODER_H
 #define TOLV_ENCODER_H
 
@@ -129,6 +134,26 @@ int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool pre
 
 /* Gives the I420 image that holds the decoded picture of the last frame encoded with preview set. */
 vpx_image_t *tolv_encoder_get_output_image(tolv_encoder *encoder);
+
+/* One picture encoded by tolv_encoder_encode_picture and not yet written: the
+ * plain bytes of its compressed frames, each with its time in ticks and its
+ * flags, and the failure of the encode, which tolv_encoder_write_encoded
+ * reports. Its storage only grows, so that after the first pictures encoding
+ * allocates nothing. */
+typedef struct tolv_encoded_picture tolv_encoded_picture;
+
+/* Makes an empty encoded picture through the memory hooks; NULL when there is no memory for it. */
+tolv_encoded_picture *tolv_encoded_picture_create(void);
+
+/* Frees an encoded picture and what it holds; NULL does nothing. */
+void tolv_encoded_picture_destroy(tolv_encoded_picture *encoded);
+
+/* Encodes picture (I420 at the frame size, planes at their own strides) as the frame at pts (100-ns ticks) and keeps its compressed frames in encoded, replacing what it held; writes, decodes and reports nothing. */
+void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *picture, int64_t pts,
+                                 tolv_encoded_picture *encoded);
+
+/* Does for a picture encoded by tolv_encoder_encode_picture what tolv_encoder_video_encode_frame does after its own encode, with the same results and lines: after a lost packet -21014; a failed encode -21013; else writes each frame and decodes it as preview asks, stopping at the first failure. Once its copy buffer is large enough it allocates nothing. */
+int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview);
 
 /* Failures of tolv_encoder_write_video_packet, each also ending the writing of packets for good. */
 #define TOLV_ENCODER_ERROR_PACKET_HEADER (-21016)

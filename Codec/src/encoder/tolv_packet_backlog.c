@@ -32,6 +32,12 @@ static bool tolv_backlog_reserve(void **block, size_t *capacity, size_t needed, 
 
 bool tolv_packet_backlog_append(tolv_packet_backlog *backlog, const void *bytes, size_t size)
 {
+    return tolv_packet_backlog_append_frame(backlog, bytes, size, 0, 0);
+}
+
+bool tolv_packet_backlog_append_frame(tolv_packet_backlog *backlog, const void *bytes, size_t size, int64_t pts,
+                                      uint32_t flags)
+{
     assert(backlog != NULL && (bytes != NULL || size == 0));
     if (size > SIZE_MAX - backlog->bytes_used)
         return false;
@@ -51,6 +57,8 @@ bool tolv_packet_backlog_append(tolv_packet_backlog *backlog, const void *bytes,
         memcpy(backlog->bytes + backlog->bytes_used, bytes, size);
     backlog->entries[backlog->count].offset = backlog->bytes_used;
     backlog->entries[backlog->count].size = size;
+    backlog->entries[backlog->count].pts = pts;
+    backlog->entries[backlog->count].flags = flags;
     backlog->bytes_used += size;
     backlog->count += 1;
     return true;
@@ -61,6 +69,12 @@ const uint8_t *tolv_packet_backlog_packet(const tolv_packet_backlog *backlog, si
     assert(backlog != NULL && size != NULL && index < backlog->count);
     *size = backlog->entries[index].size;
     return backlog->bytes + backlog->entries[index].offset;
+}
+
+const tolv_backlog_entry *tolv_packet_backlog_entry(const tolv_packet_backlog *backlog, size_t index)
+{
+    assert(backlog != NULL && index < backlog->count);
+    return &backlog->entries[index];
 }
 
 void tolv_packet_backlog_clear(tolv_packet_backlog *backlog)

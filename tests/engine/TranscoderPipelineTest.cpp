@@ -1,0 +1,296 @@
+// A movie encoded with the encode on a thread of its own, each frame finished
+// while the next is encoded, against the same movie encoded frame by frame:
+// the same events in the same order, the same file to the byte, on the way
+// and when the movie is stopped or something fails in the middle.
+#include "engine/Transcoder.h"
+
+#include "app/AppController.h"
+#include "engine/EncoderTolv.h"
+#include "engine/FileSizeLimit.h"
+#include "engine/PipelineSizing.h"
+#include "platform/common/FaultPoints.h"
+#include "support/RecordingEventHandler.h"
+#include "support/ScriptedDecoder.h"
+#include "support/TempDir.h"
+#include "support/TolvReader.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 16;
+constexpr int kFrameSeconds = 10000000 / 25;
+
+using SetUp = std::function<void(ScriptedDecoder &, std::atomic<bool> &stop, ObservingEventHandler &)>;
+
+// What the scenario makes of the movie, frame by frame.
+struct Expected {
+    static constexpr size_t kSome = std::numeric_limits<size_t>::max();
+
+    int result = 0;
+    size_t errorLines = 0;  // or kSome: at least one
+    size_t packets = kFrames;  // ignored on a full disk, which leaves a broken file
+};
+
+struct Scenario {
+    const char *name = "";
+    Expected expected = {};
+    int quality = 1;  // good quality: libvpx's output depends on the pictures alone
+    bool previews = true;
+    bool audio = true;
+    int frameRateNum = 25;  // of the movie; the frames come at 25 fps all the same
+    SetUp setUp = nullptr;  // acts on the importer, the session or the environment before a run
+    bool diskFull = false;  // files are capped at half the size of the whole movie
+    bool sameBytes = true;  // the realtime deadline makes libvpx's output depend on timing
+};
+
+void PrintTo(const Scenario &scenario, std::ostream *os)
+{
+    *os << scenario.name;
+}
+
+struct Outcome {
+    int result = 0;
+    std::vector<PostedEvent> events;
+    std::vector<uint8_t> bytes;
+    size_t packets = 0;
+    // How many frames had been finished (their preview-ready posted) when the
+    // importer was about to deliver each frame.
+    std::vector<size_t> finishedBeforeFrame;
+};
+
+// The file without its audio data, whose Ogg pages carry a serial number
+// that differs from run to run: the file header, the track headers and every
+// video packet as written, to the byte.
+std::vector<uint8_t> withoutAudioData(std::vector<uint8_t> bytes, bool audio)
+{
+    constexpr size_t kFileHeader = 72, kTrackHeader = 96, kDataSizeAt = 88;
+    if (!audio || bytes.size() < kFileHeader + kTrackHeader)
+        return bytes;
+    uint32_t dataSize = 0;
+    std::memcpy(&dataSize, &bytes[kFileHeader + kDataSizeAt], sizeof dataSize);
+    const size_t start = kFileHeader + kTrackHeader;
+    bytes.erase(bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), start + dataSize)));
+    return bytes;
+}
+
+std::string describe(const PostedEvent &event)
+{
+    return std::to_string(event.type) + " '" + event.text + "' " + std::to_string(event.value);
+}
+
+class TranscoderPipeline : public testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override
+    {
+        av_log_set_level(AV_LOG_QUIET);
+        getAppController().showOriginalFrame = GetParam().previews;
+        getAppController().showCompressedFrame = GetParam().previews;
+    }
+    void TearDown() override
+    {
+        faults::disarmAll();
+        forgetPipelineSizing();
+        getAppController().showOriginalFrame = true;
+        getAppController().showCompressedFrame = true;
+    }
+
+    Outcome transcode(const std::string &name, bool encodeAside, std::optional<rlim_t> fileLimit = std::nullopt)
+    {
+        const Scenario &scenario = GetParam();
+        choosePipelineSizing(PipelineSizing{encodeAside, encodeAside ? 3 : 1});
+        faults::disarmAll();
+        const std::string output = dir.file(name);
+        auto events = std::make_shared<ObservingEventHandler>();
+        std::shared_ptr<EventHandler> workerHandler = events;
+        auto decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
+        decoder->audio = scenario.audio;
+        decoder->chunks = scriptedSine(2, 48000, 0.5, 4800);
+        decoder->frames = scriptedPatternFrames(96, 64, 25, 1, kFrames);
+        std::atomic<bool> stop{false};
+        Outcome outcome;
+        decoder->beforeFrame = [&](size_t) { outcome.finishedBeforeFrame.push_back(events->count(EVT_PREVIEW_READY)); };
+        if (scenario.setUp)
+            scenario.setUp(*decoder, stop, *events);
+        const auto hook = decoder->beforeFrame;
+
+        auto info = std::make_shared<ffmpegMovieInfo>();
+        info->path = wxString::FromUTF8(dir.file("movie.mov"));
+        info->duration = double(kFrames) / 25;
+        VideoTrackInfo video;
+        video.width = 96;
+        video.height = 64;
+        video.frameRateNum = scenario.frameRateNum;
+        video.frameRateDen = 1;
+        info->videoTracks.push_back(video);
+        auto options = std::make_shared<encodeOptions>();
+        options->path = wxString::FromUTF8(output);
+        options->channels = 2;
+        options->sampleRate = 48000;
+        options->audioQuality = 0.5f;
+        options->bitrate = 2000;
+        options->quality = scenario.quality;
+        options->rescaleAlg = 1;
+
+        {
+            ProgressSpan span{0.0, 50.0, 0.5};
+            Transcoder transcoder(decoder, events, &span, stop);
+            std::optional<FileSizeLimit> limit;
+            if (fileLimit)
+                limit.emplace(*fileLimit);
+            outcome.result = transcoder.open(info, options);
+            if (outcome.result == 0)
+                outcome.result = transcoder.run();
+        }
+        outcome.events = events->posted;
+        TolvReader reader;
+        if (reader.load(output))
+            outcome.packets = reader.packets().size();
+        std::ifstream file(output, std::ios::binary);
+        outcome.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return outcome;
+    }
+
+    TempDir dir;
+};
+
+TEST_P(TranscoderPipeline, PostsAndWritesWhatFrameByFrameDoes)
+{
+    const Scenario &scenario = GetParam();
+    std::optional<rlim_t> limit;
+    if (scenario.diskFull)
+        limit = rlim_t(transcode("whole.tvc", false).bytes.size() / 2);
+    const Outcome serial = transcode("serial.tvc", false, limit);
+    const Outcome pipelined = transcode("pipelined.tvc", true, limit);
+
+    // The scenario does what it says.
+    EXPECT_EQ(serial.result, scenario.expected.result);
+    size_t errorLines = 0;
+    for (const PostedEvent &event : serial.events)
+        errorLines += event.type == EVT_LOG_ERROR ? 1 : 0;
+    if (scenario.expected.errorLines == Expected::kSome) {
+        EXPECT_GT(errorLines, 0u);
+    } else {
+        EXPECT_EQ(errorLines, scenario.expected.errorLines);
+    }
+    if (!scenario.diskFull) {
+        EXPECT_EQ(serial.packets, scenario.expected.packets);
+    }
+
+    EXPECT_EQ(pipelined.result, serial.result);
+    const size_t common = std::min(serial.events.size(), pipelined.events.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (describe(pipelined.events[i]) != describe(serial.events[i])) {
+            ADD_FAILURE() << "event " << i << ": " << describe(pipelined.events[i]) << ", frame by frame "
+                          << describe(serial.events[i]);
+            break;
+        }
+    }
+    EXPECT_EQ(pipelined.events.size(), serial.events.size());
+    EXPECT_EQ(pipelined.packets, serial.packets);
+    if (scenario.sameBytes) {
+        EXPECT_EQ(pipelined.bytes.size(), serial.bytes.size());
+        EXPECT_TRUE(withoutAudioData(pipelined.bytes, scenario.audio) == withoutAudioData(serial.bytes, scenario.audio))
+            << "the files differ";
+    }
+
+    // Frame by frame, every frame delivered before was finished when the
+    // importer moved on; pipelined, the last frames were still with the
+    // encoder.
+    const size_t ahead = EncoderTolv::kFramesInFlight - 1;
+    ASSERT_GE(serial.finishedBeforeFrame.size(), ahead + 2);
+    EXPECT_EQ(serial.finishedBeforeFrame[ahead + 1], ahead + 1);
+    EXPECT_EQ(pipelined.finishedBeforeFrame[ahead + 1], 1u);
+}
+
+// Stops the session when the given event is posted for the n-th time.
+auto stopAtEvent(wxEventType type, size_t n)
+{
+    return [type, n](ScriptedDecoder &, std::atomic<bool> &stop, ObservingEventHandler &events) {
+        events.onPosted = [&stop, &events, type, n](const PostedEvent &event) {
+            if (event.type == type && events.count(type) == n)
+                stop = true;
+        };
+    };
+}
+
+auto armFault(const char *point, int skip)
+{
+    return [point, skip](ScriptedDecoder &, std::atomic<bool> &, ObservingEventHandler &) { faults::arm(point, skip); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TranscoderPipeline,
+    testing::Values(
+        Scenario{"PreviewsOn"},
+        Scenario{"PreviewsOff", {}, 1, false},
+        Scenario{"WithoutAudio", {}, 1, true, false},
+        Scenario{"BestQuality", {}, 2, true, false},
+        Scenario{"FastQualitySameEventsAndPackets", {}, 0, true, true, 25, nullptr, false, false},
+        // The frames of the movie change size in the middle.
+        Scenario{"FramesOfAnotherSize", {}, 1, true, false, 25,
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
+                     for (int i = 6; i < 9; ++i)
+                         decoder.frames[size_t(i)] = scriptedFrame(80, 48, i, int64_t(i) * kFrameSeconds);
+                 }},
+        // The stop comes from the window at a known moment: when the sixth
+        // frame's preview-ready event is posted.
+        Scenario{"StopAtAPreviewReadyEvent", {Transcoder::kStopped, 0, 6}, 1, true, true, 25,
+                 stopAtEvent(EVT_PREVIEW_READY, 6)},
+        Scenario{"StopAtAProgressEvent", {Transcoder::kStopped, 0, 4}, 1, false, false, 25,
+                 stopAtEvent(EVT_TRACK_PROGRESS, 4)},
+        Scenario{"StopBeforeTheImporterReadsAFrame", {Transcoder::kStopped, 0, 7}, 1, true, true, 25,
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &stop, ObservingEventHandler &) {
+                     auto counted = decoder.beforeFrame;
+                     decoder.beforeFrame = [counted, &stop](size_t index) {
+                         counted(index);
+                         if (index == 7)
+                             stop = true;
+                     };
+                 }},
+        // The importer fails to read after ten frames: its line follows the
+        // tenth frame's events.
+        Scenario{"ImporterFailsInTheMiddle", {Transcoder::kDecodeVideoFailed, 2, 10}, 1, true, true, 25,
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
+                     decoder.frames.resize(10);
+                     decoder.videoResult = -11006;
+                 }},
+        Scenario{"FrameThatCannotBeScaled", {0, 1, kFrames - 1}, 1, true, true, 25,
+                 armFault(encoderfault::kScale, 5)},
+        Scenario{"OriginalPreviewThatCannotBeConverted", {0, 1}, 1, true, true, 25,
+                 armFault(encoderfault::kConvertBack, 8)},
+        Scenario{"CompressedPreviewThatCannotBeConverted", {0, 1}, 1, true, true, 25,
+                 armFault(encoderfault::kConvertBack, 9)},
+        // At a billion frames a second, a time of millennia doesn't fit the
+        // time base: the codec can't encode the frame.
+        Scenario{"FrameThatCannotBeEncoded", {Transcoder::kWriteFileFailed, 2, kFrames - 1}, 1, false, true,
+                 1000000000,
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
+                     decoder.frames[5].time = std::numeric_limits<int64_t>::max() / 2;
+                 }},
+        // A time that 100-ns ticks can't hold ends the pass: the job is invalid.
+        Scenario{"TimeBeyondTicks", {Transcoder::kInvalidJob, 1, 5}, 1, false, true, 25,
+                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
+                     decoder.frames[5].time = std::numeric_limits<int64_t>::max();
+                 }},
+        Scenario{"DiskFullInTheMiddle", {Transcoder::kWriteFileFailed, Expected::kSome}, 1, true, false, 25, nullptr,
+                 true}),
+    [](const testing::TestParamInfo<Scenario> &info) { return std::string(info.param.name); });
+
+}  // namespace
