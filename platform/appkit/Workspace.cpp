@@ -18,7 +18,7 @@ int openersRunning = 0;
 // process object that handles its own end.
 class OpenerProcess : public wxProcess {
 public:
-    explicit OpenerProcess(std::function<void(bool)> finished) : finished(std::move(finished))
+    explicit OpenerProcess(std::function<void(bool)> report) : finished(std::move(report))
     {
         ++openersRunning;
     }
