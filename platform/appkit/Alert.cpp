@@ -10,7 +10,7 @@ namespace appkit {
 
 namespace {
 
-const char *const alertCaption = "Tolv Encoder";
+const char *const kAlertCaption = "Tolv Encoder";
 
 long iconFor(AlertStyle style)
 {
@@ -67,7 +67,7 @@ ModalResponse Alert::runModal(wxWindow *parent)
     alertSettings.window = parent;
     if (const AlertResponder &responder = alertResponder())
         return responder(alertSettings);
-    wxMessageDialog dialog(parent, alertSettings.messageText, alertCaption,
+    wxMessageDialog dialog(parent, alertSettings.messageText, kAlertCaption,
                            wxOK | iconFor(alertSettings.style));
     dialog.SetExtendedMessage(alertSettings.informativeText);
     if (!alertSettings.buttons.empty())

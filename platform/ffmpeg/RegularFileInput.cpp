@@ -40,12 +40,12 @@ IoOpen defaultIoOpen()
 const std::string &movieFormats()
 {
     static const std::string names = [] {
-        static const char *const excluded[] = {"concat", "hls", "dash", "imf"};
+        static const char *const kExcludedDemuxers[] = {"concat", "hls", "dash", "imf"};
         std::string list;
         void *state = nullptr;
         while (const AVInputFormat *format = av_demuxer_iterate(&state)) {
             bool skip = false;
-            for (const char *name : excluded)
+            for (const char *name : kExcludedDemuxers)
                 skip = skip || av_match_name(name, format->name);
             if (!skip)
                 list += (list.empty() ? "" : ",") + std::string(format->name);
