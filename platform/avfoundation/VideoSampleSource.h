@@ -16,22 +16,22 @@ namespace avf {
 
 class VideoSampleSource : public SampleSource {
 public:
-    explicit VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> decoder);
+    explicit VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> streamDecoder);
     SampleResult next() override;
 
 private:
     std::shared_ptr<PixelBuffer> pixelBuffer(int width, int height);
     Time timeOf(const AVFrame *frame);
 
-    ffmpeg::DecodeAhead decoder_;
-    ffmpeg::ArgbConverter converter_;
-    ffmpeg::FramePtr frame_;
-    std::vector<std::shared_ptr<PixelBuffer>> pool_;
-    int64_t lastPts_ = AV_NOPTS_VALUE;
-    int64_t movieStart_ = 0;  // in the track's time base
-    int width_ = 0;           // the natural size; 0: each frame's own
-    int height_ = 0;
-    bool ended_ = false;
+    ffmpeg::DecodeAhead decoder;
+    ffmpeg::ArgbConverter converter;
+    ffmpeg::FramePtr decodedFrame;
+    std::vector<std::shared_ptr<PixelBuffer>> pool;
+    int64_t lastPts = AV_NOPTS_VALUE;
+    int64_t movieStart = 0;  // in the track's time base
+    int naturalWidth = 0;    // the natural size; 0: each frame's own
+    int naturalHeight = 0;
+    bool ended = false;
 };
 
 }  // namespace avf
