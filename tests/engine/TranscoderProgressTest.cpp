@@ -1,5 +1,7 @@
 #include "engine/TranscoderProgress.h"
 
+#include "tolv_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,7 @@ namespace {
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
-constexpr int64_t kSecond = 10000000;
+constexpr int64_t kSecond = TOLV_TICKS_PER_SECOND;
 
 struct ProgressCase {
     const char *name;
