@@ -7,6 +7,7 @@ constexpr char kReadFailedText[] = "The movie file could not be read: ";
 constexpr size_t kFramesDecodedAhead = 2;
 // More than the frames a caller holds at once plus the one being filled.
 constexpr size_t kPooledPixelBuffers = 4;
+constexpr size_t kPooledSampleBuffers = kPooledPixelBuffers;
 }  // namespace
 
 VideoSampleSource::VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> streamDecoder)
@@ -17,8 +18,31 @@ VideoSampleSource::VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> stre
     naturalHeight = decoder.naturalHeight();
 }
 
+// A sample buffer nobody else holds lets go of its picture, so that the
+// picture can come back to its own pool.
+void VideoSampleSource::releaseFreeSamples()
+{
+    for (auto &sample : samplePool)
+        if (sample.use_count() == 1 && sample->imageBuffer() != nullptr)
+            *sample = SampleBuffer(Time{}, std::shared_ptr<PixelBuffer>());
+}
+
+SampleBufferPtr VideoSampleSource::sampleBuffer(Time time, std::shared_ptr<PixelBuffer> image)
+{
+    for (auto &sample : samplePool)
+        if (sample.use_count() == 1) {
+            *sample = SampleBuffer(time, std::move(image));
+            return sample;
+        }
+    auto sample = std::make_shared<SampleBuffer>(time, std::move(image));
+    if (samplePool.size() < kPooledSampleBuffers)
+        samplePool.push_back(sample);
+    return sample;
+}
+
 std::shared_ptr<PixelBuffer> VideoSampleSource::pixelBuffer(int width, int height)
 {
+    releaseFreeSamples();
     for (auto &buffer : pool)
         if (buffer.use_count() == 1 && int(buffer->width()) == width && int(buffer->height()) == height)
             return buffer;
@@ -70,7 +94,7 @@ SampleResult VideoSampleSource::next()
         const Time time = timeOf(decodedFrame.get());
         av_frame_unref(decodedFrame.get());
         if (converted)
-            return SampleResult{std::make_shared<SampleBuffer>(time, std::move(image)), nullptr};
+            return SampleResult{sampleBuffer(time, std::move(image)), nullptr};
         // A picture that can't be converted is skipped like an undecodable one.
     }
     return SampleResult{};
