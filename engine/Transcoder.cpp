@@ -5,9 +5,9 @@
 #include "app/FrameView.h"
 #include "engine/EncoderTolv.h"
 #include "engine/OggFile.h"
-#include "engine/TranscoderJob.h"
-#include "engine/TranscoderProgress.h"
-#include "engine/TranscoderTrackHeaders.h"
+#include "engine/JobSettings.h"
+#include "engine/ProgressPercentages.h"
+#include "engine/TrackHeaders.h"
 
 #include <limits>
 

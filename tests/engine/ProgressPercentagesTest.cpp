@@ -1,4 +1,4 @@
-#include "engine/TranscoderProgress.h"
+#include "engine/ProgressPercentages.h"
 
 #include "tolv_format.h"
 
@@ -23,9 +23,9 @@ struct ProgressCase {
     int session;
 };
 
-class TranscoderProgress : public testing::TestWithParam<ProgressCase> {};
+class ProgressAt : public testing::TestWithParam<ProgressCase> {};
 
-TEST_P(TranscoderProgress, TrackAndSessionPercentages)
+TEST_P(ProgressAt, TrackAndSessionPercentages)
 {
     const ProgressCase &c = GetParam();
     const ProgressPercentages progress = progressAt(c.time, c.duration, c.scale, c.base);
@@ -34,7 +34,7 @@ TEST_P(TranscoderProgress, TrackAndSessionPercentages)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , TranscoderProgress,
+    , ProgressAt,
     testing::Values(
         // One movie of ten seconds: the audio pass spans 0..50, the video pass 50..100.
         ProgressCase{"AudioChunkAtAQuarter", kSecond * 5 / 2, 10 * kSecond, 0.5, 0.0, 25, 12},

@@ -1,4 +1,4 @@
-#include "engine/TranscoderJob.h"
+#include "engine/JobSettings.h"
 
 #include "platform/common/SaturatingInt64.h"
 #include "tolv_format.h"
