@@ -24,16 +24,16 @@ extern "C" {
 #error "the build must define TOLV_LIBVPX_VERSION, TOLV_LIBVORBIS_VERSION and TOLV_LIBOGG_VERSION"
 #endif
 
-const char *const AboutDlg::pictureResource = "../res/Tolv_Installer_Left.bmp";
-const char *const AboutDlg::makerHost = "www.fenwright-software.example";
-const char *const AboutDlg::makerWebAddress = "https://www.fenwright-software.example";
+const char *const AboutDlg::kPictureResource = "../res/Tolv_Installer_Left.bmp";
+const char *const AboutDlg::kMakerHost = "www.fenwright-software.example";
+const char *const AboutDlg::kMakerWebAddress = "https://www.fenwright-software.example";
 
 namespace {
 
-const char *const versionLine = "Tolv Encoder 1.0.4";
-const char *const copyrightLine = "Copyright (C) Fenwright Software";
-const int pictureWidth = 164;
-const int pictureHeight = 314;
+const char *const kVersionLine = "Tolv Encoder 1.0.4";
+const char *const kCopyrightLine = "Copyright (C) Fenwright Software";
+const int kPictureWidth = 164;
+const int kPictureHeight = 314;
 
 struct Credit {
     wxString nameAndVersion;
@@ -109,17 +109,17 @@ void AboutDlg::createControls()
     auto *row = new wxBoxSizer(wxHORIZONTAL);
     dialogSizer->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
 
-    auto *picture = new wxStaticBitmap(this, wxID_STATIC, getBitmapResource(pictureResource),
-                                       wxDefaultPosition, wxSize(pictureWidth, pictureHeight),
+    auto *picture = new wxStaticBitmap(this, wxID_STATIC, getBitmapResource(kPictureResource),
+                                       wxDefaultPosition, wxSize(kPictureWidth, kPictureHeight),
                                        wxBORDER_NONE);
     row->Add(picture, 0, wxALIGN_CENTER_VERTICAL | wxALL, 0);
 
     auto *textColumn = new wxBoxSizer(wxVERTICAL);
     row->Add(textColumn, 0, wxEXPAND | wxALL, 5);
 
-    addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(wxString(versionLine) +
-                                                                      "\n" + copyrightLine)));
-    addToTextColumn(textColumn, makeLink(this, ID_WEB_LINK, makerHost, makerWebAddress));
+    addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(wxString(kVersionLine) +
+                                                                      "\n" + kCopyrightLine)));
+    addToTextColumn(textColumn, makeLink(this, ID_WEB_LINK, kMakerHost, kMakerWebAddress));
     addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(programCredits())));
     addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(codecCredits())));
     // Takes any extra height, so the button stays at the bottom.
@@ -135,7 +135,7 @@ bool AboutDlg::showToolTips()
 
 wxBitmap AboutDlg::getBitmapResource(const wxString &name)
 {
-    if (name == pictureResource)
+    if (name == kPictureResource)
         return wxBitmap(Tolv_Installer_Left_xpm);
     return wxNullBitmap;
 }

@@ -14,9 +14,9 @@ public:
         ID_OK = 10003,
     };
 
-    static const char *const pictureResource;
-    static const char *const makerHost;
-    static const char *const makerWebAddress;
+    static const char *const kPictureResource;
+    static const char *const kMakerHost;
+    static const char *const kMakerWebAddress;
 
     AboutDlg() = default;
     AboutDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,

@@ -15,21 +15,21 @@
 
 namespace {
 
-const char *const addFolderMessage = "Select a directory of movies to add to the batch...";
-const char *const addMoviesMessage = "Select movies to add to the batch...";
-const char *const batchListMessage = "Select batch list...";
+const char *const kAddFolderMessage = "Select a directory of movies to add to the batch...";
+const char *const kAddMoviesMessage = "Select movies to add to the batch...";
+const char *const kBatchListMessage = "Select batch list...";
 
-const char *const notImportable = "'%s' doesn't seem to be an importable movie.\n";
-const char *const invalidFilesMessage = "Some invalid files or movies selected";
-const char *const invalidFilesInformative =
+const char *const kNotImportable = "'%s' doesn't seem to be an importable movie.\n";
+const char *const kInvalidFilesMessage = "Some invalid files or movies selected";
+const char *const kInvalidFilesInformative =
     "Some files were selected that were deemed invalid by Tolv Encoder. This could be because "
     "they aren't movies or that they're movies with DRM. See the log view for more details.";
-const char *const batchReadFailed = "Couldn't read batch from file (%d).\n";
-const char *const batchWriteFailed = "Couldn't write batch to file (%d).\n";
+const char *const kBatchReadFailed = "Couldn't read batch from file (%d).\n";
+const char *const kBatchWriteFailed = "Couldn't write batch to file (%d).\n";
 
 // Every name with a dot directly inside the folder; hidden files are not
 // listed.
-const char *const folderPattern = "*.*";
+const char *const kFolderPattern = "*.*";
 
 // The movie's path with the extension of its file name replaced by "tvc",
 // or "tvc" added when the name has none, so the output lands next to the
@@ -84,28 +84,28 @@ void AppController::setDefaultOptions(BatchJob *job)
 
 void AppController::addDirectory()
 {
-    runAddFolderPanel(addFolderMessage);
+    runAddFolderPanel(kAddFolderMessage);
 }
 
 void AppController::addMovies()
 {
-    runAddMoviesPanel(addMoviesMessage);
+    runAddMoviesPanel(kAddMoviesMessage);
 }
 
 void AppController::openBatch()
 {
-    runOpenBatchPanel(batchListMessage);
+    runOpenBatchPanel(kBatchListMessage);
 }
 
 void AppController::saveBatchAs()
 {
-    runSaveBatchPanel(batchListMessage);
+    runSaveBatchPanel(kBatchListMessage);
 }
 
 void AppController::addDirectoryFiles(const wxString &folder)
 {
     wxArrayString rejected;
-    const wxString pattern = wxFileName(folder, folderPattern).GetFullPath();
+    const wxString pattern = wxFileName(folder, kFolderPattern).GetFullPath();
     for (wxString path = wxFindFirstFile(pattern, wxFILE); !path.empty();
          path = wxFindNextFile())
         if (!addMovieFile(*this, path))
@@ -128,8 +128,8 @@ void AppController::reportInvalidFiles(const wxArrayString &paths)
 {
     if (logView)
         for (const wxString &path : paths)
-            logView->logWarning(wxString::Format(notImportable, path));
-    showAlert(invalidFilesInformative, invalidFilesMessage);
+            logView->logWarning(wxString::Format(kNotImportable, path));
+    showAlert(kInvalidFilesInformative, kInvalidFilesMessage);
 }
 
 void AppController::loadBatchFile(const wxString &path)
@@ -138,7 +138,7 @@ void AppController::loadBatchFile(const wxString &path)
     std::vector<BatchJob *> jobs;
     const int result = batchList.load(path, jobs);
     if (result != 0) {
-        logErrorLine(logView, wxString::Format(batchReadFailed, result));
+        logErrorLine(logView, wxString::Format(kBatchReadFailed, result));
         return;
     }
     for (BatchJob *job : jobs)
@@ -151,7 +151,7 @@ void AppController::saveBatch()
     collectJobs(jobs);
     const int result = batchList.save(jobs);
     if (result != 0)
-        logErrorLine(logView, wxString::Format(batchWriteFailed, result));
+        logErrorLine(logView, wxString::Format(kBatchWriteFailed, result));
 }
 
 void AppController::saveBatchFileAs(const wxString &path)
@@ -160,7 +160,7 @@ void AppController::saveBatchFileAs(const wxString &path)
     collectJobs(jobs);
     const int result = batchList.saveTo(path, jobs);
     if (result != 0)
-        logErrorLine(logView, wxString::Format(batchWriteFailed, result));
+        logErrorLine(logView, wxString::Format(kBatchWriteFailed, result));
 }
 
 void AppController::collectJobs(std::vector<BatchJob *> &jobs)

@@ -13,19 +13,19 @@
 
 namespace {
 
-const char *const manualFileName = "TolvEncoderManual.pdf";
-const char *const manualOpenFailed =
+const char *const kManualFileName = "TolvEncoderManual.pdf";
+const char *const kManualOpenFailed =
     "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?";
 
 }  // namespace
 
 void AppController::openManual()
 {
-    const wxString manual = wxFileName(getResourcesDirectory(), manualFileName).GetFullPath();
+    const wxString manual = wxFileName(getResourcesDirectory(), kManualFileName).GetFullPath();
     // The desktop's opener may hand a missing file to a viewer and report
     // success; only an existing manual can open.
     if (!wxFileName::FileExists(manual)) {
-        logError(manualOpenFailed, true);
+        logError(kManualOpenFailed, true);
         return;
     }
     // The opener's answer comes once it has ended, perhaps after the window
@@ -33,11 +33,11 @@ void AppController::openManual()
     const wxWeakRef<LogView> openedFrom(logView);
     appkit::openFile(manual, [this, openedFrom](bool opened) {
         if (!opened && openedFrom)
-            logError(manualOpenFailed, true);
+            logError(kManualOpenFailed, true);
     });
 }
 
 void AppController::visitWebsite()
 {
-    wxLaunchDefaultBrowser(AboutDlg::makerWebAddress);
+    wxLaunchDefaultBrowser(AboutDlg::kMakerWebAddress);
 }

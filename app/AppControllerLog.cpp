@@ -9,8 +9,8 @@
 
 namespace {
 
-const size_t batchPage = 0;
-const size_t logPage = 1;
+const size_t kBatchPage = 0;
+const size_t kLogPage = 1;
 
 void selectPage(wxNotebook *notebook, size_t page)
 {
@@ -33,12 +33,12 @@ void logTo(AppController &controller, void (LogView::*append)(const wxString &),
 
 void AppController::showBatchPage()
 {
-    selectPage(notebook, batchPage);
+    selectPage(notebook, kBatchPage);
 }
 
 void AppController::showLogPage()
 {
-    selectPage(notebook, logPage);
+    selectPage(notebook, kLogPage);
 }
 
 void AppController::logError(const wxString &message, bool show)

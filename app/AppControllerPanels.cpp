@@ -13,8 +13,8 @@
 
 namespace {
 
-const char *const batchListType = "tbl";
-const char *const alertButton = "OK";
+const char *const kBatchListType = "tbl";
+const char *const kAlertButton = "OK";
 
 // What an open panel lets the user choose.
 enum class PanelChoice { oneFile, files, oneFolder };
@@ -48,7 +48,7 @@ void showPanel(const std::shared_ptr<Panel> &panel, const AppController *control
 void AppController::runOpenBatchPanel(const wxString &message)
 {
     std::shared_ptr<appkit::OpenPanel> panel = openPanelFor(message, PanelChoice::oneFile);
-    panel->setAllowedFileTypes({batchListType});
+    panel->setAllowedFileTypes({kBatchListType});
     showPanel(panel, this, [this](appkit::OpenPanel &chosen) { loadBatchFile(chosen.URLs().front()); });
 }
 
@@ -56,7 +56,7 @@ void AppController::runSaveBatchPanel(const wxString &message)
 {
     std::shared_ptr<appkit::SavePanel> panel = appkit::SavePanel::savePanel();
     panel->setMessage(message);
-    panel->setAllowedFileTypes({batchListType});
+    panel->setAllowedFileTypes({kBatchListType});
     panel->setExtensionHidden(true);
     panel->setCanSelectHiddenExtension(true);
     showPanel(panel, this, [this](appkit::SavePanel &chosen) { saveBatchFileAs(chosen.URL()); });
@@ -95,7 +95,7 @@ void AppController::runOutputFolderPanel(const wxString &message)
 void AppController::showAlert(const wxString &informativeText, const wxString &messageText)
 {
     std::shared_ptr<appkit::Alert> alert = appkit::Alert::alert();
-    alert->addButtonWithTitle(alertButton);
+    alert->addButtonWithTitle(kAlertButton);
     alert->setMessageText(messageText);
     alert->setInformativeText(informativeText);
     alert->setAlertStyle(appkit::AlertStyle::Warning);

@@ -15,7 +15,7 @@
 namespace {
 
 // With the toolkit's thread error code.
-const char *const sessionStartFailed = "Couldn't start the encode session (%d).\n";
+const char *const kSessionStartFailed = "Couldn't start the encode session (%d).\n";
 
 // Creates and runs the joinable worker. On failure the thread object is
 // gone (or going) and the toolkit's error is returned.
@@ -79,7 +79,7 @@ void AppController::beginSession()
     const wxThreadError error = startWorker(transcodeThread);
     if (error != wxTHREAD_NO_ERROR) {
         transcodeThread = nullptr;
-        logError(wxString::Format(sessionStartFailed, static_cast<int>(error)), true);
+        logError(wxString::Format(kSessionStartFailed, static_cast<int>(error)), true);
     }
 }
 

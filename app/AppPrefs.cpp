@@ -8,14 +8,14 @@
 
 namespace {
 
-const char *const appName = "TolvEncoder";
-const char *const vendorName = "Fenwright Software";
-const char *const clearLogKey = "clearLog";
-const char *const showRequireKey = "showRequire";
+const char *const kAppName = "TolvEncoder";
+const char *const kVendorName = "Fenwright Software";
+const char *const kClearLogKey = "clearLog";
+const char *const kShowRequireKey = "showRequire";
 
 std::unique_ptr<wxFileConfig> openConfig()
 {
-    return std::make_unique<wxFileConfig>(appName, vendorName, wxEmptyString, wxEmptyString,
+    return std::make_unique<wxFileConfig>(kAppName, kVendorName, wxEmptyString, wxEmptyString,
                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
 }
 
@@ -31,16 +31,16 @@ void AppPrefs::load()
 {
     *this = AppPrefs();
     const std::unique_ptr<wxFileConfig> config = openConfig();
-    config->Read(clearLogKey, &clearLog, false);
-    config->Read(showRequireKey, &showRequire, true);
+    config->Read(kClearLogKey, &clearLog, false);
+    config->Read(kShowRequireKey, &showRequire, true);
 }
 
 void AppPrefs::save() const
 {
     // The user's file is written when the configuration object goes.
     const std::unique_ptr<wxFileConfig> config = openConfig();
-    config->Write(clearLogKey, clearLog);
-    config->Write(showRequireKey, showRequire);
+    config->Write(kClearLogKey, clearLog);
+    config->Write(kShowRequireKey, showRequire);
 }
 
 AppPrefs &getAppPrefs()

@@ -13,17 +13,17 @@
 
 namespace {
 
-const long batchViewStyle = wxDV_MULTIPLE | wxDV_ROW_LINES | wxBORDER_NONE;
+const long kBatchViewStyle = wxDV_MULTIPLE | wxDV_ROW_LINES | wxBORDER_NONE;
 
-const char *const notAvailable = "NA";
-const uint64_t oneGiB = 1073741824;
+const char *const kNotAvailable = "NA";
+const uint64_t kOneGiB = 1073741824;
 
 struct ColumnLayout {
     const char *title;
     int width;
 };
 
-const ColumnLayout columns[BatchView::COLUMN_COUNT] = {
+const ColumnLayout kColumns[BatchView::COLUMN_COUNT] = {
     {"Name", 150},       {"Size", 90},     {"Duration", 90},    {"Audio Codec", 90},
     {"Channels", 90},    {"Sample Rate", 90}, {"Video Codec", 90}, {"Width", 90},
     {"Height", 90},      {"Frame Rate", 90}, {"Directory", 250}, {"Test", 32},
@@ -31,9 +31,9 @@ const ColumnLayout columns[BatchView::COLUMN_COUNT] = {
 
 wxString formatSize(uint64_t bytes)
 {
-    if (bytes <= oneGiB)
+    if (bytes <= kOneGiB)
         return wxString::Format("%.1f MB", static_cast<double>(bytes) * (1.0 / 1048576));
-    return wxString::Format("%.1f GB", static_cast<double>(bytes) * (1.0 / oneGiB));
+    return wxString::Format("%.1f GB", static_cast<double>(bytes) * (1.0 / kOneGiB));
 }
 
 wxString formatDuration(double seconds)
@@ -48,7 +48,7 @@ wxString formatDuration(double seconds)
 wxString formatFrameRate(const VideoTrackInfo &video)
 {
     if (video.frameRateDen == 0)
-        return notAvailable;
+        return kNotAvailable;
     return wxString::Format("%.2f", static_cast<double>(video.frameRateNum) /
                                         static_cast<double>(video.frameRateDen));
 }
@@ -62,7 +62,7 @@ wxVector<wxVariant> rowTexts(const ffmpegMovieInfo &info)
     texts.push_back(formatDuration(info.duration));
     if (info.audioTracks.empty()) {
         for (int i = 0; i < 3; ++i)
-            texts.push_back(wxString(notAvailable));
+            texts.push_back(wxString(kNotAvailable));
     } else {
         const AudioTrackInfo &audio = info.audioTracks.front();
         texts.push_back(audio.type);
@@ -73,7 +73,7 @@ wxVector<wxVariant> rowTexts(const ffmpegMovieInfo &info)
     // always records one.
     if (info.videoTracks.empty()) {
         for (int i = 0; i < 4; ++i)
-            texts.push_back(wxString(notAvailable));
+            texts.push_back(wxString(kNotAvailable));
     } else {
         const VideoTrackInfo &video = info.videoTracks.front();
         texts.push_back(video.type);
@@ -98,9 +98,9 @@ wxEND_EVENT_TABLE()
 
 BatchView::BatchView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
                      long, const wxValidator &validator)
-    : wxDataViewListCtrl(parent, id, pos, size, batchViewStyle, validator)
+    : wxDataViewListCtrl(parent, id, pos, size, kBatchViewStyle, validator)
 {
-    for (const ColumnLayout &column : columns)
+    for (const ColumnLayout &column : kColumns)
         AppendTextColumn(column.title, wxDATAVIEW_CELL_INERT, column.width, wxALIGN_LEFT,
                          wxDATAVIEW_COL_RESIZABLE);
     for (unsigned i = 0; i < GetColumnCount(); ++i)
@@ -116,7 +116,7 @@ void BatchView::widenColumnsToTheirTitles()
     for (unsigned i = 0; i < GetColumnCount(); ++i) {
         wxDataViewColumn *column = GetColumn(i);
         const int needed = columnTitleWidth(column);
-        if (needed > columns[i].width)
+        if (needed > kColumns[i].width)
             column->SetWidth(needed);
     }
 }

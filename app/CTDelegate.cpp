@@ -35,7 +35,7 @@ struct CommandItem {
 };
 
 // In the order of the allowed identifiers; validation takes the first match.
-const CommandItem commandItems[] = {
+const CommandItem kCommandItems[] = {
     {&ToolbarButtonAddFolder, "Add Dir", "Add a directory of movies to the batch.", "button_add_folder.png",
      &CTDelegate::onButtonAddDir, &AppController::canAddDirectory},
     {&ToolbarButtonAddMovies, "Add Movie(s)", "Add movies to the batch.", "button_add_movie.png",
@@ -62,7 +62,7 @@ const CommandItem commandItems[] = {
 
 const CommandItem *commandItemOf(const wxString &identifier)
 {
-    for (const CommandItem &command : commandItems)
+    for (const CommandItem &command : kCommandItems)
         if (identifier == *command.identifier)
             return &command;
     return nullptr;
@@ -91,7 +91,7 @@ std::shared_ptr<appkit::ToolbarItem> CTDelegate::toolbarItemForItemIdentifier(ap
 std::vector<wxString> CTDelegate::toolbarAllowedItemIdentifiers(appkit::Toolbar &)
 {
     std::vector<wxString> identifiers;
-    for (const CommandItem &command : commandItems)
+    for (const CommandItem &command : kCommandItems)
         identifiers.push_back(*command.identifier);
     identifiers.push_back(appkit::kToolbarCustomizeToolbarItemIdentifier);
     identifiers.push_back(appkit::kToolbarFlexibleSpaceItemIdentifier);

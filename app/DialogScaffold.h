@@ -48,11 +48,11 @@ void closeOnEscape(wxDialog *dialog);
 template <class Dialog, class... Leading>
 void showDialogOnce(wxWindow *parent, const wxString &caption, Leading &&...leading)
 {
-    const wxWindowID dialogId = 10000;
-    const wxSize startingSize(400, 300);
-    const long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
-    auto *dialog = new Dialog(std::forward<Leading>(leading)..., parent, dialogId, caption,
-                              wxDefaultPosition, startingSize, style);
+    const wxWindowID kDialogId = 10000;
+    const wxSize kStartingSize(400, 300);
+    const long kDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
+    auto *dialog = new Dialog(std::forward<Leading>(leading)..., parent, kDialogId, caption,
+                              wxDefaultPosition, kStartingSize, kDialogStyle);
     dialog->ShowModal();
     dialog->Destroy();
 }

@@ -16,17 +16,17 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-const char *const applicationName = "TolvEncoder";
-const char *const applicationDisplayName = "Tolv Encoder";
-const wxSize mainWindowSize(640, 480);
-const long mainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
+const char *const kApplicationName = "TolvEncoder";
+const char *const kApplicationDisplayName = "Tolv Encoder";
+const wxSize kMainWindowSize(640, 480);
+const long kMainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
 
 }  // namespace
 
 void nameApplication(wxAppConsole &app)
 {
-    app.SetAppName(applicationName);
-    app.SetAppDisplayName(applicationDisplayName);
+    app.SetAppName(kApplicationName);
+    app.SetAppDisplayName(kApplicationDisplayName);
 }
 
 EncoderApp::EncoderApp()
@@ -51,8 +51,8 @@ bool EncoderApp::OnInit()
     wxImage::AddHandler(new wxXPMHandler);
     wxImage::AddHandler(new wxPNGHandler);
 
-    auto *mainWindow = new frame(nullptr, frame::ID_FRAME, _("Tolv Encoder"), wxDefaultPosition, mainWindowSize,
-                                 mainWindowStyle);
+    auto *mainWindow = new frame(nullptr, frame::ID_FRAME, _("Tolv Encoder"), wxDefaultPosition, kMainWindowSize,
+                                 kMainWindowStyle);
     mainWindow->Show(true);
 
     return getAppController().startup() >= 0;

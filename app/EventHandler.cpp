@@ -42,7 +42,7 @@ EventHandler::~EventHandler() = default;
 
 namespace {
 
-const char *const summaryCaption = "Tolv Encoder";
+const char *const kSummaryCaption = "Tolv Encoder";
 
 // The engine posts the percentages it computes, which may stray outside the
 // gauge's range; the toolkit asserts on such a value.
@@ -111,7 +111,7 @@ void EventHandler::onSessionComplete(wxCommandEvent &event)
 {
     const int failedMovies = event.GetInt();
     const long icon = failedMovies > 0 ? wxICON_EXCLAMATION : wxICON_INFORMATION;
-    wxMessageBox(event.GetString(), summaryCaption, wxOK | icon);
+    wxMessageBox(event.GetString(), kSummaryCaption, wxOK | icon);
 }
 
 void EventHandler::onLogDebug(wxCommandEvent &event) { logDebug(event.GetString()); }

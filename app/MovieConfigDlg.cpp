@@ -26,12 +26,12 @@ struct QualityMode {
     const char *text;
 };
 
-const QualityMode qualityModes[] = {
+const QualityMode kQualityModes[] = {
     {0, "Fast"},
     {1, "Balanced"},
     {2, "Best"},
 };
-const int fallbackQualityMode = 1;
+const int kFallbackQualityMode = 1;
 
 struct RescaleAlgorithm {
     int value;  // the libswscale flag
@@ -39,15 +39,15 @@ struct RescaleAlgorithm {
 };
 
 // In the order of the Algorithm choice's items.
-const RescaleAlgorithm rescaleAlgorithms[] = {
+const RescaleAlgorithm kRescaleAlgorithms[] = {
     {1, "Fast Bilinear"}, {2, "Bilinear"}, {4, "Bicubic"},  {8, "X"},
     {16, "Point"},        {32, "Area"},    {64, "Bicublin"}, {128, "Gauss"},
     {256, "Sinc"},        {512, "Lanczos"}, {1024, "Spline"},
 };
-const int fallbackRescaleAlgorithm = 1;
+const int kFallbackRescaleAlgorithm = 1;
 
-const int audioQualityMaxPosition = 11;
-const int labelWidth = 110;
+const int kAudioQualityMaxPosition = 11;
+const int kLabelWidth = 110;
 
 // Base-10 parse that keeps whatever leading number there is; an empty or
 // non-numeric text gives 0.
@@ -71,8 +71,8 @@ int audioQualityToPosition(float quality)
     const float position = (quality + 0.1f) * 10.0f;
     if (!(position >= 0.0f))
         return 0;
-    if (position >= static_cast<float>(audioQualityMaxPosition))
-        return audioQualityMaxPosition;
+    if (position >= static_cast<float>(kAudioQualityMaxPosition))
+        return kAudioQualityMaxPosition;
     return static_cast<int>(position);
 }
 
@@ -102,7 +102,7 @@ void addToRow(wxSizer *row, wxWindow *window)
 void addLabel(wxSizer *row, wxWindow *parent, const wxString &label)
 {
     addToRow(row, new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition,
-                                   wxSize(labelWidth, -1), wxALIGN_RIGHT));
+                                   wxSize(kLabelWidth, -1), wxALIGN_RIGHT));
 }
 
 // The labels line up at 110 pixels, a width chosen for a smaller font than
@@ -120,10 +120,10 @@ void widenLabelsToFit(wxWindow *dialog)
     };
     collect(dialog);
 
-    int width = labelWidth;
+    int width = kLabelWidth;
     for (wxStaticText *label : labels)
         width = std::max(width, label->GetTextExtent(label->GetLabel()).GetWidth());
-    if (width == labelWidth)
+    if (width == kLabelWidth)
         return;
     for (wxStaticText *label : labels)
         label->SetMinSize(wxSize(width, -1));
@@ -186,34 +186,34 @@ wxPanel *makePage(wxNotebook *notebook, int id)
 
 wxString qualityToText(int mode)
 {
-    for (const QualityMode &quality : qualityModes)
+    for (const QualityMode &quality : kQualityModes)
         if (quality.mode == mode)
             return quality.text;
-    return qualityToText(fallbackQualityMode);
+    return qualityToText(kFallbackQualityMode);
 }
 
 int textToQuality(const wxString &text)
 {
-    for (const QualityMode &quality : qualityModes)
+    for (const QualityMode &quality : kQualityModes)
         if (text == quality.text)
             return quality.mode;
-    return fallbackQualityMode;
+    return kFallbackQualityMode;
 }
 
 wxString rescaleAlgorithmToText(int value)
 {
-    for (const RescaleAlgorithm &algorithm : rescaleAlgorithms)
+    for (const RescaleAlgorithm &algorithm : kRescaleAlgorithms)
         if (algorithm.value == value)
             return algorithm.text;
-    return rescaleAlgorithms[0].text;
+    return kRescaleAlgorithms[0].text;
 }
 
 int textToRescaleAlgorithm(const wxString &text)
 {
-    for (const RescaleAlgorithm &algorithm : rescaleAlgorithms)
+    for (const RescaleAlgorithm &algorithm : kRescaleAlgorithms)
         if (text == algorithm.text)
             return algorithm.value;
-    return fallbackRescaleAlgorithm;
+    return kFallbackRescaleAlgorithm;
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(MovieConfigDlg, wxDialog);
@@ -264,7 +264,7 @@ void MovieConfigDlg::createControls()
     addLabelledRow(audioSizer, audioPage, _("Quality:"),
                    _("The audio quality to use for the audio track. Balanced by default."), [&] {
                        return new wxSlider(audioPage, ID_AUDIO_QUALITY, 6, 0,
-                                           audioQualityMaxPosition, wxDefaultPosition,
+                                           kAudioQualityMaxPosition, wxDefaultPosition,
                                            wxDefaultSize, wxSL_HORIZONTAL);
                    });
 
@@ -296,7 +296,7 @@ void MovieConfigDlg::createControls()
     addToRow(rescaleRow, rescale);
 
     wxArrayString algorithms;
-    for (const RescaleAlgorithm &algorithm : rescaleAlgorithms)
+    for (const RescaleAlgorithm &algorithm : kRescaleAlgorithms)
         algorithms.Add(wxGetTranslation(algorithm.text));
     addChoiceRow(rescaleSizer, rescaleBox, _("Algorithm:"), ID_RESCALE_ALGORITHM, algorithms, 0,
                  _("The rescale algorithm to use when rescaling incoming frames."));

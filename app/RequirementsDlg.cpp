@@ -9,9 +9,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-const char *const RequirementsDlg::codecPackAddress =
+const char *const RequirementsDlg::kCodecPackAddress =
     "https://www.fenwright-software.example/requirements/codec-pack";
-const char *const RequirementsDlg::quickTimeAddress =
+const char *const RequirementsDlg::kQuickTimeAddress =
     "https://www.fenwright-software.example/requirements/quicktime";
 
 wxIMPLEMENT_DYNAMIC_CLASS(RequirementsDlg, wxDialog);
@@ -49,11 +49,11 @@ void RequirementsDlg::createControls()
                "installed as the framework doesn't support many formats\nas-is. We "
                "recommend the basic 'K-Lite Codec Pack'. The latest\nversion can be "
                "downloaded via the URL provided below:")));
-    add(makeLink(this, ID_CODEC_PACK_LINK, codecPackAddress, codecPackAddress));
+    add(makeLink(this, ID_CODEC_PACK_LINK, kCodecPackAddress, kCodecPackAddress));
     add(text(_("For QuickTime import, you'll first need to install it. This can\nbe "
                "achieved by downloading the QuickTime redistributable\nfrom Apple. The "
                "latest version can be downloaded via the\nURL provided below:")));
-    add(makeLink(this, ID_QUICKTIME_LINK, quickTimeAddress, quickTimeAddress));
+    add(makeLink(this, ID_QUICKTIME_LINK, kQuickTimeAddress, kQuickTimeAddress));
 
     add(makeDefaultButton(this, ID_OK, _("OK")));
 

@@ -17,8 +17,8 @@ public:
         ID_DONT_SHOW = 10004,
     };
 
-    static const char *const codecPackAddress;
-    static const char *const quickTimeAddress;
+    static const char *const kCodecPackAddress;
+    static const char *const kQuickTimeAddress;
 
     RequirementsDlg() = default;
     RequirementsDlg(wxWindow *parent, wxWindowID id, const wxString &caption,

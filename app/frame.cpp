@@ -25,18 +25,18 @@
 
 #include <cstring>
 
-const char *const frame::quitDuringSessionQuestion = "A transcode session is in operation! Quit?";
-const char *const frame::messageCaption = "Tolv Encoder";
+const char *const frame::kQuitDuringSessionQuestion = "A transcode session is in operation! Quit?";
+const char *const frame::kMessageCaption = "Tolv Encoder";
 
 namespace {
 
-const char *const frameWindowName = "frame";
-const char *const importerAVFoundation = "AV Foundation";
-const char *const importerQuickTime = "QuickTime";
-const wxSize previewSize(400, 225);
-const int notebookHeight = 200;
-const int statusWidth = 400;
-const int gaugeRange = 100;
+const char *const kFrameWindowName = "frame";
+const char *const kImporterAVFoundation = "AV Foundation";
+const char *const kImporterQuickTime = "QuickTime";
+const wxSize kPreviewSize(400, 225);
+const int kNotebookHeight = 200;
+const int kStatusWidth = 400;
+const int kGaugeRange = 100;
 
 struct MenuEntry {
     const char *label;  // null: a separator
@@ -50,7 +50,7 @@ struct ToolEntry {
     const char *image;
 };
 
-const ToolEntry toolkitTools[] = {
+const ToolEntry kToolkitTools[] = {
     {frame::ID_TOOL_ADD_DIR, "Add Dir", "Add a folder of movies to the batch.", "../res/button_add_folder.png"},
     {frame::ID_TOOL_ADD_MOVIES, "Add Movie(s)", "Add movies to the batch.", "../res/button_add_movie.png"},
     {frame::ID_TOOL_CONFIG_MOVIE, "Config Movie", "Configure selected movie in the batch.",
@@ -97,7 +97,7 @@ void addPreviewColumn(wxSizer *previewSizer, wxWindow *previewBox, int viewId, i
 {
     auto *column = new wxBoxSizer(wxVERTICAL);
     previewSizer->Add(column, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    column->Add(new FrameView(previewBox, viewId, wxDefaultPosition, previewSize, wxBORDER_SUNKEN, "FrameView"), 0,
+    column->Add(new FrameView(previewBox, viewId, wxDefaultPosition, kPreviewSize, wxBORDER_SUNKEN, "FrameView"), 0,
                 wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     auto *previewSwitch = new wxCheckBox(previewBox, switchId, switchLabel);
     previewSwitch->SetValue(true);
@@ -128,7 +128,7 @@ frame::~frame() = default;
 bool frame::create(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos,
                    const wxSize &size, long style)
 {
-    wxFrame::Create(parent, id, title, pos, size, style, frameWindowName);
+    wxFrame::Create(parent, id, title, pos, size, style, kFrameWindowName);
     createControls();
     Centre(wxBOTH);
     return true;
@@ -188,7 +188,7 @@ void frame::createToolkitToolbar()
 {
     wxToolBar *toolbar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT, ID_TOOLBAR);
     toolbar->SetToolBitmapSize(wxSize(32, 32));
-    for (const ToolEntry &tool : toolkitTools) {
+    for (const ToolEntry &tool : kToolkitTools) {
         if (tool.id == wxID_SEPARATOR) {
             toolbar->AddSeparator();
             continue;
@@ -226,7 +226,7 @@ void frame::createControlTree(wxPanel *panel)
     topColumn->Add(notebookColumn, 0, wxEXPAND | wxALL, 5);
     auto *notebookRow = new wxBoxSizer(wxHORIZONTAL);
     notebookColumn->Add(notebookRow, 0, wxEXPAND | wxALL, 5);
-    auto *notebook = new wxNotebook(panel, ID_NOTEBOOK, wxDefaultPosition, wxSize(-1, notebookHeight));
+    auto *notebook = new wxNotebook(panel, ID_NOTEBOOK, wxDefaultPosition, wxSize(-1, kNotebookHeight));
     notebook->AddPage(new BatchView(notebook, ID_BATCH_VIEW, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE,
                                     wxDefaultValidator),
                       _("Batch"), false);
@@ -242,14 +242,14 @@ void frame::createControlTree(wxPanel *panel)
     const struct {
         int statusId;
         int gaugeId;
-    } progressColumns[] = {{ID_SESSION_STATUS, ID_SESSION_GAUGE}, {ID_TRACK_STATUS, ID_TRACK_GAUGE}};
-    for (const auto &ids : progressColumns) {
+    } kProgressColumns[] = {{ID_SESSION_STATUS, ID_SESSION_GAUGE}, {ID_TRACK_STATUS, ID_TRACK_GAUGE}};
+    for (const auto &ids : kProgressColumns) {
         auto *column = new wxBoxSizer(wxVERTICAL);
         sessionSizer->Add(column, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         column->Add(new wxStaticText(sessionBox, ids.statusId, wxEmptyString, wxDefaultPosition,
-                                     wxSize(statusWidth, -1)),
+                                     wxSize(kStatusWidth, -1)),
                     0, wxALL, 5);
-        auto *gauge = new wxGauge(sessionBox, ids.gaugeId, gaugeRange, wxDefaultPosition, wxSize(statusWidth, -1),
+        auto *gauge = new wxGauge(sessionBox, ids.gaugeId, kGaugeRange, wxDefaultPosition, wxSize(kStatusWidth, -1),
                                   wxGA_HORIZONTAL);
         gauge->SetValue(0);
         column->Add(gauge, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
@@ -274,9 +274,9 @@ void frame::handOverWindows()
 void frame::fillImporterChoice()
 {
     auto *importerChoice = findWindow<wxChoice>(this, ID_IMPORTER_CHOICE);
-    importerChoice->Append(importerAVFoundation);
+    importerChoice->Append(kImporterAVFoundation);
     if (isQuickTimeAvailable())
-        importerChoice->Append(importerQuickTime);
+        importerChoice->Append(kImporterQuickTime);
     importerChoice->SetSelection(0);
     getAppController().importerChoice = importerChoice;
 }

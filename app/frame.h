@@ -55,9 +55,9 @@ public:
     };
 
     // Asked when the window is closed during an encode session.
-    static const char *const quitDuringSessionQuestion;
+    static const char *const kQuitDuringSessionQuestion;
     // The caption of the application's message boxes.
-    static const char *const messageCaption;
+    static const char *const kMessageCaption;
 
     frame();
     frame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos, const wxSize &size,

@@ -86,7 +86,7 @@ void frame::onClose(wxCloseEvent &event)
         event.Skip();
         return;
     }
-    if (wxMessageBox(quitDuringSessionQuestion, messageCaption, wxYES_NO | wxICON_EXCLAMATION) == wxYES) {
+    if (wxMessageBox(kQuitDuringSessionQuestion, kMessageCaption, wxYES_NO | wxICON_EXCLAMATION) == wxYES) {
         controller.stopSession();
         event.Skip();
         return;

@@ -74,10 +74,10 @@ void *malloc(size_t size)
     return __libc_malloc(size);
 }
 
-void *calloc(size_t count_, size_t size)
+void *calloc(size_t elementCount, size_t size)
 {
-    count(count_ * size);
-    return __libc_calloc(count_, size);
+    count(elementCount * size);
+    return __libc_calloc(elementCount, size);
 }
 
 void *realloc(void *pointer, size_t size)

@@ -18,9 +18,9 @@ bool parseInt(const std::string &text, int &value)
 
 bool parseQuality(const std::string &text, int &quality)
 {
-    static const char *const names[] = {"fast", "balanced", "best"};
+    static const char *const kQualityNames[] = {"fast", "balanced", "best"};
     for (int i = 0; i < 3; ++i)
-        if (text == names[i])
+        if (text == kQualityNames[i])
             return quality = i, true;
     return parseInt(text, quality);
 }

@@ -25,7 +25,7 @@ void CountingEventHandler::QueueEvent(wxEvent *event)
     // The frequent events are only counted: nothing here may allocate per
     // frame, or the counts would measure the bench.
     if (type == EVT_PREVIEW_READY) {
-        if (!measuring_)
+        if (!measuring)
             onFrame();
     } else if (type == EVT_SESSION_STATUS && command != nullptr) {
         const std::string text(command->GetString().utf8_str());
@@ -34,21 +34,21 @@ void CountingEventHandler::QueueEvent(wxEvent *event)
         else if (text.empty())
             endMovie();
     } else if (type == EVT_SESSION_COMPLETE && command != nullptr) {
-        std::lock_guard<std::mutex> lock(summaryLock_);
-        summary_ = command->GetString().utf8_str();
-        failedMovies_ = command->GetInt();
-        sessionCompleted_ = true;
+        std::lock_guard<std::mutex> lock(summaryLock);
+        summaryText = command->GetString().utf8_str();
+        failedMovieCount = command->GetInt();
+        sessionCompleteArrived = true;
     } else if (command != nullptr && type == EVT_LOG_ERROR) {
         echoLogLine("error", command->GetString());
     } else if (command != nullptr && type == EVT_LOG_WARNING) {
         echoLogLine("warning", command->GetString());
     } else if (command != nullptr && (type == EVT_LOG_INFO || type == EVT_LOG_DEBUG)) {
         echoLogLine(type == EVT_LOG_INFO ? "info" : "debug", command->GetString());
-        if (inMovie_ && startsWith(std::string(command->GetString().utf8_str()), kSuccessPrefix))
-            movies_.back().succeeded = true;
+        if (inMovie && startsWith(std::string(command->GetString().utf8_str()), kSuccessPrefix))
+            movieFigures.back().succeeded = true;
     }
     if (type != EVT_PREVIEW_READY)
-        ++eventsSinceFrame_;
+        ++eventsSinceFrame;
     delete event;
 }
 
@@ -57,30 +57,30 @@ void CountingEventHandler::onFrame()
     const uint64_t worker = allocations::threadCount();
     const uint64_t workerBytes = allocations::threadBytes();
     const uint64_t process = allocations::processCount();
-    if (inMovie_) {
-        MovieFigures &movie = movies_.back();
+    if (inMovie) {
+        MovieFigures &movie = movieFigures.back();
         if (movie.frames == 0)
             movie.firstFrame = MovieFigures::Clock::now();
         ++movie.frames;
         // The first frame after the warm-up only sets the starting counts.
         if (movie.frames > FrameAllocations::kWarmUpFrames + 1) {
-            const uint64_t frameAllocations = worker - lastWorkerCount_;
-            ++allocations_.frames;
-            allocations_.workerAllocations += frameAllocations;
-            allocations_.workerBytes += workerBytes - lastWorkerBytes_;
-            allocations_.processAllocations += process - lastProcessCount_;
-            if (eventsSinceFrame_ == 0) {
-                ++allocations_.quietFrames;
-                allocations_.quietWorkerAllocations += frameAllocations;
-                if (frameAllocations > allocations_.quietWorkerMax)
-                    allocations_.quietWorkerMax = frameAllocations;
+            const uint64_t frameAllocations = worker - lastWorkerCount;
+            ++videoPassAllocations.frames;
+            videoPassAllocations.workerAllocations += frameAllocations;
+            videoPassAllocations.workerBytes += workerBytes - lastWorkerBytes;
+            videoPassAllocations.processAllocations += process - lastProcessCount;
+            if (eventsSinceFrame == 0) {
+                ++videoPassAllocations.quietFrames;
+                videoPassAllocations.quietWorkerAllocations += frameAllocations;
+                if (frameAllocations > videoPassAllocations.quietWorkerMax)
+                    videoPassAllocations.quietWorkerMax = frameAllocations;
             }
         }
     }
-    eventsSinceFrame_ = 0;
-    lastWorkerCount_ = worker;
-    lastWorkerBytes_ = workerBytes;
-    lastProcessCount_ = process;
+    eventsSinceFrame = 0;
+    lastWorkerCount = worker;
+    lastWorkerBytes = workerBytes;
+    lastProcessCount = process;
 }
 
 void CountingEventHandler::beginMovie(const std::string &statusText)
@@ -90,18 +90,18 @@ void CountingEventHandler::beginMovie(const std::string &statusText)
     movie.statusText = statusText;
     movie.peakSinceStart = memory::resetPeak();
     movie.start = MovieFigures::Clock::now();
-    movies_.push_back(movie);
-    inMovie_ = true;
+    movieFigures.push_back(movie);
+    inMovie = true;
 }
 
 void CountingEventHandler::endMovie()
 {
-    if (!inMovie_)
+    if (!inMovie)
         return;
-    MovieFigures &movie = movies_.back();
+    MovieFigures &movie = movieFigures.back();
     movie.end = MovieFigures::Clock::now();
     movie.peakMiB = memory::peakMiB();
-    inMovie_ = false;
+    inMovie = false;
 }
 
 void CountingEventHandler::echoLogLine(const char *level, const wxString &text)
@@ -116,11 +116,11 @@ void CountingEventHandler::echoLogLine(const char *level, const wxString &text)
 
 double CountingEventHandler::measurePreviewPostAllocations()
 {
-    measuring_ = true;
+    measuring = true;
     const uint64_t before = allocations::threadCount();
     for (int i = 0; i < kCalibrationPosts; ++i)
         postPreviewReady(this);
     const uint64_t after = allocations::threadCount();
-    measuring_ = false;
+    measuring = false;
     return static_cast<double>(after - before) / kCalibrationPosts;
 }

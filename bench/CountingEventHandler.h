@@ -55,11 +55,11 @@ public:
     double measurePreviewPostAllocations();
 
     // Read once the worker has finished.
-    const std::vector<MovieFigures> &movies() const { return movies_; }
-    const FrameAllocations &frameAllocations() const { return allocations_; }
-    const std::string &summary() const { return summary_; }
-    int failedMovies() const { return failedMovies_; }
-    bool sessionCompleted() const { return sessionCompleted_; }
+    const std::vector<MovieFigures> &movies() const { return movieFigures; }
+    const FrameAllocations &frameAllocations() const { return videoPassAllocations; }
+    const std::string &summary() const { return summaryText; }
+    int failedMovies() const { return failedMovieCount; }
+    bool sessionCompleted() const { return sessionCompleteArrived; }
 
     bool echoLog = true;  // log lines to standard error as they arrive
 
@@ -69,17 +69,17 @@ private:
     void endMovie();
     void echoLogLine(const char *level, const wxString &text);
 
-    std::vector<MovieFigures> movies_;
-    bool inMovie_ = false;
-    FrameAllocations allocations_;
-    uint64_t lastWorkerCount_ = 0;
-    uint64_t lastWorkerBytes_ = 0;
-    uint64_t lastProcessCount_ = 0;
-    uint64_t eventsSinceFrame_ = 0;
-    bool measuring_ = false;
+    std::vector<MovieFigures> movieFigures;
+    bool inMovie = false;
+    FrameAllocations videoPassAllocations;
+    uint64_t lastWorkerCount = 0;
+    uint64_t lastWorkerBytes = 0;
+    uint64_t lastProcessCount = 0;
+    uint64_t eventsSinceFrame = 0;
+    bool measuring = false;
 
-    std::mutex summaryLock_;
-    std::string summary_;
-    int failedMovies_ = 0;
-    bool sessionCompleted_ = false;
+    std::mutex summaryLock;
+    std::string summaryText;
+    int failedMovieCount = 0;
+    bool sessionCompleteArrived = false;
 };

@@ -218,8 +218,8 @@ int writeInPlace(const std::string &path, const std::string &text)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        return BatchList::saveCannotOpen;
-    return finishWriting(fd, text) ? 0 : BatchList::saveCannotWrite;
+        return BatchList::kSaveCannotOpen;
+    return finishWriting(fd, text) ? 0 : BatchList::kSaveCannotWrite;
 }
 
 // A new file next to `path`, made so that nothing that appeared meanwhile is
@@ -259,7 +259,7 @@ int replaceFile(const wxString &target, const std::string &text)
 {
     std::string finalPath = toFileSystem(target);
     if (finalPath.empty())
-        return BatchList::saveCannotOpen;
+        return BatchList::kSaveCannotOpen;
 
     struct stat existing {};
     const bool exists = ::stat(finalPath.c_str(), &existing) == 0;
@@ -269,7 +269,7 @@ int replaceFile(const wxString &target, const std::string &text)
         // without a reader is not waited for.
         const int probe = ::open(finalPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (probe < 0)
-            return BatchList::saveCannotOpen;
+            return BatchList::kSaveCannotOpen;
         ::close(probe);
         if (existing.st_nlink > 1 || !S_ISREG(existing.st_mode))
             return writeInPlace(finalPath, text);
@@ -290,7 +290,7 @@ int replaceFile(const wxString &target, const std::string &text)
     }
     if (!finishWriting(fd, text) || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
         ::unlink(tempPath.c_str());
-        return BatchList::saveCannotWrite;
+        return BatchList::kSaveCannotWrite;
     }
     return 0;
 }
@@ -306,10 +306,10 @@ int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
     wxLogNull quiet;
     wxFFile file;
     if (!file.Open(filePath, "rt"))
-        return loadCannotOpen;
+        return kLoadCannotOpen;
     std::string bytes;
     if (!readWholeFile(file, bytes))
-        return loadCannotRead;
+        return kLoadCannotRead;
     file.Close();
 
     // Strict UTF-8: text that is not valid UTF-8 becomes empty and fails to
@@ -325,28 +325,28 @@ int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
     Json::Value root;
     try {
         if (!reader.parse(utf8.data(), utf8.data() + utf8.length(), root, true))
-            return loadNotJson;
+            return kLoadNotJson;
     } catch (const std::exception &) {
-        return loadNotJson;
+        return kLoadNotJson;
     }
 
     if (root.isNull())
-        return loadNoJobs;
+        return kLoadNoJobs;
     if (!root.isObject())
-        return loadMalformed;
+        return kLoadMalformed;
     const Json::Value &list = root["jobs"];
     if (list.isNull())
-        return loadNoJobs;
+        return kLoadNoJobs;
     Json::ArrayIndex count = 0;
     if (!readListSize(list, count))
-        return loadMalformed;
+        return kLoadMalformed;
 
     std::vector<std::unique_ptr<BatchJob>> loaded;
     loaded.reserve(count);
     for (Json::ArrayIndex i = 0; i < count; ++i) {
         auto job = std::make_unique<BatchJob>();
         if (!readJob(list[i], job.get()))
-            return loadMalformed;
+            return kLoadMalformed;
         loaded.push_back(std::move(job));
     }
 

@@ -14,14 +14,14 @@
 class BatchList {
 public:
     // Results of load.
-    static constexpr int loadCannotOpen = -1;
-    static constexpr int loadCannotRead = -2;
-    static constexpr int loadNotJson = -3;
-    static constexpr int loadNoJobs = -4;
-    static constexpr int loadMalformed = -5;  // JSON that does not describe jobs
+    static constexpr int kLoadCannotOpen = -1;
+    static constexpr int kLoadCannotRead = -2;
+    static constexpr int kLoadNotJson = -3;
+    static constexpr int kLoadNoJobs = -4;
+    static constexpr int kLoadMalformed = -5;  // JSON that does not describe jobs
     // Results of save and saveTo.
-    static constexpr int saveCannotOpen = -1;
-    static constexpr int saveCannotWrite = -2;
+    static constexpr int kSaveCannotOpen = -1;
+    static constexpr int kSaveCannotWrite = -2;
 
     virtual ~BatchList();
 

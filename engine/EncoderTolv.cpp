@@ -216,13 +216,13 @@ void EncoderTolv::bindSourcePictures()
 // on the converter threads. Made only after a single-threaded context took
 // the options: libswscale leaks memory when it refuses them for a context
 // with threads. Null when it can't be made.
-ffmpeg::SwsPtr EncoderTolv::twinConverter(int sourceWidth_, int sourceHeight_, AVPixelFormat sourceFormat,
-                                          int targetWidth, int targetHeight, AVPixelFormat targetFormat) const
+ffmpeg::SwsPtr EncoderTolv::twinConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat,
+                                          int toWidth, int toHeight, AVPixelFormat toFormat) const
 {
     ffmpeg::SwsPtr context(sws_alloc_context());
     if (context == nullptr ||
-        !setConverterOptions(context.get(), sourceWidth_, sourceHeight_, sourceFormat, targetWidth, targetHeight,
-                             targetFormat, scaleFlags, converterThreads) ||
+        !setConverterOptions(context.get(), fromWidth, fromHeight, fromFormat, toWidth, toHeight,
+                             toFormat, scaleFlags, converterThreads) ||
         sws_init_context(context.get(), nullptr, nullptr) < 0)
         return nullptr;
     return context;
@@ -232,22 +232,22 @@ ffmpeg::SwsPtr EncoderTolv::twinConverter(int sourceWidth_, int sourceHeight_, A
 // then gets a converter of its own, tied to it for the whole movie. One that
 // can't be made fails like the first.
 template <const ErrorLine &createFailed, const ErrorLine &initFailed>
-int EncoderTolv::createConverters(int sourceWidth_, int sourceHeight_, AVPixelFormat sourceFormat, int targetWidth,
-                                  int targetHeight, AVPixelFormat targetFormat,
+int EncoderTolv::createConverters(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
+                                  int toHeight, AVPixelFormat toFormat,
                                   const std::vector<PictureScaler *> &converters)
 {
     {
         const ffmpeg::SwsPtr checked(allocConverter());
         if (checked == nullptr)
             return post<createFailed>();
-        if (!setConverterOptions(checked.get(), sourceWidth_, sourceHeight_, sourceFormat, targetWidth,
-                                 targetHeight, targetFormat, scaleFlags) ||
+        if (!setConverterOptions(checked.get(), fromWidth, fromHeight, fromFormat, toWidth,
+                                 toHeight, toFormat, scaleFlags) ||
             initConverter(checked.get()) < 0)
             return post<initFailed>();
     }
     for (PictureScaler *converter : converters) {
         converter->adopt(
-            twinConverter(sourceWidth_, sourceHeight_, sourceFormat, targetWidth, targetHeight, targetFormat));
+            twinConverter(fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat));
         if (converter->context() == nullptr)
             return post<initFailed>();
     }

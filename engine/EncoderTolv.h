@@ -149,10 +149,10 @@ private:
     int createRgbToYuv();
     int createYuvToRgb();
     template <const ErrorLine &createFailed, const ErrorLine &initFailed>
-    int createConverters(int sourceWidth, int sourceHeight, AVPixelFormat sourceFormat, int targetWidth,
-                         int targetHeight, AVPixelFormat targetFormat, const std::vector<PictureScaler *> &converters);
-    ffmpeg::SwsPtr twinConverter(int sourceWidth, int sourceHeight, AVPixelFormat sourceFormat, int targetWidth,
-                                 int targetHeight, AVPixelFormat targetFormat) const;
+    int createConverters(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
+                         int toHeight, AVPixelFormat toFormat, const std::vector<PictureScaler *> &converters);
+    ffmpeg::SwsPtr twinConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
+                                 int toHeight, AVPixelFormat toFormat) const;
     template <const ErrorLine &line>
     int createImage(ffmpeg::ImageBuffer &image, int width, int height);
     int createPictures();

@@ -50,17 +50,17 @@ PictureScaler::~PictureScaler()
 
 void PictureScaler::untie()
 {
-    if (tied_)
-        sws_frame_end(context_.get());
-    tied_ = false;
-    source_.reset();
-    target_.reset();
+    if (tied)
+        sws_frame_end(swsContext.get());
+    tied = false;
+    source.reset();
+    target.reset();
 }
 
 void PictureScaler::adopt(ffmpeg::SwsPtr context)
 {
     untie();
-    context_ = std::move(context);
+    swsContext = std::move(context);
 }
 
 void PictureScaler::reset()
@@ -73,18 +73,18 @@ bool PictureScaler::bind(uint8_t *const sourcePlanes[], const int sourceStrides[
                          int targetWidth, int targetHeight, AVPixelFormat targetFormat)
 {
     untie();
-    if (context_ == nullptr)
+    if (swsContext == nullptr)
         return false;
-    source_.reset(av_frame_alloc());
-    target_.reset(av_frame_alloc());
+    source.reset(av_frame_alloc());
+    target.reset(av_frame_alloc());
     // The whole source is announced once: every scale() then converts it as
     // it stands, without a new tie or a new announcement.
-    if (source_ != nullptr && target_ != nullptr &&
-        describe(source_.get(), sourcePlanes, sourceStrides, sourceWidth, sourceHeight, sourceFormat) &&
-        describe(target_.get(), targetPlanes, targetStrides, targetWidth, targetHeight, targetFormat) &&
-        sws_frame_start(context_.get(), target_.get(), source_.get()) >= 0) {
-        tied_ = true;
-        if (sws_send_slice(context_.get(), 0, static_cast<unsigned>(sourceHeight)) >= 0)
+    if (source != nullptr && target != nullptr &&
+        describe(source.get(), sourcePlanes, sourceStrides, sourceWidth, sourceHeight, sourceFormat) &&
+        describe(target.get(), targetPlanes, targetStrides, targetWidth, targetHeight, targetFormat) &&
+        sws_frame_start(swsContext.get(), target.get(), source.get()) >= 0) {
+        tied = true;
+        if (sws_send_slice(swsContext.get(), 0, static_cast<unsigned>(sourceHeight)) >= 0)
             return true;
     }
     untie();
@@ -93,8 +93,8 @@ bool PictureScaler::bind(uint8_t *const sourcePlanes[], const int sourceStrides[
 
 int PictureScaler::scale()
 {
-    if (!tied_)
+    if (!tied)
         return AVERROR(EINVAL);
-    const int result = sws_receive_slice(context_.get(), 0, static_cast<unsigned>(target_->height));
-    return result < 0 ? result : target_->height;
+    const int result = sws_receive_slice(swsContext.get(), 0, static_cast<unsigned>(target->height));
+    return result < 0 ? result : target->height;
 }

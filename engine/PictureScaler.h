@@ -20,7 +20,7 @@ public:
     // Takes `context` (may be null) in place of an earlier one, which is
     // untied and freed.
     void adopt(ffmpeg::SwsPtr context);
-    SwsContext *context() const { return context_.get(); }
+    SwsContext *context() const { return swsContext.get(); }
 
     // Ties the context to the source and target pictures (plane pointers and
     // line sizes as av_image_alloc fills them), which must stay in place
@@ -40,8 +40,8 @@ public:
 private:
     void untie();
 
-    ffmpeg::SwsPtr context_;
-    ffmpeg::FramePtr source_;
-    ffmpeg::FramePtr target_;
-    bool tied_ = false;
+    ffmpeg::SwsPtr swsContext;
+    ffmpeg::FramePtr source;
+    ffmpeg::FramePtr target;
+    bool tied = false;
 };

@@ -2,13 +2,13 @@
 
 #include <system_error>
 
-StageThread::StageThread(std::function<void(int)> work, bool threaded, int capacity)
-    : work_(std::move(work)), jobs_(static_cast<size_t>(capacity > 0 ? capacity : 1))
+StageThread::StageThread(std::function<void(int)> workFunction, bool threaded, int capacity)
+    : work(std::move(workFunction)), jobs(static_cast<size_t>(capacity > 0 ? capacity : 1))
 {
     if (!threaded)
         return;
     try {
-        thread_ = std::thread(&StageThread::run, this);
+        thread = std::thread(&StageThread::run, this);
     } catch (const std::system_error &) {
         // No thread to be had: the jobs run in place.
     }
@@ -16,59 +16,59 @@ StageThread::StageThread(std::function<void(int)> work, bool threaded, int capac
 
 StageThread::~StageThread()
 {
-    if (!thread_.joinable())
+    if (!thread.joinable())
         return;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        quitting_ = true;
+        std::lock_guard<std::mutex> guard(lock);
+        quitting = true;
     }
-    changed_.notify_all();
-    thread_.join();
+    changed.notify_all();
+    thread.join();
 }
 
 uint64_t StageThread::start(int job)
 {
-    if (!thread_.joinable()) {
-        work_(job);
-        ++started_;
-        ended_ = started_;
-        return started_;
+    if (!thread.joinable()) {
+        work(job);
+        ++started;
+        ended = started;
+        return started;
     }
-    std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return started_ - ended_ < jobs_.size(); });
-    jobs_[started_ % jobs_.size()] = job;
-    const uint64_t ticket = ++started_;
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this] { return started - ended < jobs.size(); });
+    jobs[started % jobs.size()] = job;
+    const uint64_t ticket = ++started;
     guard.unlock();
-    changed_.notify_all();
+    changed.notify_all();
     return ticket;
 }
 
 void StageThread::waitFor(uint64_t ticket)
 {
-    std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this, ticket] { return ended_ >= ticket; });
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this, ticket] { return ended >= ticket; });
 }
 
 void StageThread::waitForAll()
 {
-    std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return ended_ == started_; });
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this] { return ended == started; });
 }
 
 // Jobs still waiting when the owner quits are run all the same: the owner
 // waits for what it handed over.
 void StageThread::run()
 {
-    std::unique_lock<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(lock);
     for (;;) {
-        changed_.wait(guard, [this] { return quitting_ || started_ > ended_; });
-        if (started_ == ended_)
+        changed.wait(guard, [this] { return quitting || started > ended; });
+        if (started == ended)
             return;
-        const int job = jobs_[ended_ % jobs_.size()];
+        const int job = jobs[ended % jobs.size()];
         guard.unlock();
-        work_(job);
+        work(job);
         guard.lock();
-        ++ended_;
-        changed_.notify_all();
+        ++ended;
+        changed.notify_all();
     }
 }

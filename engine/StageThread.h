@@ -15,13 +15,13 @@ class StageThread {
 public:
     // `threaded`: start the thread now (when it can't be made, jobs run in
     // place). At most `capacity` jobs wait or run at a time.
-    StageThread(std::function<void(int)> work, bool threaded, int capacity);
+    StageThread(std::function<void(int)> workFunction, bool threaded, int capacity);
     // Waits for the jobs handed over, then ends the thread.
     ~StageThread();
     StageThread(const StageThread &) = delete;
     StageThread &operator=(const StageThread &) = delete;
 
-    bool threaded() const { return thread_.joinable(); }
+    bool threaded() const { return thread.joinable(); }
 
     // Hands `job` over, to run after those before it (waiting first while
     // `capacity` jobs wait or run); returns its ticket for waitFor(). What
@@ -36,12 +36,12 @@ public:
 private:
     void run();
 
-    std::function<void(int)> work_;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<int> jobs_;  // the job of ticket t is at (t - 1) % capacity
-    uint64_t started_ = 0;   // tickets handed out
-    uint64_t ended_ = 0;     // jobs that have ended; every ticket up to it
-    bool quitting_ = false;
-    std::thread thread_;
+    std::function<void(int)> work;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> jobs;  // the job of ticket t is at (t - 1) % capacity
+    uint64_t started = 0;   // tickets handed out
+    uint64_t ended = 0;     // jobs that have ended; every ticket up to it
+    bool quitting = false;
+    std::thread thread;
 };

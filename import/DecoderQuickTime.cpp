@@ -153,10 +153,10 @@ int DecoderQuickTime::prepareExtraction(AudioExtraction &extraction, int trackIn
         return postError<kExtractionNotBegunLine>();
 
     // Not discrete: the extraction mixes the movie's audio down to the format below.
-    const qt::Boolean allChannelsDiscrete = false;
+    const qt::Boolean kAllChannelsDiscrete = false;
     if (qt::MovieAudioExtractionSetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Movie,
                                             qt::kQTMovieAudioExtractionMoviePropertyID_AllChannelsDiscrete,
-                                            sizeof allChannelsDiscrete, &allChannelsDiscrete) != qt::noErr)
+                                            sizeof kAllChannelsDiscrete, &kAllChannelsDiscrete) != qt::noErr)
         return postError<kMixdownNotSetLine>();
 
     // The track serves only to reach a sound description, whose own layout
@@ -267,13 +267,13 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
     // than the picture: only what it holds is copied.
     const int worldWidth = movieBox.right - movieBox.left;
     const int worldHeight = movieBox.bottom - movieBox.top;
-    const qt::OSType videoMediaType = qt::VideoMediaType;
+    const qt::OSType kVideoMediaType = qt::VideoMediaType;
     if (cancel.load())
         return 0;
     // The first frame is the first video sample, not the picture at time 0:
     // a movie whose video starts later shows nothing before it.
     qt::TimeValue64 time = kNoMoreSamples;
-    qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample | qt::nextTimeEdgeOK, 1, &videoMediaType, 0, 0,
+    qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample | qt::nextTimeEdgeOK, 1, &kVideoMediaType, 0, 0,
                                       &time, nullptr);
     // Movie times kept in 64 bits: a 32-bit count ends after 41 days at 1/600 s, sooner in finer time scales.
     for (;;) {
@@ -300,7 +300,7 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
             listener->onVideoFrame(frameBuffer.get(), width, height, stride, frameworkTimeToTicks(time, timeScale));
 
         qt::TimeValue64 next = kNoMoreSamples;
-        qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample, 1, &videoMediaType, time, 0, &next,
+        qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample, 1, &kVideoMediaType, time, 0, &next,
                                           nullptr);
         // A next time that is not later would draw the same picture for ever.
         if (next != kNoMoreSamples && next <= time)

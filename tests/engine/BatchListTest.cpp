@@ -373,7 +373,7 @@ TEST_F(BatchListTest, FailedWriteLeavesThePreviousFileAndPath)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(result, BatchList::saveCannotWrite);
+    EXPECT_EQ(result, BatchList::kSaveCannotWrite);
     EXPECT_EQ(readFile(target), before);
     EXPECT_EQ(list.path, target);
     size_t files = 0;
@@ -420,7 +420,7 @@ TEST_F(BatchListTest, SaveThatCannotOpenKeepsPath)
         {""},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(list.saveTo(c.path, {}), BatchList::saveCannotOpen) << c.path;
+        EXPECT_EQ(list.saveTo(c.path, {}), BatchList::kSaveCannotOpen) << c.path;
         EXPECT_EQ(list.path, dir.file("first.tbl"));
     }
 }
@@ -520,15 +520,15 @@ TEST_F(BatchListTest, FailedSaveLeavesTheToolkitLogAlone)
     wxLog::EnableLogging(wasEnabled);
     wxLog::SetActiveTarget(previous);
 
-    EXPECT_EQ(missingFolder, BatchList::saveCannotOpen);
-    EXPECT_EQ(folder, BatchList::saveCannotOpen);
+    EXPECT_EQ(missingFolder, BatchList::kSaveCannotOpen);
+    EXPECT_EQ(folder, BatchList::kSaveCannotOpen);
     EXPECT_TRUE(capture.messages.empty()) << capture.messages.front();
 }
 
 TEST_F(BatchListTest, SaveWritesToTheRememberedPath)
 {
     const auto job = exampleJob();
-    EXPECT_EQ(list.save({job.get()}), BatchList::saveCannotOpen) << "no file yet";
+    EXPECT_EQ(list.save({job.get()}), BatchList::kSaveCannotOpen) << "no file yet";
     ASSERT_EQ(list.saveTo(dir.file("named.tbl"), {}), 0);
     ASSERT_EQ(list.save({job.get()}), 0);
     EXPECT_EQ(readFile(dir.file("named.tbl")), kExampleText);
@@ -559,14 +559,14 @@ TEST_F(BatchListTest, LoadFailureCodes)
         std::string text;
         int code;
     } cases[] = {
-        {"byte-order mark", "\xEF\xBB\xBF{\"jobs\": []}", BatchList::loadNotJson},
-        {"not UTF-8", "{\"jobs\": [{\"i_path\": \"\xFF\"}]}", BatchList::loadNotJson},
-        {"not JSON", "{\"jobs\": [", BatchList::loadNotJson},
-        {"empty file", "", BatchList::loadNotJson},
-        {"number beyond double", "{\"jobs\": [{\"i_duration\": 1e999}]}", BatchList::loadNotJson},
-        {"jobs absent", "{\"job\": []}", BatchList::loadNoJobs},
-        {"jobs null", "{\"jobs\": null}", BatchList::loadNoJobs},
-        {"document null", "null", BatchList::loadNoJobs},
+        {"byte-order mark", "\xEF\xBB\xBF{\"jobs\": []}", BatchList::kLoadNotJson},
+        {"not UTF-8", "{\"jobs\": [{\"i_path\": \"\xFF\"}]}", BatchList::kLoadNotJson},
+        {"not JSON", "{\"jobs\": [", BatchList::kLoadNotJson},
+        {"empty file", "", BatchList::kLoadNotJson},
+        {"number beyond double", "{\"jobs\": [{\"i_duration\": 1e999}]}", BatchList::kLoadNotJson},
+        {"jobs absent", "{\"job\": []}", BatchList::kLoadNoJobs},
+        {"jobs null", "{\"jobs\": null}", BatchList::kLoadNoJobs},
+        {"document null", "null", BatchList::kLoadNoJobs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -580,8 +580,8 @@ TEST_F(BatchListTest, LoadFailureCodes)
 TEST_F(BatchListTest, LoadOfMissingFileOrFolder)
 {
     LoadedJobs loaded;
-    EXPECT_EQ(list.load(dir.file("absent.tbl"), loaded.jobs), BatchList::loadCannotOpen);
-    EXPECT_EQ(list.load(dir.path(), loaded.jobs), BatchList::loadCannotRead);
+    EXPECT_EQ(list.load(dir.file("absent.tbl"), loaded.jobs), BatchList::kLoadCannotOpen);
+    EXPECT_EQ(list.load(dir.path(), loaded.jobs), BatchList::kLoadCannotRead);
     EXPECT_TRUE(loaded.jobs.empty());
     EXPECT_TRUE(list.path.empty());
 }
@@ -668,7 +668,7 @@ TEST_F(BatchListTest, NestingBeyondTheReadersDepthIsNotJson)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         LoadedJobs loaded;
-        EXPECT_EQ(loadText(c.text, loaded), BatchList::loadNotJson);
+        EXPECT_EQ(loadText(c.text, loaded), BatchList::kLoadNotJson);
         EXPECT_TRUE(loaded.jobs.empty());
         EXPECT_TRUE(list.path.empty());
     }
@@ -724,7 +724,7 @@ TEST_F(BatchListTest, MalformedContentFailsTheWholeLoad)
         LoadedJobs loaded;
         BatchJob *earlier = new BatchJob;
         loaded.jobs.push_back(earlier);
-        EXPECT_EQ(loadText(c.document, loaded), BatchList::loadMalformed);
+        EXPECT_EQ(loadText(c.document, loaded), BatchList::kLoadMalformed);
         ASSERT_EQ(loaded.jobs.size(), 1u);
         EXPECT_EQ(loaded.jobs[0], earlier);
         EXPECT_TRUE(list.path.empty());
