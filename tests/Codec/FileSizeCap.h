@@ -21,46 +21,46 @@ class FileSizeCap {
 public:
     explicit FileSizeCap(rlim_t bytes)
     {
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit capped = previous_;
+        previousHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previousLimit);
+        rlimit capped = previousLimit;
         capped.rlim_cur = bytes;
         EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
 
         fflush(stderr);
-        EXPECT_EQ(pipe(pipe_), 0);
-        fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
-        savedError_ = dup(STDERR_FILENO);
-        dup2(pipe_[1], STDERR_FILENO);
+        EXPECT_EQ(pipe(errorPipe), 0);
+        fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
+        savedError = dup(STDERR_FILENO);
+        dup2(errorPipe[1], STDERR_FILENO);
     }
     ~FileSizeCap() { release(); }
 
     // Lifts the cap and gives what went to standard error meanwhile.
     std::string release()
     {
-        if (savedError_ < 0)
-            return errorLines_;
+        if (savedError < 0)
+            return capturedLines;
         fflush(stderr);
-        dup2(savedError_, STDERR_FILENO);
-        close(savedError_);
-        savedError_ = -1;
-        close(pipe_[1]);
+        dup2(savedError, STDERR_FILENO);
+        close(savedError);
+        savedError = -1;
+        close(errorPipe[1]);
         char buffer[512];
         ssize_t count;
-        while ((count = read(pipe_[0], buffer, sizeof buffer)) > 0)
-            errorLines_.append(buffer, size_t(count));
-        close(pipe_[0]);
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousHandler_);
-        return errorLines_;
+        while ((count = read(errorPipe[0], buffer, sizeof buffer)) > 0)
+            capturedLines.append(buffer, size_t(count));
+        close(errorPipe[0]);
+        setrlimit(RLIMIT_FSIZE, &previousLimit);
+        signal(SIGXFSZ, previousHandler);
+        return capturedLines;
     }
 
 private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-    int pipe_[2] = {-1, -1};
-    int savedError_ = -1;
-    std::string errorLines_;
+    rlimit previousLimit{};
+    void (*previousHandler)(int) = nullptr;
+    int errorPipe[2] = {-1, -1};
+    int savedError = -1;
+    std::string capturedLines;
 };
 
 }  // namespace codectest

@@ -18,25 +18,25 @@ namespace {
 class DescriptorCapture {
 public:
     DescriptorCapture(int descriptor, FILE *stream, const std::string &path)
-        : descriptor_(descriptor), stream_(stream), path_(path)
+        : capturedDescriptor(descriptor), captureStream(stream), capturePath(path)
     {
-        fflush(stream_);
-        saved_ = dup(descriptor_);
-        const int file = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(file, descriptor_);
+        fflush(captureStream);
+        savedStderr = dup(capturedDescriptor);
+        const int file = open(capturePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, capturedDescriptor);
         close(file);
     }
     ~DescriptorCapture()
     {
-        fflush(stream_);
-        dup2(saved_, descriptor_);
-        close(saved_);
+        fflush(captureStream);
+        dup2(savedStderr, capturedDescriptor);
+        close(savedStderr);
     }
 
     std::string written() const
     {
         std::string text;
-        const int file = open(path_.c_str(), O_RDONLY);
+        const int file = open(capturePath.c_str(), O_RDONLY);
         char buffer[256];
         ssize_t count;
         while ((count = read(file, buffer, sizeof buffer)) > 0)
@@ -46,10 +46,10 @@ public:
     }
 
 private:
-    int descriptor_;
-    FILE *stream_;
-    std::string path_;
-    int saved_;
+    int capturedDescriptor;
+    FILE *captureStream;
+    std::string capturePath;
+    int savedStderr;
 };
 
 struct LogCase {

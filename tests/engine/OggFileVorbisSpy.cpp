@@ -42,7 +42,7 @@ extern "C" int vorbis_analysis_wrote(vorbis_dsp_state *v, int vals)
     return real(v, vals);
 }
 
-VorbisAnalysisSpy::VorbisAnalysisSpy(int channels) : channels_(channels)
+VorbisAnalysisSpy::VorbisAnalysisSpy(int channels) : channelCount(channels)
 {
     activeSpy = this;
 }
@@ -54,25 +54,25 @@ VorbisAnalysisSpy::~VorbisAnalysisSpy()
 
 void VorbisAnalysisSpy::onBuffer(int frames, float **buffer)
 {
-    requested_.push_back(frames);
-    lastBuffer_ = buffer;
+    requestedFrameCounts.push_back(frames);
+    lastBuffer = buffer;
 }
 
 void VorbisAnalysisSpy::onWrote(int frames)
 {
     AnalysisWrite write;
     write.frames = frames;
-    if (frames > 0 && lastBuffer_ != nullptr) {
-        for (int c = 0; c < channels_; ++c)
-            write.channels.emplace_back(lastBuffer_[c], lastBuffer_[c] + frames);
+    if (frames > 0 && lastBuffer != nullptr) {
+        for (int c = 0; c < channelCount; ++c)
+            write.channels.emplace_back(lastBuffer[c], lastBuffer[c] + frames);
     }
-    writes_.push_back(std::move(write));
+    analysisWrites.push_back(std::move(write));
 }
 
 std::vector<int> VorbisAnalysisSpy::writtenFrames() const
 {
     std::vector<int> frames;
-    for (const AnalysisWrite &write : writes_)
+    for (const AnalysisWrite &write : analysisWrites)
         frames.push_back(write.frames);
     return frames;
 }

@@ -17,8 +17,8 @@ public:
     VorbisAnalysisSpy(const VorbisAnalysisSpy &) = delete;
     VorbisAnalysisSpy &operator=(const VorbisAnalysisSpy &) = delete;
 
-    const std::vector<int> &requestedFrames() const { return requested_; }
-    const std::vector<AnalysisWrite> &writes() const { return writes_; }
+    const std::vector<int> &requestedFrames() const { return requestedFrameCounts; }
+    const std::vector<AnalysisWrite> &writes() const { return analysisWrites; }
     std::vector<int> writtenFrames() const;
 
     // Called by the stand-in library functions.
@@ -26,8 +26,8 @@ public:
     void onWrote(int frames);
 
 private:
-    int channels_;
-    float **lastBuffer_ = nullptr;
-    std::vector<int> requested_;
-    std::vector<AnalysisWrite> writes_;
+    int channelCount;
+    float **lastBuffer = nullptr;
+    std::vector<int> requestedFrameCounts;
+    std::vector<AnalysisWrite> analysisWrites;
 };

@@ -31,11 +31,11 @@ TempDir::TempDir()
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data()))
         throw std::runtime_error("cannot create a temporary directory from " + pattern);
-    path_ = buffer.data();
+    dirPath = buffer.data();
 }
 
 TempDir::~TempDir()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(dirPath, ignored);
 }

@@ -17,9 +17,9 @@ public:
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
 
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
+    const std::string &path() const { return dirPath; }
+    std::string file(const std::string &name) const { return dirPath + "/" + name; }
 
 private:
-    std::string path_;
+    std::string dirPath;
 };

@@ -121,26 +121,26 @@ public:
     virtual std::string open(AVFormatContext *format) = 0;
     // Encodes the next frame, or flushes once the stream has none left.
     virtual std::string writeNext(AVFormatContext *format) = 0;
-    bool finished() const { return finished_; }
+    bool finished() const { return flushed; }
     // Start of the next frame in the encoder's time base.
-    int64_t nextPts() const { return nextPts_; }
-    AVRational timeBase() const { return encoder_->time_base; }
+    int64_t nextPts() const { return upcomingPts; }
+    AVRational timeBase() const { return encoderContext->time_base; }
 
 protected:
     std::string openEncoder(AVFormatContext *format, const AVCodec *codec)
     {
-        encoder_->flags |= AV_CODEC_FLAG_BITEXACT;
-        encoder_->thread_count = 1;
+        encoderContext->flags |= AV_CODEC_FLAG_BITEXACT;
+        encoderContext->thread_count = 1;
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
-            encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        int result = avcodec_open2(encoder_.get(), codec, nullptr);
+            encoderContext->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        int result = avcodec_open2(encoderContext.get(), codec, nullptr);
         if (result < 0)
             return std::string("cannot open encoder ") + codec->name + ": " + ffmpegError(result);
-        stream_ = avformat_new_stream(format, nullptr);
-        if (!stream_)
+        mediaStream = avformat_new_stream(format, nullptr);
+        if (!mediaStream)
             return "cannot add a stream";
-        stream_->time_base = encoder_->time_base;
-        result = avcodec_parameters_from_context(stream_->codecpar, encoder_.get());
+        mediaStream->time_base = encoderContext->time_base;
+        result = avcodec_parameters_from_context(mediaStream->codecpar, encoderContext.get());
         if (result < 0)
             return "cannot copy encoder parameters: " + ffmpegError(result);
         return {};
@@ -149,113 +149,113 @@ protected:
     // Sends a frame (null flushes) and muxes every packet that comes out.
     std::string encode(AVFormatContext *format, const AVFrame *frame)
     {
-        int result = avcodec_send_frame(encoder_.get(), frame);
+        int result = avcodec_send_frame(encoderContext.get(), frame);
         if (result < 0)
             return "cannot encode: " + ffmpegError(result);
         PacketPtr packet(av_packet_alloc());
         for (;;) {
-            result = avcodec_receive_packet(encoder_.get(), packet.get());
+            result = avcodec_receive_packet(encoderContext.get(), packet.get());
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
                 return {};
             if (result < 0)
                 return "cannot encode: " + ffmpegError(result);
-            av_packet_rescale_ts(packet.get(), encoder_->time_base, stream_->time_base);
-            packet->stream_index = stream_->index;
+            av_packet_rescale_ts(packet.get(), encoderContext->time_base, mediaStream->time_base);
+            packet->stream_index = mediaStream->index;
             result = av_interleaved_write_frame(format, packet.get());
             if (result < 0)
                 return "cannot write a packet: " + ffmpegError(result);
         }
     }
 
-    CodecContextPtr encoder_;
-    AVStream *stream_ = nullptr;
-    int64_t nextPts_ = 0;
-    bool finished_ = false;
+    CodecContextPtr encoderContext;
+    AVStream *mediaStream = nullptr;
+    int64_t upcomingPts = 0;
+    bool flushed = false;
 };
 
 class VideoWriter : public StreamWriter {
 public:
-    explicit VideoWriter(const VideoRecipe &recipe) : spec_(recipe) {}
+    explicit VideoWriter(const VideoRecipe &wanted) : recipe(wanted) {}
 
     std::string open(AVFormatContext *format) override
     {
-        const AVCodec *codec = avcodec_find_encoder_by_name(spec_.codec.c_str());
+        const AVCodec *codec = avcodec_find_encoder_by_name(recipe.codec.c_str());
         if (!codec || codec->type != AVMEDIA_TYPE_VIDEO)
-            return "no video encoder " + spec_.codec;
-        encoder_.reset(avcodec_alloc_context3(codec));
-        encoder_->width = spec_.width;
-        encoder_->height = spec_.height;
-        encoder_->time_base = AVRational{spec_.rateDen, spec_.rateNum};
-        encoder_->framerate = AVRational{spec_.rateNum, spec_.rateDen};
-        encoder_->pix_fmt = choosePixelFormat(codec);
-        encoder_->gop_size = 12;
-        if (encoder_->pix_fmt == AV_PIX_FMT_YUVJ420P)
-            encoder_->color_range = AVCOL_RANGE_JPEG;
-        if (spec_.codec == "libx264") {
-            av_opt_set(encoder_->priv_data, "preset", "ultrafast", 0);
-            av_opt_set(encoder_->priv_data, "crf", std::to_string(spec_.crf).c_str(), 0);
-        } else if (spec_.codec == "libvpx-vp9") {
-            encoder_->bit_rate = 0;
-            av_opt_set(encoder_->priv_data, "crf", "20", 0);
-            av_opt_set(encoder_->priv_data, "deadline", "realtime", 0);
-            av_opt_set(encoder_->priv_data, "cpu-used", "8", 0);
+            return "no video encoder " + recipe.codec;
+        encoderContext.reset(avcodec_alloc_context3(codec));
+        encoderContext->width = recipe.width;
+        encoderContext->height = recipe.height;
+        encoderContext->time_base = AVRational{recipe.rateDen, recipe.rateNum};
+        encoderContext->framerate = AVRational{recipe.rateNum, recipe.rateDen};
+        encoderContext->pix_fmt = choosePixelFormat(codec);
+        encoderContext->gop_size = 12;
+        if (encoderContext->pix_fmt == AV_PIX_FMT_YUVJ420P)
+            encoderContext->color_range = AVCOL_RANGE_JPEG;
+        if (recipe.codec == "libx264") {
+            av_opt_set(encoderContext->priv_data, "preset", "ultrafast", 0);
+            av_opt_set(encoderContext->priv_data, "crf", std::to_string(recipe.crf).c_str(), 0);
+        } else if (recipe.codec == "libvpx-vp9") {
+            encoderContext->bit_rate = 0;
+            av_opt_set(encoderContext->priv_data, "crf", "20", 0);
+            av_opt_set(encoderContext->priv_data, "deadline", "realtime", 0);
+            av_opt_set(encoderContext->priv_data, "cpu-used", "8", 0);
         } else {
             // A fixed fine quantiser: the default bit rate would blur larger frames.
-            encoder_->flags |= AV_CODEC_FLAG_QSCALE;
-            encoder_->global_quality = FF_QP2LAMBDA * 2;
+            encoderContext->flags |= AV_CODEC_FLAG_QSCALE;
+            encoderContext->global_quality = FF_QP2LAMBDA * 2;
         }
         std::string error = openEncoder(format, codec);
         if (!error.empty())
             return error;
-        stream_->avg_frame_rate = encoder_->framerate;
-        stream_->r_frame_rate = encoder_->framerate;
+        mediaStream->avg_frame_rate = encoderContext->framerate;
+        mediaStream->r_frame_rate = encoderContext->framerate;
 
-        rgb_ = allocVideoFrame(AV_PIX_FMT_RGB24, spec_.width, spec_.height);
-        if (!rgb_)
+        rgbFrame = allocVideoFrame(AV_PIX_FMT_RGB24, recipe.width, recipe.height);
+        if (!rgbFrame)
             return "cannot allocate a picture";
-        if (encoder_->pix_fmt != AV_PIX_FMT_RGB24) {
-            converted_ = allocVideoFrame(encoder_->pix_fmt, spec_.width, spec_.height);
-            scaler_.reset(sws_getContext(spec_.width, spec_.height, AV_PIX_FMT_RGB24, spec_.width, spec_.height,
-                                         encoder_->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT,
+        if (encoderContext->pix_fmt != AV_PIX_FMT_RGB24) {
+            convertedFrame = allocVideoFrame(encoderContext->pix_fmt, recipe.width, recipe.height);
+            scaler.reset(sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_RGB24, recipe.width, recipe.height,
+                                         encoderContext->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT,
                                          nullptr, nullptr, nullptr));
-            if (!converted_ || !scaler_)
+            if (!convertedFrame || !scaler)
                 return "cannot convert pictures to the encoder's format";
         }
-        nextPts_ = spec_.firstPts;
+        upcomingPts = recipe.firstPts;
         return {};
     }
 
     std::string writeNext(AVFormatContext *format) override
     {
-        if (written_ == spec_.frames) {
-            finished_ = true;
+        if (framesWritten == recipe.frames) {
+            flushed = true;
             return encode(format, nullptr);
         }
-        AVFrame *frame = rgb_.get();
-        int result = av_frame_make_writable(rgb_.get());
+        AVFrame *frame = rgbFrame.get();
+        int result = av_frame_make_writable(rgbFrame.get());
         if (result < 0)
             return "cannot write a picture: " + ffmpegError(result);
-        fillPattern(rgb_.get(), written_, spec_.grain);
-        if (scaler_) {
-            result = av_frame_make_writable(converted_.get());
+        fillPattern(rgbFrame.get(), framesWritten, recipe.grain);
+        if (scaler) {
+            result = av_frame_make_writable(convertedFrame.get());
             if (result < 0)
                 return "cannot write a picture: " + ffmpegError(result);
-            sws_scale(scaler_.get(), rgb_->data, rgb_->linesize, 0, spec_.height, converted_->data,
-                      converted_->linesize);
-            frame = converted_.get();
+            sws_scale(scaler.get(), rgbFrame->data, rgbFrame->linesize, 0, recipe.height, convertedFrame->data,
+                      convertedFrame->linesize);
+            frame = convertedFrame.get();
         }
-        frame->pts = nextPts_;
-        ++written_;
-        ++nextPts_;
+        frame->pts = upcomingPts;
+        ++framesWritten;
+        ++upcomingPts;
         return encode(format, frame);
     }
 
 private:
-    VideoRecipe spec_;
-    FramePtr rgb_;
-    FramePtr converted_;
-    SwsPtr scaler_;
-    int64_t written_ = 0;
+    VideoRecipe recipe;
+    FramePtr rgbFrame;
+    FramePtr convertedFrame;
+    SwsPtr scaler;
+    int64_t framesWritten = 0;
 };
 
 void storeSample(AVFrame *frame, AVSampleFormat format, int channel, int index, double value)
@@ -289,68 +289,68 @@ bool sampleFormatSupported(AVSampleFormat format)
 
 class AudioWriter : public StreamWriter {
 public:
-    explicit AudioWriter(const AudioRecipe &recipe) : spec_(recipe) {}
+    explicit AudioWriter(const AudioRecipe &wanted) : recipe(wanted) {}
 
     std::string open(AVFormatContext *format) override
     {
-        const AVCodec *codec = avcodec_find_encoder_by_name(spec_.codec.c_str());
+        const AVCodec *codec = avcodec_find_encoder_by_name(recipe.codec.c_str());
         if (!codec || codec->type != AVMEDIA_TYPE_AUDIO)
-            return "no audio encoder " + spec_.codec;
-        if (spec_.channels < 1 || spec_.sampleRate < 1)
+            return "no audio encoder " + recipe.codec;
+        if (recipe.channels < 1 || recipe.sampleRate < 1)
             return "audio needs at least one channel and a sample rate";
-        encoder_.reset(avcodec_alloc_context3(codec));
-        encoder_->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-        if (!sampleFormatSupported(encoder_->sample_fmt))
+        encoderContext.reset(avcodec_alloc_context3(codec));
+        encoderContext->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+        if (!sampleFormatSupported(encoderContext->sample_fmt))
             return std::string("unsupported sample format of ") + codec->name;
-        encoder_->sample_rate = spec_.sampleRate;
-        av_channel_layout_default(&encoder_->ch_layout, spec_.channels);
-        encoder_->time_base = AVRational{1, spec_.sampleRate};
-        if (spec_.codec == "aac" || spec_.codec == "libopus")
-            encoder_->bit_rate = 96000LL * spec_.channels;
+        encoderContext->sample_rate = recipe.sampleRate;
+        av_channel_layout_default(&encoderContext->ch_layout, recipe.channels);
+        encoderContext->time_base = AVRational{1, recipe.sampleRate};
+        if (recipe.codec == "aac" || recipe.codec == "libopus")
+            encoderContext->bit_rate = 96000LL * recipe.channels;
         std::string error = openEncoder(format, codec);
         if (!error.empty())
             return error;
-        if (spec_.markedDefault)
-            stream_->disposition |= AV_DISPOSITION_DEFAULT;
+        if (recipe.markedDefault)
+            mediaStream->disposition |= AV_DISPOSITION_DEFAULT;
 
-        const bool anyFrameSize = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || encoder_->frame_size <= 0;
-        frameSize_ = anyFrameSize ? kPcmSamplesPerFrame : encoder_->frame_size;
-        totalSamples_ = std::llround(spec_.seconds * spec_.sampleRate);
-        firstPts_ = std::llround(spec_.startSeconds * spec_.sampleRate);
-        nextPts_ = firstPts_;
+        const bool anyFrameSize = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || encoderContext->frame_size <= 0;
+        audioFrameSize = anyFrameSize ? kPcmSamplesPerFrame : encoderContext->frame_size;
+        totalSamples = std::llround(recipe.seconds * recipe.sampleRate);
+        startPts = std::llround(recipe.startSeconds * recipe.sampleRate);
+        upcomingPts = startPts;
         return {};
     }
 
     std::string writeNext(AVFormatContext *format) override
     {
-        const int64_t written = nextPts_ - firstPts_;
-        if (written >= totalSamples_) {
-            finished_ = true;
+        const int64_t written = upcomingPts - startPts;
+        if (written >= totalSamples) {
+            flushed = true;
             return encode(format, nullptr);
         }
-        const int count = static_cast<int>(std::min<int64_t>(frameSize_, totalSamples_ - written));
+        const int count = static_cast<int>(std::min<int64_t>(audioFrameSize, totalSamples - written));
         FramePtr frame(av_frame_alloc());
-        frame->format = encoder_->sample_fmt;
+        frame->format = encoderContext->sample_fmt;
         frame->nb_samples = count;
-        frame->sample_rate = spec_.sampleRate;
-        int result = av_channel_layout_copy(&frame->ch_layout, &encoder_->ch_layout);
+        frame->sample_rate = recipe.sampleRate;
+        int result = av_channel_layout_copy(&frame->ch_layout, &encoderContext->ch_layout);
         if (result >= 0)
             result = av_frame_get_buffer(frame.get(), 0);
         if (result < 0)
             return "cannot allocate audio: " + ffmpegError(result);
         for (int i = 0; i < count; ++i)
-            for (int c = 0; c < spec_.channels; ++c)
-                storeSample(frame.get(), encoder_->sample_fmt, c, i, expectedSample(spec_, c, written + i));
-        frame->pts = nextPts_;
-        nextPts_ += count;
+            for (int c = 0; c < recipe.channels; ++c)
+                storeSample(frame.get(), encoderContext->sample_fmt, c, i, expectedSample(recipe, c, written + i));
+        frame->pts = upcomingPts;
+        upcomingPts += count;
         return encode(format, frame.get());
     }
 
 private:
-    AudioRecipe spec_;
-    int frameSize_ = kPcmSamplesPerFrame;
-    int64_t totalSamples_ = 0;
-    int64_t firstPts_ = 0;
+    AudioRecipe recipe;
+    int audioFrameSize = kPcmSamplesPerFrame;
+    int64_t totalSamples = 0;
+    int64_t startPts = 0;
 };
 
 // Frame 0 of the pattern as one png picture.

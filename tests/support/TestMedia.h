@@ -31,16 +31,16 @@ public:
     static WriteResult success() { return WriteResult(true, {}); }
     static WriteResult failure(std::string reason) { return WriteResult(false, std::move(reason)); }
 
-    explicit operator bool() const { return written_; }
-    const std::string &message() const { return reason_; }
+    explicit operator bool() const { return succeeded; }
+    const std::string &message() const { return failureReason; }
     // Defined with the tests' fixtures (tolv_test_support).
     operator testing::AssertionResult() const;
 
 private:
-    WriteResult(bool written, std::string reason) : written_(written), reason_(std::move(reason)) {}
+    WriteResult(bool written, std::string reason) : succeeded(written), failureReason(std::move(reason)) {}
 
-    bool written_;
-    std::string reason_;
+    bool succeeded;
+    std::string failureReason;
 };
 
 struct VideoRecipe {

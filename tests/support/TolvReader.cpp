@@ -23,13 +23,13 @@ constexpr std::streamoff largestFile = std::streamoff(1) << 30;
 // Reads little-endian integers at fixed offsets of a bounded record.
 class Record {
 public:
-    Record(const uint8_t *bytes, size_t size) : bytes_(bytes), size_(size) {}
+    Record(const uint8_t *bytes, size_t size) : fileBytes(bytes), fileSize(size) {}
 
     uint32_t u32(size_t offset) const
     {
         check(offset, 4);
-        return uint32_t(bytes_[offset]) | uint32_t(bytes_[offset + 1]) << 8 | uint32_t(bytes_[offset + 2]) << 16 |
-               uint32_t(bytes_[offset + 3]) << 24;
+        return uint32_t(fileBytes[offset]) | uint32_t(fileBytes[offset + 1]) << 8 | uint32_t(fileBytes[offset + 2]) << 16 |
+               uint32_t(fileBytes[offset + 3]) << 24;
     }
     int32_t i32(size_t offset) const { return static_cast<int32_t>(u32(offset)); }
     int64_t i64(size_t offset) const
@@ -39,7 +39,7 @@ public:
     std::string text(size_t offset, size_t size) const
     {
         check(offset, size);
-        return std::string(reinterpret_cast<const char *>(bytes_ + offset), size);
+        return std::string(reinterpret_cast<const char *>(fileBytes + offset), size);
     }
     // A NUL-padded name: the text up to the first NUL.
     std::string name(size_t offset, size_t size) const
@@ -51,12 +51,12 @@ public:
 private:
     void check(size_t offset, size_t size) const
     {
-        if (offset + size > size_)
+        if (offset + size > fileSize)
             std::abort();  // a mistake in this reader, never in the file
     }
 
-    const uint8_t *bytes_;
-    size_t size_;
+    const uint8_t *fileBytes;
+    size_t fileSize;
 };
 
 std::vector<uint8_t> unscrambled(const uint8_t *bytes, uint32_t size)
@@ -71,7 +71,7 @@ std::vector<uint8_t> unscrambled(const uint8_t *bytes, uint32_t size)
 
 bool TolvReader::fail(const std::string &reason)
 {
-    error_ = reason;
+    errorText = reason;
     return false;
 }
 
@@ -94,38 +94,38 @@ bool TolvReader::load(const std::string &path)
 bool TolvReader::parse(std::vector<uint8_t> bytes)
 {
     *this = TolvReader();
-    bytes_ = std::move(bytes);
+    fileBytes = std::move(bytes);
     size_t position = 0;
-    auto remaining = [&] { return bytes_.size() - position; };
+    auto remaining = [&] { return fileBytes.size() - position; };
 
     if (remaining() < fileHeaderSize)
         return fail("shorter than a file header");
-    const Record file(bytes_.data(), fileHeaderSize);
-    header_.magic = file.text(0, 4);
-    header_.formatTag = file.text(4, 4);
-    header_.version = file.u32(8);
-    header_.frameRateNum = file.i32(12);
-    header_.frameRateDen = file.i32(16);
-    header_.timeBaseNum = file.i32(20);
-    header_.timeBaseDen = file.i32(24);
-    header_.bitrate = file.i32(28);
-    header_.duration = file.i64(32);
-    header_.audioTrackCount = file.u32(40);
-    header_.captionTrackCount = file.u32(44);
-    header_.videoTrackCount = file.u32(48);
-    header_.maxPacketSize = file.u32(52);
-    header_.audioChannels = file.i32(56);
-    header_.audioSampleRate = file.i32(60);
-    header_.width = file.i32(64);
-    header_.height = file.i32(68);
-    if (header_.magic != "FWS " || header_.formatTag != "TOLV" || header_.version != 10)
+    const Record file(fileBytes.data(), fileHeaderSize);
+    fileHeader.magic = file.text(0, 4);
+    fileHeader.formatTag = file.text(4, 4);
+    fileHeader.version = file.u32(8);
+    fileHeader.frameRateNum = file.i32(12);
+    fileHeader.frameRateDen = file.i32(16);
+    fileHeader.timeBaseNum = file.i32(20);
+    fileHeader.timeBaseDen = file.i32(24);
+    fileHeader.bitrate = file.i32(28);
+    fileHeader.duration = file.i64(32);
+    fileHeader.audioTrackCount = file.u32(40);
+    fileHeader.captionTrackCount = file.u32(44);
+    fileHeader.videoTrackCount = file.u32(48);
+    fileHeader.maxPacketSize = file.u32(52);
+    fileHeader.audioChannels = file.i32(56);
+    fileHeader.audioSampleRate = file.i32(60);
+    fileHeader.width = file.i32(64);
+    fileHeader.height = file.i32(68);
+    if (fileHeader.magic != "FWS " || fileHeader.formatTag != "TOLV" || fileHeader.version != 10)
         return fail("not a Tolv file of version 10");
     position = fileHeaderSize;
 
-    for (uint32_t i = 0; i < header_.audioTrackCount; ++i) {
+    for (uint32_t i = 0; i < fileHeader.audioTrackCount; ++i) {
         if (remaining() < trackHeaderSize)
             return fail("audio track header " + std::to_string(i) + " is cut off");
-        const Record track(bytes_.data() + position, trackHeaderSize);
+        const Record track(fileBytes.data() + position, trackHeaderSize);
         TolvAudioTrack audio;
         audio.index = track.i32(0);
         audio.name = track.name(4, 64);
@@ -133,28 +133,28 @@ bool TolvReader::parse(std::vector<uint8_t> bytes)
         audio.sampleRate = track.i32(72);
         audio.bitsPerSample = track.i32(76);
         audio.dataSize = track.u32(88);
-        audio.headerBytes.assign(bytes_.begin() + position, bytes_.begin() + position + trackHeaderSize);
+        audio.headerBytes.assign(fileBytes.begin() + position, fileBytes.begin() + position + trackHeaderSize);
         position += trackHeaderSize;
         if (remaining() < audio.dataSize)
             return fail("the data of audio track " + std::to_string(i) + " is cut off");
-        audio.data = unscrambled(bytes_.data() + position, audio.dataSize);
+        audio.data = unscrambled(fileBytes.data() + position, audio.dataSize);
         position += audio.dataSize;
-        audioTracks_.push_back(std::move(audio));
+        audioTrackList.push_back(std::move(audio));
     }
 
-    for (uint32_t i = 0; i < header_.captionTrackCount; ++i) {
+    for (uint32_t i = 0; i < fileHeader.captionTrackCount; ++i) {
         if (remaining() < captionHeaderSize)
             return fail("caption track header " + std::to_string(i) + " is cut off");
         std::array<uint8_t, captionHeaderSize> caption;
-        std::memcpy(caption.data(), bytes_.data() + position, captionHeaderSize);
-        captionTracks_.push_back(caption);
+        std::memcpy(caption.data(), fileBytes.data() + position, captionHeaderSize);
+        captionTrackList.push_back(caption);
         position += captionHeaderSize;
     }
 
-    for (uint32_t i = 0; i < header_.videoTrackCount; ++i) {
+    for (uint32_t i = 0; i < fileHeader.videoTrackCount; ++i) {
         if (remaining() < trackHeaderSize)
             return fail("video track header " + std::to_string(i) + " is cut off");
-        const Record track(bytes_.data() + position, trackHeaderSize);
+        const Record track(fileBytes.data() + position, trackHeaderSize);
         TolvVideoTrack video;
         video.index = track.i32(0);
         video.name = track.name(4, 64);
@@ -163,15 +163,15 @@ bool TolvReader::parse(std::vector<uint8_t> bytes)
         video.timeBaseNum = track.i32(76);
         video.timeBaseDen = track.i32(80);
         video.bitrate = track.i32(84);
-        video.headerBytes.assign(bytes_.begin() + position, bytes_.begin() + position + trackHeaderSize);
-        videoTracks_.push_back(std::move(video));
+        video.headerBytes.assign(fileBytes.begin() + position, fileBytes.begin() + position + trackHeaderSize);
+        videoTrackList.push_back(std::move(video));
         position += trackHeaderSize;
     }
 
     while (remaining() > 0) {
         if (remaining() < packetHeaderSize)
             return fail("packet header at offset " + std::to_string(position) + " is cut off");
-        const Record record(bytes_.data() + position, packetHeaderSize);
+        const Record record(fileBytes.data() + position, packetHeaderSize);
         TolvPacket packet;
         packet.offset = position;
         packet.pts = record.i64(0);
@@ -179,17 +179,17 @@ bool TolvReader::parse(std::vector<uint8_t> bytes)
         packet.flags = record.u32(12);
         position += packetHeaderSize;
         if (packet.flags & TolvPacket::endFlag) {
-            hasEndRecord_ = true;
-            endRecord_ = packet;
-            endRecord_.payload.resize(size);  // only its length is kept: nothing may follow
-            trailingBytes_ = remaining();
+            endRecordFound = true;
+            endRecordPacket = packet;
+            endRecordPacket.payload.resize(size);  // only its length is kept: nothing may follow
+            trailingByteCount = remaining();
             return true;
         }
         if (remaining() < size)
             return fail("the payload of the packet at offset " + std::to_string(packet.offset) + " is cut off");
-        packet.payload = unscrambled(bytes_.data() + position, size);
+        packet.payload = unscrambled(fileBytes.data() + position, size);
         position += size;
-        packets_.push_back(std::move(packet));
+        packetList.push_back(std::move(packet));
     }
     return true;
 }
@@ -200,8 +200,8 @@ bool TolvReader::decodeVideo(std::vector<I420Picture> &pictures)
     vpx_codec_ctx_t decoder;
     if (vpx_codec_dec_init(&decoder, vpx_codec_vp8_dx(), nullptr, 0) != VPX_CODEC_OK)
         return fail("cannot initialise a VP8 decoder");
-    for (size_t i = 0; i < packets_.size(); ++i) {
-        const std::vector<uint8_t> &payload = packets_[i].payload;
+    for (size_t i = 0; i < packetList.size(); ++i) {
+        const std::vector<uint8_t> &payload = packetList[i].payload;
         if (payload.size() > std::numeric_limits<unsigned int>::max() ||
             vpx_codec_decode(&decoder, payload.data(), static_cast<unsigned int>(payload.size()), nullptr, 0) !=
                 VPX_CODEC_OK) {

@@ -81,21 +81,21 @@ public:
     bool load(const std::string &path);
     // Walks a file image held in memory.
     bool parse(std::vector<uint8_t> bytes);
-    const std::string &error() const { return error_; }
+    const std::string &error() const { return errorText; }
 
-    const std::vector<uint8_t> &bytes() const { return bytes_; }
-    const TolvFileHeader &header() const { return header_; }
-    const std::vector<TolvAudioTrack> &audioTracks() const { return audioTracks_; }
-    const std::vector<std::array<uint8_t, 72>> &captionTracks() const { return captionTracks_; }
-    const std::vector<TolvVideoTrack> &videoTracks() const { return videoTracks_; }
-    const std::vector<TolvPacket> &packets() const { return packets_; }
+    const std::vector<uint8_t> &bytes() const { return fileBytes; }
+    const TolvFileHeader &header() const { return fileHeader; }
+    const std::vector<TolvAudioTrack> &audioTracks() const { return audioTrackList; }
+    const std::vector<std::array<uint8_t, 72>> &captionTracks() const { return captionTrackList; }
+    const std::vector<TolvVideoTrack> &videoTracks() const { return videoTrackList; }
+    const std::vector<TolvPacket> &packets() const { return packetList; }
 
     // False when the file stopped at a packet boundary without one (a writer that never finished).
-    bool hasEndRecord() const { return hasEndRecord_; }
+    bool hasEndRecord() const { return endRecordFound; }
     // The end record's own header (pts and size should be 0, flags TOLV_PACKET_END).
-    const TolvPacket &endRecord() const { return endRecord_; }
+    const TolvPacket &endRecord() const { return endRecordPacket; }
     // Bytes after the end record; a sound file has none.
-    uint64_t trailingBytes() const { return trailingBytes_; }
+    uint64_t trailingBytes() const { return trailingByteCount; }
 
     // Decodes every packet in file order with libvpx's VP8 decoder; false with error() on a decode failure.
     bool decodeVideo(std::vector<I420Picture> &pictures);
@@ -103,14 +103,14 @@ public:
 private:
     bool fail(const std::string &reason);
 
-    std::string error_;
-    std::vector<uint8_t> bytes_;
-    TolvFileHeader header_;
-    std::vector<TolvAudioTrack> audioTracks_;
-    std::vector<std::array<uint8_t, 72>> captionTracks_;
-    std::vector<TolvVideoTrack> videoTracks_;
-    std::vector<TolvPacket> packets_;
-    bool hasEndRecord_ = false;
-    TolvPacket endRecord_;
-    uint64_t trailingBytes_ = 0;
+    std::string errorText;
+    std::vector<uint8_t> fileBytes;
+    TolvFileHeader fileHeader;
+    std::vector<TolvAudioTrack> audioTrackList;
+    std::vector<std::array<uint8_t, 72>> captionTrackList;
+    std::vector<TolvVideoTrack> videoTrackList;
+    std::vector<TolvPacket> packetList;
+    bool endRecordFound = false;
+    TolvPacket endRecordPacket;
+    uint64_t trailingByteCount = 0;
 };

@@ -6,9 +6,9 @@ namespace testmedia {
 
 WriteResult::operator testing::AssertionResult() const
 {
-    if (written_)
+    if (succeeded)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << reason_;
+    return testing::AssertionFailure() << failureReason;
 }
 
 }  // namespace testmedia
