@@ -4,13 +4,12 @@
 #include "app/MovieConfigDlg.h"
 #include "engine/JobRecords.h"
 #include "platform/appkit/CocoaHelpers.h"
+#include "platform/common/SaturatingInt64.h"
 
 #include <wx/filename.h>
 
 #include <cinttypes>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace {
 
@@ -37,25 +36,11 @@ wxString formatSize(uint64_t bytes)
     return wxString::Format("%.1f GB", static_cast<double>(bytes) * (1.0 / oneGiB));
 }
 
-// Whole seconds toward zero. A duration from a batch-list file or FFmpeg's
-// unknown-duration value may be no number or lie beyond 64 bits; converting
-// such a double is undefined, so it is pinned first.
-int64_t wholeSeconds(double seconds)
-{
-    if (std::isnan(seconds))
-        return 0;
-    // 2^63 is exactly representable; anything at or beyond it does not fit.
-    const double limit = 9223372036854775808.0;
-    if (seconds >= limit)
-        return std::numeric_limits<int64_t>::max();
-    if (seconds <= -limit)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(seconds);
-}
-
 wxString formatDuration(double seconds)
 {
-    const int64_t t = wholeSeconds(seconds);
+    // Whole seconds toward zero; a duration from a batch-list file or FFmpeg's
+    // unknown-duration value may be no number or lie beyond 64 bits.
+    const int64_t t = saturatingInt64(seconds);
     return wxString::Format("%.2" PRId64 ":%.2" PRId64 ":%.2" PRId64, t / 3600, (t % 3600) / 60,
                             t % 60);
 }

@@ -169,3 +169,9 @@ void postLogDebug(EventHandler *handler, const wxString &text) { queue(handler, 
 void postLogError(EventHandler *handler, const wxString &text) { queue(handler, EVT_LOG_ERROR, text, 0); }
 void postLogInfo(EventHandler *handler, const wxString &text) { queue(handler, EVT_LOG_INFO, text, 0); }
 void postLogWarning(EventHandler *handler, const wxString &text) { queue(handler, EVT_LOG_WARNING, text, 0); }
+
+int postErrorLine(EventHandler *handler, int code, const std::string &text)
+{
+    postLogError(handler, wxString::FromUTF8(text));
+    return code;
+}

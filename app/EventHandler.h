@@ -4,8 +4,12 @@
 // the GUI thread by the method its static event table binds to the type.
 #pragma once
 
+#include "platform/common/ErrorLine.h"
+
 #include <wx/event.h>
 #include <wx/string.h>
+
+#include <string>
 
 // Made by wxNewEventType during static initialisation, in this order.
 wxDECLARE_EVENT(EVT_PREVIEW_READY, wxCommandEvent);
@@ -56,3 +60,15 @@ void postLogDebug(EventHandler *handler, const wxString &text);
 void postLogError(EventHandler *handler, const wxString &text);
 void postLogInfo(EventHandler *handler, const wxString &text);
 void postLogWarning(EventHandler *handler, const wxString &text);
+
+// Posts `text` (UTF-8), the line of a failure, as an error line and returns
+// `code`, the code that the failed operation returns.
+int postErrorLine(EventHandler *handler, int code, const std::string &text);
+
+// Posts the line of `line` (a constant) with `texts` before its code and
+// returns the code:  return postErrorLine<kNoImporterLine>(handler);
+template <const ErrorLine &line, typename... Texts>
+int postErrorLine(EventHandler *handler, Texts... texts)
+{
+    return postErrorLine(handler, line.code, errorLineText<line>(texts...));
+}

@@ -28,9 +28,9 @@ bool parseQuality(const std::string &text, int &quality)
 bool parseImporter(const std::string &text, int &importer)
 {
     if (text == "avf" || text == "avfoundation")
-        return importer = 0, true;
+        return importer = TranscodeThread::kImporterAVFoundation, true;
     if (text == "qt" || text == "quicktime")
-        return importer = 2, true;
+        return importer = TranscodeThread::kImporterQuickTime, true;
     return parseInt(text, importer);
 }
 

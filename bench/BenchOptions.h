@@ -1,6 +1,8 @@
 // The command line of tolv_bench.
 #pragma once
 
+#include "engine/TranscodeThread.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +11,7 @@ struct BenchOptions {
     std::string standardMoviePath;  // --make-standard-movie: write it and do nothing else
     std::string grainyMoviePath;    // --make-grainy-movie: likewise
     std::vector<std::string> movies;
-    int importer = 0;                 // 0 AV Foundation, 2 QuickTime
+    int importer = TranscodeThread::kImporterAVFoundation;  // or kImporterQuickTime, or any code
     std::optional<int> quality;       // unset: the new job's (0, "Fast")
     std::optional<int> bitrate;       // kbit/s; unset: the new job's
     bool showOriginal = true;         // the application's preview switches

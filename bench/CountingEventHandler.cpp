@@ -34,16 +34,16 @@ void CountingEventHandler::QueueEvent(wxEvent *event)
         else if (text.empty())
             endMovie();
     } else if (type == EVT_SESSION_COMPLETE && command != nullptr) {
-        std::lock_guard<std::mutex> lock(logLock_);
+        std::lock_guard<std::mutex> lock(summaryLock_);
         summary_ = command->GetString().utf8_str();
         failedMovies_ = command->GetInt();
         sessionCompleted_ = true;
     } else if (command != nullptr && type == EVT_LOG_ERROR) {
-        keepLogLine("error", command->GetString());
+        echoLogLine("error", command->GetString());
     } else if (command != nullptr && type == EVT_LOG_WARNING) {
-        keepLogLine("warning", command->GetString());
+        echoLogLine("warning", command->GetString());
     } else if (command != nullptr && (type == EVT_LOG_INFO || type == EVT_LOG_DEBUG)) {
-        keepLogLine(type == EVT_LOG_INFO ? "info" : "debug", command->GetString());
+        echoLogLine(type == EVT_LOG_INFO ? "info" : "debug", command->GetString());
         if (inMovie_ && startsWith(std::string(command->GetString().utf8_str()), kSuccessPrefix))
             movies_.back().succeeded = true;
     }
@@ -104,15 +104,14 @@ void CountingEventHandler::endMovie()
     inMovie_ = false;
 }
 
-void CountingEventHandler::keepLogLine(const char *level, const wxString &text)
+void CountingEventHandler::echoLogLine(const char *level, const wxString &text)
 {
+    if (!echoLog)
+        return;
     std::string line = std::string(level) + ": " + std::string(text.utf8_str());
     while (!line.empty() && line.back() == '\n')
         line.pop_back();
-    if (echoLog)
-        std::fprintf(stderr, "%s\n", line.c_str());
-    std::lock_guard<std::mutex> lock(logLock_);
-    logLines_.push_back(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 double CountingEventHandler::measurePreviewPostAllocations()

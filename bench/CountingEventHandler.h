@@ -1,7 +1,7 @@
 // Stands in for the GUI's end of the session events: every event the engine
 // posts is looked at and deleted at once, so nothing piles up in a queue while
 // no event loop runs. From the events it learns where each movie begins and
-// ends, counts the encoded frames (one preview-ready event each), keeps the
+// ends, counts the encoded frames (one preview-ready event each), echoes the
 // log lines, measures each movie's peak memory, and counts the heap
 // allocations made on the worker thread between two frames.
 #pragma once
@@ -57,7 +57,6 @@ public:
     // Read once the worker has finished.
     const std::vector<MovieFigures> &movies() const { return movies_; }
     const FrameAllocations &frameAllocations() const { return allocations_; }
-    const std::vector<std::string> &logLines() const { return logLines_; }
     const std::string &summary() const { return summary_; }
     int failedMovies() const { return failedMovies_; }
     bool sessionCompleted() const { return sessionCompleted_; }
@@ -68,7 +67,7 @@ private:
     void onFrame();
     void beginMovie(const std::string &statusText);
     void endMovie();
-    void keepLogLine(const char *level, const wxString &text);
+    void echoLogLine(const char *level, const wxString &text);
 
     std::vector<MovieFigures> movies_;
     bool inMovie_ = false;
@@ -79,8 +78,7 @@ private:
     uint64_t eventsSinceFrame_ = 0;
     bool measuring_ = false;
 
-    std::mutex logLock_;
-    std::vector<std::string> logLines_;
+    std::mutex summaryLock_;
     std::string summary_;
     int failedMovies_ = 0;
     bool sessionCompleted_ = false;

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kQuickTimeImporter = 2;
-
 double cpuSeconds()
 {
     rusage usage{};
@@ -78,7 +76,7 @@ bool runSession(const BenchOptions &options, SessionFigures &figures)
         sizing.converterThreads = options.converterThreads.value_or(sizing.converterThreads);
         choosePipelineSizing(sizing);
     }
-    if (options.importer == kQuickTimeImporter)
+    if (options.importer == TranscodeThread::kImporterQuickTime)
         enterQuickTime();
 
     AppController &controller = getAppController();
@@ -124,7 +122,7 @@ bool runSession(const BenchOptions &options, SessionFigures &figures)
 
     controller.session.jobs.clear();
     controller.eventHandler = std::make_shared<EventHandler>();
-    if (options.importer == kQuickTimeImporter)
+    if (options.importer == TranscodeThread::kImporterQuickTime)
         exitQuickTime();
     return true;
 }

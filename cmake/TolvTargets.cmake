@@ -3,7 +3,7 @@
 #
 #   tolv_app        app/ minus main.cpp           tolv_engine tolv_appkit tolv_resources
 #   tolv_engine     engine/                       tolv_import tolvcodec
-#   tolv_import     import/                       tolv_platform
+#   tolv_import     import/                       tolv_platform tolvcodec
 #   tolv_appkit     platform/appkit/              wxWidgets, GTK
 #   tolv_platform   the other folders of platform/   FFmpeg
 #   tolv_resources  the button pictures of res/

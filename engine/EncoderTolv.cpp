@@ -7,8 +7,6 @@
 
 extern "C" {
 #include <libavutil/error.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
@@ -22,22 +20,12 @@ extern "C" {
 
 namespace {
 
-constexpr const char *kCreateCodecMessage = "Couldn't create tolv compressor (%d).\n";
-constexpr const char *kAddAudioTrackMessage = "Couldn't add audio track (%d).\n";
-constexpr const char *kAddCaptionTrackMessage = "Couldn't add caption track (%d).\n";
-constexpr const char *kAddVideoTrackMessage = "Couldn't add video track (%d).\n";
-constexpr const char *kFinishMessage = "Couldn't complete tolv file (%d).\n";
-constexpr const char *kCreateRgbToYuvMessage = "Couldn't create rgb to yuv converter (%d).\n";
-constexpr const char *kInitRgbToYuvMessage = "Couldn't initialize rgb to yuv converter (%d).\n";
-constexpr const char *kCreateYuvToRgbMessage = "Couldn't create yuv to rgb converter (%d).\n";
-constexpr const char *kInitYuvToRgbMessage = "Couldn't initialize yuv to rgb converter (%d).\n";
-constexpr const char *kCreateInputImageMessage = "Couldn't create input image (%d).\n";
-constexpr const char *kCreateOriginalImageMessage = "Couldn't create output 1 image (%d).\n";
-constexpr const char *kCreateCompressedImageMessage = "Couldn't create output 2 image (%d).\n";
-constexpr const char *kScaleMessage = "Couldn't scale (%d).\n";
-constexpr const char *kEncodeMessage = "Couldn't encode video frame (%d).\n";
-constexpr const char *kConvertOriginalMessage = "Couldn't convert input frame from yuv to rgb (%d).\n";
-constexpr const char *kConvertCompressedMessage = "Couldn't convert output frame from yuv to rgb (%d).\n";
+// Lines of the codec library's failures, which post its codes.
+constexpr const char *kCreateCodecLine = "Couldn't create tolv compressor (%d).\n";
+constexpr const char *kAddAudioTrackLine = "Couldn't add audio track (%d).\n";
+constexpr const char *kAddCaptionTrackLine = "Couldn't add caption track (%d).\n";
+constexpr const char *kAddVideoTrackLine = "Couldn't add video track (%d).\n";
+constexpr const char *kFinishLine = "Couldn't complete tolv file (%d).\n";
 
 // The same flags serve both directions; accurate rounding keeps the previews
 // true to the pictures.
@@ -72,11 +60,13 @@ int initConverter(SwsContext *context)
     return faults::hit(encoderfault::kInitConverter) ? AVERROR(EINVAL) : sws_init_context(context, nullptr, nullptr);
 }
 
-int allocImage(uint8_t *(&planes)[4], int (&lineSizes)[4], int width, int height)
+int allocImage(ffmpeg::ImageBuffer &image, int width, int height)
 {
-    if (faults::hit(encoderfault::kAllocImage))
+    if (faults::hit(encoderfault::kAllocImage)) {
+        image.reset();
         return AVERROR(ENOMEM);
-    return av_image_alloc(planes, lineSizes, width, height, AV_PIX_FMT_RGB24, kImageAlignment);
+    }
+    return image.allocate(width, height, AV_PIX_FMT_RGB24, kImageAlignment);
 }
 
 int scale(const char *faultPoint, PictureScaler &pictures)
@@ -86,17 +76,11 @@ int scale(const char *faultPoint, PictureScaler &pictures)
     return pictures.scale();
 }
 
-void freeImage(uint8_t *(&planes)[4])
-{
-    av_freep(&planes[0]);
-}
-
 }  // namespace
 
 EncoderTolv::EncoderTolv(std::shared_ptr<EventHandler> eventHandler, EncoderListener *listener)
     : Encoder(listener), eventHandler(std::move(eventHandler))
 {
-    clearImages();
 }
 
 EncoderTolv::~EncoderTolv()
@@ -132,38 +116,33 @@ tolv_encoder_info EncoderTolv::codecInfo(const VideoStreamParams &params)
     return info;
 }
 
+template <const ErrorLine &line>
+int EncoderTolv::post()
+{
+    return post(line.code, errorLineText<line>());
+}
+
 // While a frame is started its line is kept for finishFrame, so that the
 // lines of all frames come out in frame order, each after the frame before
 // has been finished.
-int EncoderTolv::post(const char *message, int code)
+int EncoderTolv::post(int code, std::string text)
 {
     if (deferredLine != nullptr) {
-        *deferredLine = Line{message, code};
+        *deferredLine = Line{code, std::move(text)};
         return code;
     }
-    postLogError(eventHandler.get(), wxString::Format(message, code));
-    return code;
-}
-
-void EncoderTolv::clearImages()
-{
-    std::memset(&inputImage, 0, sizeof inputImage);
-    std::memset(&originalImage, 0, sizeof originalImage);
-    std::memset(&compressedImage, 0, sizeof compressedImage);
+    return postErrorLine(eventHandler.get(), code, text);
 }
 
 int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
 {
+    close();
     const tolv_encoder_info info = codecInfo(params);
     int error = 0;
-    codec = tolv_encoder_create(path.utf8_str(), &info, &error);
+    codec.reset(tolv_encoder_create(path.utf8_str(), &info, &error));
     if (codec == nullptr)
-        return post(kCreateCodecMessage, error);
-    completed = false;
-    finishResult = 0;
-    lostWrite = false;
-    encodedFrames = false;
-    tolv_encoder_get_frame_size(codec, &frameWidth, &frameHeight);
+        return post(error, formatLine(kCreateCodecLine, error));
+    tolv_encoder_get_frame_size(codec.get(), &frameWidth, &frameHeight);
 
     sourceWidth = params.sourceWidth;
     sourceHeight = params.sourceHeight;
@@ -177,14 +156,11 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
     if (result != 0)
         return result;
 
-    clearImages();
-    result = createImage(inputImage, sourceWidth, sourceHeight, kCreateInputImageMessage, kCreateInputImageFailed);
+    result = createImage<kCreateInputImageFailedLine>(inputImage, sourceWidth, sourceHeight);
     if (result == 0)
-        result = createImage(originalImage, frameWidth, frameHeight, kCreateOriginalImageMessage,
-                             kCreateOriginalImageFailed);
+        result = createImage<kCreateOriginalImageFailedLine>(originalImage, frameWidth, frameHeight);
     if (result == 0)
-        result = createImage(compressedImage, frameWidth, frameHeight, kCreateCompressedImageMessage,
-                             kCreateCompressedImageFailed);
+        result = createImage<kCreateCompressedImageFailedLine>(compressedImage, frameWidth, frameHeight);
     if (result == 0)
         result = createPictures();
     if (result != 0)
@@ -199,18 +175,17 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
 // alike. Each comes with the place where its compressed frames wait.
 int EncoderTolv::createPictures()
 {
-    slots[0].picture = tolv_encoder_get_input_image(codec);
-    slots[0].ownsPicture = false;
+    slots[0].picture = tolv_encoder_get_input_image(codec.get());
     for (int index = 0; index < kFramesInFlight; ++index) {
         FrameSlot &slot = slots[index];
         if (index > 0) {
-            slot.picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, static_cast<unsigned>(frameWidth),
-                                         static_cast<unsigned>(frameHeight), kImageAlignment);
-            slot.ownsPicture = slot.picture != nullptr;
+            slot.ownPicture.reset(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, static_cast<unsigned>(frameWidth),
+                                                static_cast<unsigned>(frameHeight), kImageAlignment));
+            slot.picture = slot.ownPicture.get();
         }
-        slot.encoded = tolv_encoded_picture_create();
+        slot.encoded.reset(tolv_encoded_picture_create());
         if (slot.picture == nullptr || slot.encoded == nullptr)
-            return post(kCreateInputImageMessage, kCreateInputImageFailed);
+            return post<kCreateInputImageFailedLine>();
     }
     return 0;
 }
@@ -220,19 +195,20 @@ int EncoderTolv::createPictures()
 void EncoderTolv::bindPictures()
 {
     bindSourcePictures();
-    vpx_image_t *output = tolv_encoder_get_output_image(codec);
+    vpx_image_t *output = tolv_encoder_get_output_image(codec.get());
     for (FrameSlot &slot : slots)
         slot.yuvToRgb.bind(slot.picture->planes, slot.picture->stride, frameWidth, frameHeight, AV_PIX_FMT_YUV420P,
-                           originalImage.planes, originalImage.lineSizes, frameWidth, frameHeight, AV_PIX_FMT_RGB24);
+                           originalImage.planes(), originalImage.lineSizes(), frameWidth, frameHeight,
+                           AV_PIX_FMT_RGB24);
     compressedToRgb.bind(output->planes, output->stride, frameWidth, frameHeight, AV_PIX_FMT_YUV420P,
-                         compressedImage.planes, compressedImage.lineSizes, frameWidth, frameHeight,
+                         compressedImage.planes(), compressedImage.lineSizes(), frameWidth, frameHeight,
                          AV_PIX_FMT_RGB24);
 }
 
 void EncoderTolv::bindSourcePictures()
 {
     for (FrameSlot &slot : slots)
-        slot.rgbToYuv.bind(inputImage.planes, inputImage.lineSizes, sourceWidth, sourceHeight, AV_PIX_FMT_RGB24,
+        slot.rgbToYuv.bind(inputImage.planes(), inputImage.lineSizes(), sourceWidth, sourceHeight, AV_PIX_FMT_RGB24,
                            slot.picture->planes, slot.picture->stride, frameWidth, frameHeight, AV_PIX_FMT_YUV420P);
 }
 
@@ -240,77 +216,66 @@ void EncoderTolv::bindSourcePictures()
 // on the converter threads. Made only after a single-threaded context took
 // the options: libswscale leaks memory when it refuses them for a context
 // with threads. Null when it can't be made.
-SwsContext *EncoderTolv::twinConverter(int sourceWidth_, int sourceHeight_, int sourceFormat, int targetWidth,
-                                       int targetHeight, int targetFormat)
+ffmpeg::SwsPtr EncoderTolv::twinConverter(int sourceWidth_, int sourceHeight_, AVPixelFormat sourceFormat,
+                                          int targetWidth, int targetHeight, AVPixelFormat targetFormat) const
 {
-    SwsContext *context = sws_alloc_context();
-    if (context == nullptr)
+    ffmpeg::SwsPtr context(sws_alloc_context());
+    if (context == nullptr ||
+        !setConverterOptions(context.get(), sourceWidth_, sourceHeight_, sourceFormat, targetWidth, targetHeight,
+                             targetFormat, scaleFlags, converterThreads) ||
+        sws_init_context(context.get(), nullptr, nullptr) < 0)
         return nullptr;
-    if (!setConverterOptions(context, sourceWidth_, sourceHeight_, static_cast<AVPixelFormat>(sourceFormat),
-                             targetWidth, targetHeight, static_cast<AVPixelFormat>(targetFormat), scaleFlags,
-                             converterThreads) ||
-        sws_init_context(context, nullptr, nullptr) < 0) {
-        sws_freeContext(context);
-        return nullptr;
-    }
     return context;
 }
 
 // The first context made checks the settings, single-threaded; each picture
 // then gets a converter of its own, tied to it for the whole movie. One that
 // can't be made fails like the first.
-int EncoderTolv::createRgbToYuv()
+template <const ErrorLine &createFailed, const ErrorLine &initFailed>
+int EncoderTolv::createConverters(int sourceWidth_, int sourceHeight_, AVPixelFormat sourceFormat, int targetWidth,
+                                  int targetHeight, AVPixelFormat targetFormat,
+                                  const std::vector<PictureScaler *> &converters)
 {
-    SwsContext *checked = allocConverter();
-    if (checked == nullptr)
-        return post(kCreateRgbToYuvMessage, kCreateRgbToYuvFailed);
-    if (!setConverterOptions(checked, sourceWidth, sourceHeight, AV_PIX_FMT_RGB24, frameWidth, frameHeight,
-                             AV_PIX_FMT_YUV420P, scaleFlags) ||
-        initConverter(checked) < 0) {
-        sws_freeContext(checked);
-        return post(kInitRgbToYuvMessage, kInitRgbToYuvFailed);
+    {
+        const ffmpeg::SwsPtr checked(allocConverter());
+        if (checked == nullptr)
+            return post<createFailed>();
+        if (!setConverterOptions(checked.get(), sourceWidth_, sourceHeight_, sourceFormat, targetWidth,
+                                 targetHeight, targetFormat, scaleFlags) ||
+            initConverter(checked.get()) < 0)
+            return post<initFailed>();
     }
-    sws_freeContext(checked);
-    for (FrameSlot &slot : slots) {
-        slot.rgbToYuv.adopt(
-            twinConverter(sourceWidth, sourceHeight, AV_PIX_FMT_RGB24, frameWidth, frameHeight, AV_PIX_FMT_YUV420P));
-        if (slot.rgbToYuv.context() == nullptr)
-            return post(kInitRgbToYuvMessage, kInitRgbToYuvFailed);
+    for (PictureScaler *converter : converters) {
+        converter->adopt(
+            twinConverter(sourceWidth_, sourceHeight_, sourceFormat, targetWidth, targetHeight, targetFormat));
+        if (converter->context() == nullptr)
+            return post<initFailed>();
     }
     return 0;
+}
+
+int EncoderTolv::createRgbToYuv()
+{
+    std::vector<PictureScaler *> converters;
+    for (FrameSlot &slot : slots)
+        converters.push_back(&slot.rgbToYuv);
+    return createConverters<kCreateRgbToYuvFailedLine, kInitRgbToYuvFailedLine>(
+        sourceWidth, sourceHeight, AV_PIX_FMT_RGB24, frameWidth, frameHeight, AV_PIX_FMT_YUV420P, converters);
 }
 
 int EncoderTolv::createYuvToRgb()
 {
-    SwsContext *checked = allocConverter();
-    if (checked == nullptr)
-        return post(kCreateYuvToRgbMessage, kCreateYuvToRgbFailed);
-    if (!setConverterOptions(checked, frameWidth, frameHeight, AV_PIX_FMT_YUV420P, frameWidth, frameHeight,
-                             AV_PIX_FMT_RGB24, scaleFlags) ||
-        initConverter(checked) < 0) {
-        sws_freeContext(checked);
-        return post(kInitYuvToRgbMessage, kInitYuvToRgbFailed);
-    }
-    sws_freeContext(checked);
     std::vector<PictureScaler *> converters{&compressedToRgb};
     for (FrameSlot &slot : slots)
         converters.push_back(&slot.yuvToRgb);
-    for (PictureScaler *converter : converters) {
-        converter->adopt(
-            twinConverter(frameWidth, frameHeight, AV_PIX_FMT_YUV420P, frameWidth, frameHeight, AV_PIX_FMT_RGB24));
-        if (converter->context() == nullptr)
-            return post(kInitYuvToRgbMessage, kInitYuvToRgbFailed);
-    }
-    return 0;
+    return createConverters<kCreateYuvToRgbFailedLine, kInitYuvToRgbFailedLine>(
+        frameWidth, frameHeight, AV_PIX_FMT_YUV420P, frameWidth, frameHeight, AV_PIX_FMT_RGB24, converters);
 }
 
-int EncoderTolv::createImage(RgbImage &image, int width, int height, const char *message, int code)
+template <const ErrorLine &line>
+int EncoderTolv::createImage(ffmpeg::ImageBuffer &image, int width, int height)
 {
-    if (allocImage(image.planes, image.lineSizes, width, height) < 0) {
-        std::memset(&image, 0, sizeof image);
-        return post(message, code);
-    }
-    return 0;
+    return allocImage(image, width, height) < 0 ? post<line>() : 0;
 }
 
 // The importer may deliver frames of another size than the probe found. Such
@@ -321,28 +286,28 @@ int EncoderTolv::adoptSourceSize(int width, int height)
 {
     const bool converters = std::all_of(std::begin(slots), std::end(slots),
                                         [](const FrameSlot &slot) { return slot.rgbToYuv.context() != nullptr; });
-    if (converters && inputImage.planes[0] != nullptr && width == sourceWidth && height == sourceHeight)
+    if (converters && !inputImage.empty() && width == sourceWidth && height == sourceHeight)
         return 0;
     for (FrameSlot &slot : slots)
         slot.rgbToYuv.reset();
-    freeImage(inputImage.planes);
-    std::memset(&inputImage, 0, sizeof inputImage);
+    inputImage.reset();
 
     sourceWidth = width;
     sourceHeight = height;
     int result = createRgbToYuv();
     if (result != 0)
         return result;
-    result = createImage(inputImage, sourceWidth, sourceHeight, kCreateInputImageMessage, kCreateInputImageFailed);
+    result = createImage<kCreateInputImageFailedLine>(inputImage, sourceWidth, sourceHeight);
     if (result == 0)
         bindSourcePictures();
     return result;
 }
 
-int EncoderTolv::toRgb(PictureScaler &pictures, const char *message)
+template <const ErrorLine &line>
+int EncoderTolv::toRgb(PictureScaler &pictures)
 {
     const int rows = scale(encoderfault::kConvertBack, pictures);
-    return rows == frameHeight ? 0 : post(message, kConvertPreviewFailed);
+    return rows == frameHeight ? 0 : post<line>();
 }
 
 bool EncoderTolv::readyToEncode() const
@@ -350,21 +315,21 @@ bool EncoderTolv::readyToEncode() const
     const bool slotsReady = std::all_of(std::begin(slots), std::end(slots), [](const FrameSlot &slot) {
         return slot.picture != nullptr && slot.encoded != nullptr && slot.yuvToRgb.context() != nullptr;
     });
-    return writable() && slotsReady && compressedToRgb.context() != nullptr && originalImage.planes[0] != nullptr &&
-           compressedImage.planes[0] != nullptr && encodeStage != nullptr;
+    return writable() && slotsReady && compressedToRgb.context() != nullptr && !originalImage.empty() &&
+           !compressedImage.empty() && encodeStage != nullptr;
 }
 
 // The encode stage's job: libvpx's encode of the slot's picture, nothing else.
 void EncoderTolv::encodeSlot(int index)
 {
     FrameSlot &slot = slots[index];
-    tolv_encoder_encode_picture(codec, slot.picture, slot.pts, slot.encoded);
+    tolv_encoder_encode_picture(codec.get(), slot.picture, slot.pts, slot.encoded.get());
 }
 
 void EncoderTolv::convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride)
 {
     if (!readyToEncode()) {
-        post(kEncodeMessage, kEncodeFailed);
+        post<kEncodeFailedLine>();
         return;
     }
     if (adoptSourceSize(width, height) != 0)
@@ -372,11 +337,11 @@ void EncoderTolv::convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, i
 
     const size_t rowBytes = static_cast<size_t>(sourceWidth) * 3;
     for (int row = 0; row < sourceHeight; ++row)
-        std::memcpy(inputImage.planes[0] + static_cast<ptrdiff_t>(row) * inputImage.lineSizes[0],
+        std::memcpy(inputImage.planes()[0] + static_cast<ptrdiff_t>(row) * inputImage.lineSizes()[0],
                     rgb + static_cast<ptrdiff_t>(row) * stride, rowBytes);
 
     if (scale(encoderfault::kScale, slot.rgbToYuv) != frameHeight)
-        post(kScaleMessage, kScaleFailed);
+        post<kScaleFailedLine>();
 }
 
 void EncoderTolv::startFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview)
@@ -399,7 +364,7 @@ void EncoderTolv::startFrame(const uint8_t *rgb, int width, int height, int stri
     deferredLine = &slot.failure;
     convertFrame(slot, rgb, width, height, stride);
     deferredLine = nullptr;
-    if (slot.failure.message == nullptr)
+    if (slot.failure.code == 0)
         slot.encodeTicket = encodeStage->start(index);
 }
 
@@ -424,25 +389,25 @@ int EncoderTolv::finishFrame(int64_t *pts)
 
 int EncoderTolv::finishSlot(FrameSlot &slot)
 {
-    if (slot.failure.message != nullptr)
-        return post(slot.failure.message, slot.failure.code);
-    const int encoded = tolv_encoder_write_encoded(codec, slot.encoded, slot.showCompressed);
+    if (slot.failure.code != 0)
+        return post(slot.failure.code, std::move(slot.failure.text));
+    const int encoded = tolv_encoder_write_encoded(codec.get(), slot.encoded.get(), slot.showCompressed);
     if (encoded != 0) {
         lostWrite = lostWrite || encoded == TOLV_ENCODER_ERROR_WRITE_PACKET;
-        return post(kEncodeMessage, kEncodeFailed);
+        return post<kEncodeFailedLine>();
     }
     encodedFrames = true;
 
     int result = 0;
-    if (slot.showOriginal && (result = toRgb(slot.yuvToRgb, kConvertOriginalMessage)) != 0)
+    if (slot.showOriginal && (result = toRgb<kConvertOriginalFailedLine>(slot.yuvToRgb)) != 0)
         return result;
-    if (slot.showCompressed && (result = toRgb(compressedToRgb, kConvertCompressedMessage)) != 0)
+    if (slot.showCompressed && (result = toRgb<kConvertCompressedFailedLine>(compressedToRgb)) != 0)
         return result;
 
     if (listener != nullptr)
-        listener->onFrameEncoded(slot.showOriginal ? originalImage.planes[0] : nullptr, originalImage.lineSizes[0],
-                                 slot.showCompressed ? compressedImage.planes[0] : nullptr,
-                                 compressedImage.lineSizes[0], frameWidth, frameHeight);
+        listener->onFrameEncoded(slot.showOriginal ? originalImage.planes()[0] : nullptr, originalImage.lineSizes()[0],
+                                 slot.showCompressed ? compressedImage.planes()[0] : nullptr,
+                                 compressedImage.lineSizes()[0], frameWidth, frameHeight);
     return 0;
 }
 
@@ -463,25 +428,28 @@ int EncoderTolv::encodeVideoFrame(const uint8_t *rgb, int width, int height, int
 int EncoderTolv::addAudioTrack(const tolv_track_header &header, const void *data)
 {
     // A file that is not open (or already completed) can take no header.
-    const int result = writable() ? tolv_encoder_add_audio_track(codec, &header, data) : TOLV_ENCODER_ERROR_AUDIO_HEADER;
-    return result == 0 ? 0 : post(kAddAudioTrackMessage, result);
+    const int result =
+        writable() ? tolv_encoder_add_audio_track(codec.get(), &header, data) : TOLV_ENCODER_ERROR_AUDIO_HEADER;
+    return result == 0 ? 0 : post(result, formatLine(kAddAudioTrackLine, result));
 }
 
 int EncoderTolv::addCaptionTrack(const tolv_caption_track_header &header)
 {
-    const int result = writable() ? tolv_encoder_add_caption_track(codec, &header) : TOLV_ENCODER_ERROR_CAPTION_HEADER;
-    return result == 0 ? 0 : post(kAddCaptionTrackMessage, result);
+    const int result =
+        writable() ? tolv_encoder_add_caption_track(codec.get(), &header) : TOLV_ENCODER_ERROR_CAPTION_HEADER;
+    return result == 0 ? 0 : post(result, formatLine(kAddCaptionTrackLine, result));
 }
 
 int EncoderTolv::addVideoTrack(const tolv_track_header &header)
 {
-    const int result = writable() ? tolv_encoder_add_video_track(codec, &header) : TOLV_ENCODER_ERROR_VIDEO_HEADER;
-    return result == 0 ? 0 : post(kAddVideoTrackMessage, result);
+    const int result =
+        writable() ? tolv_encoder_add_video_track(codec.get(), &header) : TOLV_ENCODER_ERROR_VIDEO_HEADER;
+    return result == 0 ? 0 : post(result, formatLine(kAddVideoTrackLine, result));
 }
 
 bool EncoderTolv::encodedNothing() const
 {
-    return encodedFrames && writable() && tolv_encoder_get_packet_count(codec) == 0;
+    return encodedFrames && writable() && tolv_encoder_get_packet_count(codec.get()) == 0;
 }
 
 int EncoderTolv::finish()
@@ -493,44 +461,36 @@ int EncoderTolv::finish()
             encodeStage->waitForAll();
         inFlight = 0;
         completed = true;
-        finishResult = tolv_encoder_finish(codec);
+        finishResult = tolv_encoder_finish(codec.get());
         if (finishResult != 0)
-            post(kFinishMessage, finishResult);
+            post(finishResult, formatLine(kFinishLine, finishResult));
     }
     return finishResult;
 }
 
-void EncoderTolv::releaseSlots()
+void EncoderTolv::FrameSlot::reset()
 {
-    for (FrameSlot &slot : slots) {
-        slot.rgbToYuv.reset();
-        slot.yuvToRgb.reset();
-        tolv_encoded_picture_destroy(slot.encoded);
-        slot.encoded = nullptr;
-        if (slot.ownsPicture)
-            vpx_img_free(slot.picture);
-        slot.picture = nullptr;
-        slot.ownsPicture = false;
-        slot.encodeTicket = 0;
-    }
-    oldest = 0;
-    inFlight = 0;
+    rgbToYuv.reset();
+    yuvToRgb.reset();
+    encoded.reset();
+    ownPicture.reset();
+    picture = nullptr;
+    encodeTicket = 0;
 }
 
 void EncoderTolv::close()
 {
     // The encode stage ends first: nothing may use the codec or the pictures after.
     encodeStage.reset();
-    releaseSlots();
+    for (FrameSlot &slot : slots)
+        slot.reset();
+    oldest = 0;
+    inFlight = 0;
     compressedToRgb.reset();
-    freeImage(inputImage.planes);
-    freeImage(originalImage.planes);
-    freeImage(compressedImage.planes);
-    clearImages();
-    if (codec != nullptr) {
-        tolv_encoder_destroy(codec);
-        codec = nullptr;
-    }
+    inputImage.reset();
+    originalImage.reset();
+    compressedImage.reset();
+    codec.reset();
     completed = false;
     finishResult = 0;
     lostWrite = false;

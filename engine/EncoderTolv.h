@@ -17,16 +17,20 @@
 // the encode runs on the caller's thread, the session's worker.
 #pragma once
 
+#include "engine/CodecPointers.h"
 #include "engine/Encoder.h"
 #include "engine/PictureScaler.h"
 #include "engine/StageThread.h"
+#include "platform/common/ErrorLine.h"
+#include "platform/ffmpeg/FFmpegPointers.h"
 
 #include "tolv_encoder.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class EventHandler;
-struct SwsContext;
 
 // Library calls of EncoderTolv that a test can make fail (see
 // platform/common/FaultPoints.h); the skip count picks which of several
@@ -41,16 +45,32 @@ inline constexpr const char kConvertBack[] = "engine.EncoderTolv.convertBack";  
 
 class EncoderTolv : public Encoder {
 public:
-    static constexpr int kCreateRgbToYuvFailed = -16000;
-    static constexpr int kInitRgbToYuvFailed = -16001;
-    static constexpr int kCreateYuvToRgbFailed = -16002;
-    static constexpr int kInitYuvToRgbFailed = -16003;
-    static constexpr int kCreateInputImageFailed = -16004;
-    static constexpr int kCreateOriginalImageFailed = -16005;
-    static constexpr int kCreateCompressedImageFailed = -16006;
-    static constexpr int kScaleFailed = -16007;
-    static constexpr int kEncodeFailed = -16008;
-    static constexpr int kConvertPreviewFailed = -16009;
+    // Each failure's code and the line it posts. The codec library's
+    // failures post its own codes.
+    static constexpr ErrorLine kCreateRgbToYuvFailedLine{-16000, "Couldn't create rgb to yuv converter (%d).\n"};
+    static constexpr int kCreateRgbToYuvFailed = kCreateRgbToYuvFailedLine.code;
+    static constexpr ErrorLine kInitRgbToYuvFailedLine{-16001, "Couldn't initialize rgb to yuv converter (%d).\n"};
+    static constexpr int kInitRgbToYuvFailed = kInitRgbToYuvFailedLine.code;
+    static constexpr ErrorLine kCreateYuvToRgbFailedLine{-16002, "Couldn't create yuv to rgb converter (%d).\n"};
+    static constexpr int kCreateYuvToRgbFailed = kCreateYuvToRgbFailedLine.code;
+    static constexpr ErrorLine kInitYuvToRgbFailedLine{-16003, "Couldn't initialize yuv to rgb converter (%d).\n"};
+    static constexpr int kInitYuvToRgbFailed = kInitYuvToRgbFailedLine.code;
+    static constexpr ErrorLine kCreateInputImageFailedLine{-16004, "Couldn't create input image (%d).\n"};
+    static constexpr int kCreateInputImageFailed = kCreateInputImageFailedLine.code;
+    static constexpr ErrorLine kCreateOriginalImageFailedLine{-16005, "Couldn't create output 1 image (%d).\n"};
+    static constexpr int kCreateOriginalImageFailed = kCreateOriginalImageFailedLine.code;
+    static constexpr ErrorLine kCreateCompressedImageFailedLine{-16006, "Couldn't create output 2 image (%d).\n"};
+    static constexpr int kCreateCompressedImageFailed = kCreateCompressedImageFailedLine.code;
+    static constexpr ErrorLine kScaleFailedLine{-16007, "Couldn't scale (%d).\n"};
+    static constexpr int kScaleFailed = kScaleFailedLine.code;
+    static constexpr ErrorLine kEncodeFailedLine{-16008, "Couldn't encode video frame (%d).\n"};
+    static constexpr int kEncodeFailed = kEncodeFailedLine.code;
+    // A preview that could not be converted back; each preview has its own line.
+    static constexpr ErrorLine kConvertOriginalFailedLine{-16009,
+                                                          "Couldn't convert input frame from yuv to rgb (%d).\n"};
+    static constexpr int kConvertPreviewFailed = kConvertOriginalFailedLine.code;
+    static constexpr ErrorLine kConvertCompressedFailedLine{kConvertPreviewFailed,
+                                                            "Couldn't convert output frame from yuv to rgb (%d).\n"};
 
     // At most this many frames are started and not yet finished.
     static constexpr int kFramesInFlight = 3;
@@ -58,6 +78,7 @@ public:
     EncoderTolv(std::shared_ptr<EventHandler> eventHandler, EncoderListener *listener);
     ~EncoderTolv() override;
 
+    // An encoder that is open is closed first, its file completed.
     int open(const wxString &path, const VideoStreamParams &params) override;
     void close() override;
     int addAudioTrack(const tolv_track_header &header, const void *data) override;
@@ -97,58 +118,60 @@ public:
     static tolv_encoder_info codecInfo(const VideoStreamParams &params);
 
 private:
-    // Four plane pointers and line sizes as av_image_alloc fills them; only
-    // plane 0 is used for RGB24.
-    struct RgbImage {
-        uint8_t *planes[4];
-        int lineSizes[4];
-    };
-
     // The error line a step owes, posted when its frame is finished.
     struct Line {
-        const char *message = nullptr;
-        int code = 0;
+        int code = 0;  // 0: none
+        std::string text;
     };
 
     // A frame between startFrame and finishFrame, in one of the pictures.
     struct FrameSlot {
-        vpx_image_t *picture = nullptr;  // I420 at the frame size
-        bool ownsPicture = false;        // else it is the codec's input image
+        vpx_image_t *picture = nullptr;  // I420 at the frame size: ownPicture, or the codec's input image
+        tolvcodec::PicturePtr ownPicture;
         PictureScaler rgbToYuv;          // inputImage -> picture
         PictureScaler yuvToRgb;          // picture -> originalImage
-        tolv_encoded_picture *encoded = nullptr;  // what the encode stage made of the picture; owned
+        tolvcodec::EncodedPicturePtr encoded;  // what the encode stage made of the picture
 
         int64_t pts = 0;
         bool showOriginal = false;
         bool showCompressed = false;
         Line failure;             // of a step before the encode; the frame was not encoded
         uint64_t encodeTicket = 0;  // 0: not handed to the encode stage
+
+        void reset();
     };
 
-    int post(const char *message, int code);
-    void clearImages();
+    // Posts a failure's line and returns its code; while a frame is started,
+    // keeps the line for finishFrame instead.
+    template <const ErrorLine &line>
+    int post();
+    int post(int code, std::string text);
     int createRgbToYuv();
     int createYuvToRgb();
-    SwsContext *twinConverter(int sourceWidth, int sourceHeight, int sourceFormat, int targetWidth,
-                              int targetHeight, int targetFormat);
-    int createImage(RgbImage &image, int width, int height, const char *message, int code);
+    template <const ErrorLine &createFailed, const ErrorLine &initFailed>
+    int createConverters(int sourceWidth, int sourceHeight, AVPixelFormat sourceFormat, int targetWidth,
+                         int targetHeight, AVPixelFormat targetFormat, const std::vector<PictureScaler *> &converters);
+    ffmpeg::SwsPtr twinConverter(int sourceWidth, int sourceHeight, AVPixelFormat sourceFormat, int targetWidth,
+                                 int targetHeight, AVPixelFormat targetFormat) const;
+    template <const ErrorLine &line>
+    int createImage(ffmpeg::ImageBuffer &image, int width, int height);
     int createPictures();
     int adoptSourceSize(int width, int height);
     void bindPictures();
     void bindSourcePictures();
-    int toRgb(PictureScaler &pictures, const char *message);
+    template <const ErrorLine &line>
+    int toRgb(PictureScaler &pictures);
     bool writable() const { return codec != nullptr && !completed; }
     bool readyToEncode() const;
     void encodeSlot(int slot);
     void convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride);
     int finishSlot(FrameSlot &slot);
     void waitForEncode(const FrameSlot &slot);
-    void releaseSlots();
 
-    tolv_encoder *codec = nullptr;
-    RgbImage inputImage;       // a copy of the incoming frame, at the source size
-    RgbImage originalImage;    // at the frame size
-    RgbImage compressedImage;  // at the frame size
+    tolvcodec::EncoderPtr codec;
+    ffmpeg::ImageBuffer inputImage;       // RGB24: a copy of the incoming frame, at the source size
+    ffmpeg::ImageBuffer originalImage;    // RGB24 at the frame size
+    ffmpeg::ImageBuffer compressedImage;  // RGB24 at the frame size
     // The size of the frames the slots' rgbToYuv and inputImage are made for:
     // the probed size at first, then the size of the frames that actually
     // arrive.
@@ -170,5 +193,7 @@ private:
     int oldest = 0;                 // the slot of the oldest frame in flight
     int inFlight = 0;
     Line *deferredLine = nullptr;  // while a frame is started, its line waits here
+    // Declared last, so that it ends first: nothing may use the codec or the
+    // pictures after.
     std::unique_ptr<StageThread> encodeStage;
 };

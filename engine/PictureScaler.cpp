@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -41,25 +42,25 @@ bool describe(AVFrame *frame, uint8_t *const planes[], const int strides[], int 
 
 }  // namespace
 
+// The context lets go of the pictures before it goes.
 PictureScaler::~PictureScaler()
 {
-    reset();
+    untie();
 }
 
 void PictureScaler::untie()
 {
     if (tied_)
-        sws_frame_end(context_);
+        sws_frame_end(context_.get());
     tied_ = false;
-    av_frame_free(&source_);
-    av_frame_free(&target_);
+    source_.reset();
+    target_.reset();
 }
 
-void PictureScaler::adopt(SwsContext *context)
+void PictureScaler::adopt(ffmpeg::SwsPtr context)
 {
     untie();
-    sws_freeContext(context_);
-    context_ = context;
+    context_ = std::move(context);
 }
 
 void PictureScaler::reset()
@@ -74,16 +75,16 @@ bool PictureScaler::bind(uint8_t *const sourcePlanes[], const int sourceStrides[
     untie();
     if (context_ == nullptr)
         return false;
-    source_ = av_frame_alloc();
-    target_ = av_frame_alloc();
+    source_.reset(av_frame_alloc());
+    target_.reset(av_frame_alloc());
     // The whole source is announced once: every scale() then converts it as
     // it stands, without a new tie or a new announcement.
     if (source_ != nullptr && target_ != nullptr &&
-        describe(source_, sourcePlanes, sourceStrides, sourceWidth, sourceHeight, sourceFormat) &&
-        describe(target_, targetPlanes, targetStrides, targetWidth, targetHeight, targetFormat) &&
-        sws_frame_start(context_, target_, source_) >= 0) {
+        describe(source_.get(), sourcePlanes, sourceStrides, sourceWidth, sourceHeight, sourceFormat) &&
+        describe(target_.get(), targetPlanes, targetStrides, targetWidth, targetHeight, targetFormat) &&
+        sws_frame_start(context_.get(), target_.get(), source_.get()) >= 0) {
         tied_ = true;
-        if (sws_send_slice(context_, 0, static_cast<unsigned>(sourceHeight)) >= 0)
+        if (sws_send_slice(context_.get(), 0, static_cast<unsigned>(sourceHeight)) >= 0)
             return true;
     }
     untie();
@@ -94,6 +95,6 @@ int PictureScaler::scale()
 {
     if (!tied_)
         return AVERROR(EINVAL);
-    const int result = sws_receive_slice(context_, 0, static_cast<unsigned>(target_->height));
+    const int result = sws_receive_slice(context_.get(), 0, static_cast<unsigned>(target_->height));
     return result < 0 ? result : target_->height;
 }

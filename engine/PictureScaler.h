@@ -6,14 +6,9 @@
 // as with sws_scale, and no frame allocates anything.
 #pragma once
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/pixfmt.h>
-}
+#include "platform/ffmpeg/FFmpegPointers.h"
 
 #include <cstdint>
-
-struct SwsContext;
 
 class PictureScaler {
 public:
@@ -22,10 +17,10 @@ public:
     PictureScaler(const PictureScaler &) = delete;
     PictureScaler &operator=(const PictureScaler &) = delete;
 
-    // Takes `context` (may be null) for its own, in place of an earlier one,
-    // which is untied and freed.
-    void adopt(SwsContext *context);
-    SwsContext *context() const { return context_; }
+    // Takes `context` (may be null) in place of an earlier one, which is
+    // untied and freed.
+    void adopt(ffmpeg::SwsPtr context);
+    SwsContext *context() const { return context_.get(); }
 
     // Ties the context to the source and target pictures (plane pointers and
     // line sizes as av_image_alloc fills them), which must stay in place
@@ -45,8 +40,8 @@ public:
 private:
     void untie();
 
-    SwsContext *context_ = nullptr;
-    AVFrame *source_ = nullptr;
-    AVFrame *target_ = nullptr;
+    ffmpeg::SwsPtr context_;
+    ffmpeg::FramePtr source_;
+    ffmpeg::FramePtr target_;
     bool tied_ = false;
 };

@@ -12,6 +12,8 @@ namespace {
 // What libvpx's encode keeps busy (its configuration asks for four threads).
 constexpr int kEncoderThreads = 4;
 constexpr int kMaxConverterThreads = 4;
+// The worker and the importer's decoding thread.
+constexpr int kBusyBesideTheEncoder = 2;
 
 std::mutex chosenLock;
 std::optional<PipelineSizing> chosen;
@@ -30,9 +32,11 @@ int usableCores()
 PipelineSizing sizingForCores(int cores)
 {
     PipelineSizing sizing;
-    // With fewer cores than the encoder's own threads, a frame's other work
-    // would only take cores from them.
-    sizing.encodeAside = cores > 2;
+    // The encode goes aside only when its threads, the worker and the
+    // importer's decoding each have a core: with fewer, the frame's other
+    // work takes cores from the encoder's spinning threads and the pass
+    // runs slower than frame by frame.
+    sizing.encodeAside = cores >= kEncoderThreads + kBusyBesideTheEncoder;
     // Half the cores left beside the encoder's: the worker's conversions
     // share them with the importer's decoding.
     sizing.converterThreads = std::clamp((cores - kEncoderThreads) / 2, 1, kMaxConverterThreads);

@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char *kSessionStatus = "Encoding movie %d of %d (%s)...";
 constexpr const char *kEncodingLine = "Encoding '%s'...\n";
-constexpr const char *kOutputAlreadyUsedLine =
-    "Output file '%s' is already used by another movie in this session (%d).\n";
 constexpr const char *kOpenFailedLine = "Couldn't open movie with importer '%s'.\n";
 constexpr const char *kCanceledLine = "User canceled operation.\n";
 constexpr const char *kEncodeFailedLine = "Failed to encode '%s'.\n";
@@ -138,8 +136,7 @@ int TranscodeThread::runSession()
         // and no file it has made is replaced.
         int result;
         if (outputTaken(*session, i, writtenOutputs)) {
-            result = kOutputAlreadyUsed;
-            postLogError(handler, wxString::Format(kOutputAlreadyUsedLine, job->options->path, result));
+            result = postErrorLine<kOutputAlreadyUsedLine>(handler, job->options->path.utf8_str().data());
         } else {
             result = transcoder->open(job->info, job->options);
         }

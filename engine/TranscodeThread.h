@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/JobRecords.h"
+#include "platform/common/ErrorLine.h"
 
 #include <wx/thread.h>
 
@@ -18,8 +19,10 @@ class EventHandler;
 class TranscodeThread : public wxThread {
 public:
     // A job whose output file is the movie of another job of the session, or
-    // a file that another job has already written.
-    static constexpr int kOutputAlreadyUsed = -10012;
+    // a file that another job has already written; the line names the file.
+    static constexpr ErrorLine kOutputAlreadyUsedLine{
+        -10012, "Output file '%s' is already used by another movie in this session (%d).\n"};
+    static constexpr int kOutputAlreadyUsed = kOutputAlreadyUsedLine.code;
 
     // Importer codes of EncodeSession::importer.
     static constexpr int kImporterAVFoundation = 0;

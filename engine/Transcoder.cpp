@@ -5,25 +5,13 @@
 #include "app/FrameView.h"
 #include "engine/EncoderTolv.h"
 #include "engine/OggFile.h"
-#include "engine/TranscoderJob.h"
-#include "engine/TranscoderProgress.h"
-#include "engine/TranscoderTrackHeaders.h"
+#include "engine/JobSettings.h"
+#include "engine/ProgressPercentages.h"
+#include "engine/TrackHeaders.h"
 
 #include <limits>
 
 namespace {
-
-constexpr const char *kNoImporterMessage = "Importer is invalid (%d).\n";
-constexpr const char *kOpenImporterMessage = "Couldn't open importer (%d).\n";
-constexpr const char *kOpenEncoderMessage = "Couldn't open Tolv encoder (%d).\n";
-constexpr const char *kCreateAudioMessage = "Couldn't create audio track (%d).\n";
-constexpr const char *kDecodeAudioMessage = "Couldn't decompress audio (%d).\n";
-constexpr const char *kAddAudioMessage = "Couldn't add audio track (%d).\n";
-constexpr const char *kAddVideoMessage = "Couldn't add video track (%d).\n";
-constexpr const char *kDecodeVideoMessage = "Couldn't decode video (%d).\n";
-constexpr const char *kInvalidJobMessage = "Invalid movie or output settings (%d).\n";
-constexpr const char *kOutputIsMovieMessage = "Output file would replace the movie (%d).\n";
-constexpr const char *kWriteFileMessage = "Couldn't write the movie file (%d).\n";
 
 constexpr const char *kRescalingLine = "Rescaling from %dx%d to %dx%d.\n";
 constexpr const char *kAudioPassStatus = "Encoding audio track...";
@@ -62,10 +50,10 @@ Transcoder::~Transcoder()
     decoder.reset();
 }
 
-int Transcoder::fail(const char *message, int code)
+template <const ErrorLine &line>
+int Transcoder::fail()
 {
-    postLogError(eventHandler.get(), wxString::Format(message, code));
-    return code;
+    return postErrorLine<line>(eventHandler.get());
 }
 
 int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> jobOptions)
@@ -73,23 +61,23 @@ int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<enco
     movieInfo = std::move(info);
     options = std::move(jobOptions);
     if (!decoder)
-        return fail(kNoImporterMessage, kNoImporter);
+        return fail<kNoImporterLine>();
     // Checked before the importer is asked for audio of that channel count
     // and before the output file is created.
     if (!movieInfo || !options || !isEncodableJob(*movieInfo, *options))
-        return fail(kInvalidJobMessage, kInvalidJob);
+        return fail<kInvalidJobLine>();
     if (outputWouldReplaceMovie(movieInfo->path, options->path))
-        return fail(kOutputIsMovieMessage, kOutputIsMovie);
+        return fail<kOutputIsMovieLine>();
 
     if (decoder->open(movieInfo->path, options->channels, options->sampleRate) < 0)
-        return fail(kOpenImporterMessage, kOpenImporterFailed);
+        return fail<kOpenImporterFailedLine>();
 
     params = makeStreamParams(*movieInfo, *options);
     if (params.rescale)
         postLogInfo(eventHandler.get(), wxString::Format(kRescalingLine, params.sourceWidth, params.sourceHeight,
                                                          params.outputWidth, params.outputHeight));
     if (encoder->open(options->path, params) < 0)
-        return fail(kOpenEncoderMessage, kOpenEncoderFailed);
+        return fail<kOpenEncoderFailedLine>();
     return 0;
 }
 
@@ -102,14 +90,14 @@ int Transcoder::run()
     const bool encodedNothing = encoder->encodedNothing();
     const bool completed = encoder->finish() == 0;
     if (result == 0 && (!completed || frameEncodeFailed || encodedNothing))
-        result = fail(kWriteFileMessage, kWriteFileFailed);
+        result = fail<kWriteFileFailedLine>();
     return result;
 }
 
 int Transcoder::runPasses()
 {
     if (!decoder)
-        return fail(kNoImporterMessage, kNoImporterToRun);
+        return fail<kNoImporterToRunLine>();
     if (decoder->hasAudio()) {
         const int result = encodeAudio();
         if (result != 0)
@@ -125,13 +113,13 @@ int Transcoder::encodeAudio()
 
     oggFile = std::make_shared<OggFile>();
     if (oggFile->create(options->channels, options->sampleRate, options->audioQuality) != 0)
-        return fail(kCreateAudioMessage, kCreateAudioFailed);
+        return fail<kCreateAudioFailedLine>();
 
     lastTrackPercent = kNoPercentYet;
     lastSessionPercent = kNoPercentYet;
     passOver = cancel.load();
     if (decoder->decodeAudio(0, passOver) < 0)
-        return fail(kDecodeAudioMessage, kDecodeAudioFailed);
+        return fail<kDecodeAudioFailedLine>();
     oggFile->encode(nullptr, 0, true);
     if (const int ended = passEnd(); ended != 0)
         return ended;
@@ -139,7 +127,7 @@ int Transcoder::encodeAudio()
     tolv_track_header header;
     if (!makeAudioTrackHeader(params, oggFile->streamSize(), header) ||
         encoder->addAudioTrack(header, oggFile->streamData()) != 0)
-        return fail(kAddAudioMessage, kAddAudioFailed);
+        return fail<kAddAudioFailedLine>();
     oggFile->reset();
     return 0;
 }
@@ -148,7 +136,7 @@ int Transcoder::encodeVideo()
 {
     postSessionProgress(eventHandler.get(), percentageToInt(span->videoBase));
     if (encoder->addVideoTrack(makeVideoTrackHeader(params)) != 0)
-        return fail(kAddVideoMessage, kAddVideoFailed);
+        return fail<kAddVideoFailedLine>();
 
     lastTrackPercent = kNoPercentYet;
     lastSessionPercent = kNoPercentYet;
@@ -157,7 +145,7 @@ int Transcoder::encodeVideo()
     const int decoded = decoder->decodeVideo(passOver);
     finishFrames(0);
     if (decoded < 0)
-        return fail(kDecodeVideoMessage, kDecodeVideoFailed);
+        return fail<kDecodeVideoFailedLine>();
     return passEnd();
 }
 
@@ -166,7 +154,7 @@ int Transcoder::encodeVideo()
 int Transcoder::passEnd()
 {
     if (timeBeyondTicks)
-        return fail(kInvalidJobMessage, kInvalidJob);
+        return fail<kInvalidJobLine>();
     return cancel.load() ? kStopped : 0;
 }
 

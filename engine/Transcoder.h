@@ -22,6 +22,7 @@
 #include "engine/VideoStreamParams.h"
 #include "import/Decoder.h"
 #include "import/DecoderListener.h"
+#include "platform/common/ErrorLine.h"
 
 #include <atomic>
 #include <memory>
@@ -33,18 +34,31 @@ class OggFile;
 class Transcoder : public DecoderListener, public EncoderListener {
 public:
     static constexpr int kStopped = -99;
-    static constexpr int kNoImporter = -10000;
-    static constexpr int kOpenImporterFailed = -10001;
-    static constexpr int kOpenEncoderFailed = -10002;
-    static constexpr int kNoImporterToRun = -10003;
-    static constexpr int kCreateAudioFailed = -10004;
-    static constexpr int kDecodeAudioFailed = -10005;
-    static constexpr int kAddAudioFailed = -10006;
-    static constexpr int kAddVideoFailed = -10007;
-    static constexpr int kDecodeVideoFailed = -10008;
-    static constexpr int kInvalidJob = -10009;
-    static constexpr int kOutputIsMovie = -10010;
-    static constexpr int kWriteFileFailed = -10011;
+    // Each failure's code and the line it posts.
+    static constexpr ErrorLine kNoImporterLine{-10000, "Importer is invalid (%d).\n"};
+    static constexpr int kNoImporter = kNoImporterLine.code;
+    static constexpr ErrorLine kOpenImporterFailedLine{-10001, "Couldn't open importer (%d).\n"};
+    static constexpr int kOpenImporterFailed = kOpenImporterFailedLine.code;
+    static constexpr ErrorLine kOpenEncoderFailedLine{-10002, "Couldn't open Tolv encoder (%d).\n"};
+    static constexpr int kOpenEncoderFailed = kOpenEncoderFailedLine.code;
+    static constexpr ErrorLine kNoImporterToRunLine{-10003, "Importer is invalid (%d).\n"};
+    static constexpr int kNoImporterToRun = kNoImporterToRunLine.code;
+    static constexpr ErrorLine kCreateAudioFailedLine{-10004, "Couldn't create audio track (%d).\n"};
+    static constexpr int kCreateAudioFailed = kCreateAudioFailedLine.code;
+    static constexpr ErrorLine kDecodeAudioFailedLine{-10005, "Couldn't decompress audio (%d).\n"};
+    static constexpr int kDecodeAudioFailed = kDecodeAudioFailedLine.code;
+    static constexpr ErrorLine kAddAudioFailedLine{-10006, "Couldn't add audio track (%d).\n"};
+    static constexpr int kAddAudioFailed = kAddAudioFailedLine.code;
+    static constexpr ErrorLine kAddVideoFailedLine{-10007, "Couldn't add video track (%d).\n"};
+    static constexpr int kAddVideoFailed = kAddVideoFailedLine.code;
+    static constexpr ErrorLine kDecodeVideoFailedLine{-10008, "Couldn't decode video (%d).\n"};
+    static constexpr int kDecodeVideoFailed = kDecodeVideoFailedLine.code;
+    static constexpr ErrorLine kInvalidJobLine{-10009, "Invalid movie or output settings (%d).\n"};
+    static constexpr int kInvalidJob = kInvalidJobLine.code;
+    static constexpr ErrorLine kOutputIsMovieLine{-10010, "Output file would replace the movie (%d).\n"};
+    static constexpr int kOutputIsMovie = kOutputIsMovieLine.code;
+    static constexpr ErrorLine kWriteFileFailedLine{-10011, "Couldn't write the movie file (%d).\n"};
+    static constexpr int kWriteFileFailed = kWriteFileFailedLine.code;
 
     // `decoder` may be empty; open() then fails. `span` and `cancel` must
     // outlive the Transcoder.
@@ -71,7 +85,8 @@ public:
     void beforeImporterPosts() override;
 
 private:
-    int fail(const char *message, int code);
+    template <const ErrorLine &line>
+    int fail();
     int runPasses();
     int encodeAudio();
     int encodeVideo();

@@ -13,18 +13,9 @@ EventHandler *currentHandler(const std::shared_ptr<EventHandler> *eventHandler)
 
 }  // namespace
 
-int Decoder::postError(const wxString &format, int code) const
+int Decoder::postError(int code, const std::string &text) const
 {
     if (listener != nullptr)
         listener->beforeImporterPosts();
-    postLogError(currentHandler(eventHandler), wxString::Format(format, code));
-    return code;
-}
-
-int Decoder::postError(const wxString &format, const wxString &description, int code) const
-{
-    if (listener != nullptr)
-        listener->beforeImporterPosts();
-    postLogError(currentHandler(eventHandler), wxString::Format(format, description, code));
-    return code;
+    return postErrorLine(currentHandler(eventHandler), code, text);
 }

@@ -8,10 +8,13 @@
 // nothing of their own.
 #pragma once
 
+#include "platform/common/ErrorLine.h"
+
 #include <wx/string.h>
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class DecoderListener;
 class EventHandler;
@@ -46,11 +49,15 @@ public:
     std::shared_ptr<EventHandler> *eventHandler;  // not owned
 
 protected:
-    // Post one error line made from `format` and return `code`, so that the
-    // line always names the code the operation returns. `format` holds one
-    // "%d" for the code, after one "%s" for `description` in the second form.
-    // The listener is told first (DecoderListener::beforeImporterPosts), so
-    // the line follows whatever it owes for the frames delivered before.
-    int postError(const wxString &format, int code) const;
-    int postError(const wxString &format, const wxString &description, int code) const;
+    // Post one error line and return its code, so that the line always names
+    // the code the operation returns: the line of `line` (a constant) with
+    // `texts` (UTF-8) before its code, or `text` made with formatLine. The
+    // listener is told first (DecoderListener::beforeImporterPosts), so the
+    // line follows whatever it owes for the frames delivered before.
+    template <const ErrorLine &line, typename... Texts>
+    int postError(Texts... texts) const
+    {
+        return postError(line.code, errorLineText<line>(texts...));
+    }
+    int postError(int code, const std::string &text) const;
 };

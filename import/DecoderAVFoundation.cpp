@@ -5,28 +5,27 @@
 #include "import/DecoderListener.h"
 #include "import/FrameworkTime.h"
 
+#include "tolv_encoder.h"
+
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 namespace {
 
-constexpr const char *kErrorLine = "%s (%d).\n";
-constexpr const char *kNoVideoTracksLine = "No video tracks (%d).\n";
-constexpr const char *kPictureSizeLine = "Unsupported picture size (%d).\n";
 // The platform may report a failure without an error object.
 constexpr const char *kUnknownError = "Unknown error";
 
 constexpr auto kTracksLoadPoll = std::chrono::microseconds(25000);
 
-wxString describe(const avf::ErrorPtr &error)
+std::string describe(const avf::ErrorPtr &error)
 {
-    return error ? wxString::FromUTF8(error->localizedDescription()) : wxString(kUnknownError);
+    return error ? error->localizedDescription() : std::string(kUnknownError);
 }
 
 bool isPictureSize(double size)
 {
-    return size >= 1.0 && size < DecoderAVFoundation::kMaxPictureSize + 1.0;  // false for NaN too
+    return size >= 1.0 && size < TOLV_MAX_FRAME_SIDE + 1.0;  // false for NaN too
 }
 
 avf::Dictionary audioOutputSettings(int channels, int sampleRate)
@@ -69,18 +68,18 @@ int DecoderAVFoundation::open(const wxString &path, int channels, int sampleRate
 
     avf::ErrorPtr error;
     if (asset->statusOfValueForKey(avf::kAssetKeyTracks, &error) != avf::KeyValueStatus::Loaded)
-        return postError(kErrorLine, describe(error), kTracksNotLoaded);
+        return postError<kTracksNotLoadedLine>(describe(error).c_str());
 
     const auto audioTracks = asset->tracksWithMediaType(avf::AVMediaTypeAudio);
     const auto videoTracks = asset->tracksWithMediaType(avf::AVMediaTypeVideo);
     hasAudioTrack = !audioTracks.empty();
     if (videoTracks.empty())
-        return postError(kNoVideoTracksLine, kNoVideoTrack);
+        return postError<kNoVideoTrackLine>();
 
     if (hasAudioTrack) {
         audioReader = avf::AssetReader::create(asset, &error);
         if (!audioReader)
-            return postError(kErrorLine, describe(error), kAudioReaderNotMade);
+            return postError<kAudioReaderNotMadeLine>(describe(error).c_str());
         auto output = avf::AssetReaderTrackOutput::create(audioTracks[0], audioOutputSettings(channels, sampleRate));
         audioReader->addOutput(output);
         audioOutput = output.get();
@@ -88,7 +87,7 @@ int DecoderAVFoundation::open(const wxString &path, int channels, int sampleRate
 
     videoReader = avf::AssetReader::create(asset, &error);
     if (!videoReader)
-        return postError(kErrorLine, describe(error), kVideoReaderNotMade);
+        return postError<kVideoReaderNotMadeLine>(describe(error).c_str());
     auto output = avf::AssetReaderTrackOutput::create(videoTracks[0], videoOutputSettings());
     videoReader->addOutput(output);
     videoOutput = output.get();
@@ -97,7 +96,7 @@ int DecoderAVFoundation::open(const wxString &path, int channels, int sampleRate
     // is refused before the frame buffer is made for it.
     const avf::Size naturalSize = videoTracks[0]->naturalSize();
     if (!isPictureSize(naturalSize.width) || !isPictureSize(naturalSize.height))
-        return postError(kPictureSizeLine, kNoVideoTrack);
+        return postError<kPictureSizeLine>();
     width = static_cast<int>(naturalSize.width);
     height = static_cast<int>(naturalSize.height);
 
@@ -116,17 +115,18 @@ void DecoderAVFoundation::close()
     videoReader.reset();
 }
 
-int DecoderAVFoundation::endOfPass(const avf::AssetReader &reader, int code) const
+template <const ErrorLine &line>
+int DecoderAVFoundation::endOfPass(const avf::AssetReader &reader) const
 {
     if (reader.status() == avf::ReaderStatus::Failed)
-        return postError(kErrorLine, describe(reader.error()), code);
+        return postError<line>(describe(reader.error()).c_str());
     return 0;
 }
 
 int DecoderAVFoundation::decodeAudio(int, const std::atomic<bool> &cancel)
 {
     if (!audioReader || !audioReader->startReading())
-        return postError(kErrorLine, describe(audioReader ? audioReader->error() : nullptr), kAudioReaderNotStarted);
+        return postError<kAudioReaderNotStartedLine>(describe(audioReader ? audioReader->error() : nullptr).c_str());
     if (audioReader->status() != avf::ReaderStatus::Reading)
         return 0;
 
@@ -135,7 +135,7 @@ int DecoderAVFoundation::decodeAudio(int, const std::atomic<bool> &cancel)
             return 0;
         avf::SampleBufferPtr sampleBuffer = audioOutput->copyNextSampleBuffer();
         if (!sampleBuffer)
-            return endOfPass(*audioReader, kAudioReadFailed);
+            return endOfPass<kAudioReadFailedLine>(*audioReader);
 
         AudioChunk chunk;
         chunk.time = frameworkTimeToTicks(sampleBuffer->outputPresentationTimeStamp().value,
@@ -163,7 +163,7 @@ int DecoderAVFoundation::decodeAudio(int, const std::atomic<bool> &cancel)
         chunk.data.reset();
 
         if (audioReader->status() != avf::ReaderStatus::Reading)
-            return endOfPass(*audioReader, kAudioReadFailed);
+            return endOfPass<kAudioReadFailedLine>(*audioReader);
     }
 }
 
@@ -179,7 +179,7 @@ void DecoderAVFoundation::copyPicture(avf::PixelBuffer &pixels)
 int DecoderAVFoundation::decodeVideo(const std::atomic<bool> &cancel)
 {
     if (!videoReader || !videoReader->startReading())
-        return postError(kErrorLine, describe(videoReader ? videoReader->error() : nullptr), kVideoReaderNotStarted);
+        return postError<kVideoReaderNotStartedLine>(describe(videoReader ? videoReader->error() : nullptr).c_str());
     if (videoReader->status() != avf::ReaderStatus::Reading)
         return 0;
 
@@ -188,7 +188,7 @@ int DecoderAVFoundation::decodeVideo(const std::atomic<bool> &cancel)
             return 0;
         avf::SampleBufferPtr sampleBuffer = videoOutput->copyNextSampleBuffer();
         if (!sampleBuffer)
-            return endOfPass(*videoReader, kVideoReadFailed);
+            return endOfPass<kVideoReadFailedLine>(*videoReader);
 
         if (sampleBuffer->imageBuffer())
             copyPicture(*sampleBuffer->imageBuffer());
@@ -200,7 +200,7 @@ int DecoderAVFoundation::decodeVideo(const std::atomic<bool> &cancel)
                                    frameworkTimeToTicks(time.value, time.timescale));
 
         if (videoReader->status() != avf::ReaderStatus::Reading)
-            return endOfPass(*videoReader, kVideoReadFailed);
+            return endOfPass<kVideoReadFailedLine>(*videoReader);
     }
 }
 

@@ -13,17 +13,27 @@
 
 class DecoderAVFoundation : public Decoder {
 public:
-    static constexpr int kTracksNotLoaded = -11000;
-    static constexpr int kNoVideoTrack = -11001;  // also a picture size the engine can't take
-    static constexpr int kAudioReaderNotMade = -11002;
-    static constexpr int kVideoReaderNotMade = -11003;
-    static constexpr int kAudioReaderNotStarted = -11004;
-    static constexpr int kVideoReaderNotStarted = -11005;
-    static constexpr int kAudioReadFailed = -11006;
-    static constexpr int kVideoReadFailed = -11007;
+    // Most lines give the framework's description of the error, then the code.
+    static constexpr const char *kDescribedLine = "%s (%d).\n";
+    static constexpr ErrorLine kTracksNotLoadedLine{-11000, kDescribedLine};
+    static constexpr int kTracksNotLoaded = kTracksNotLoadedLine.code;
+    static constexpr ErrorLine kNoVideoTrackLine{-11001, "No video tracks (%d).\n"};
+    static constexpr int kNoVideoTrack = kNoVideoTrackLine.code;
+    // A picture side outside 1 .. TOLV_MAX_FRAME_SIDE, which the encoder can't take.
+    static constexpr ErrorLine kPictureSizeLine{kNoVideoTrack, "Unsupported picture size (%d).\n"};
+    static constexpr ErrorLine kAudioReaderNotMadeLine{-11002, kDescribedLine};
+    static constexpr int kAudioReaderNotMade = kAudioReaderNotMadeLine.code;
+    static constexpr ErrorLine kVideoReaderNotMadeLine{-11003, kDescribedLine};
+    static constexpr int kVideoReaderNotMade = kVideoReaderNotMadeLine.code;
+    static constexpr ErrorLine kAudioReaderNotStartedLine{-11004, kDescribedLine};
+    static constexpr int kAudioReaderNotStarted = kAudioReaderNotStartedLine.code;
+    static constexpr ErrorLine kVideoReaderNotStartedLine{-11005, kDescribedLine};
+    static constexpr int kVideoReaderNotStarted = kVideoReaderNotStartedLine.code;
+    static constexpr ErrorLine kAudioReadFailedLine{-11006, kDescribedLine};
+    static constexpr int kAudioReadFailed = kAudioReadFailedLine.code;
+    static constexpr ErrorLine kVideoReadFailedLine{-11007, kDescribedLine};
+    static constexpr int kVideoReadFailed = kVideoReadFailedLine.code;
 
-    // Picture sizes outside 1 .. kMaxPictureSize are refused by open().
-    static constexpr int kMaxPictureSize = 16383;
 
     explicit DecoderAVFoundation(std::shared_ptr<EventHandler> *eventHandler);
     ~DecoderAVFoundation() override;
@@ -37,8 +47,9 @@ public:
 
 private:
     // The end of a pass: 0 when the reader finished the track, the reader's
-    // error with `code` when it failed on the way.
-    int endOfPass(const avf::AssetReader &reader, int code) const;
+    // error in `line` when it failed on the way.
+    template <const ErrorLine &line>
+    int endOfPass(const avf::AssetReader &reader) const;
     void copyPicture(avf::PixelBuffer &pixels);
 
     bool hasAudioTrack = false;

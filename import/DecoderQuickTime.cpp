@@ -5,37 +5,18 @@
 #include "import/DecoderListener.h"
 #include "import/FrameworkTime.h"
 
+#include "tolv_encoder.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr const char *kNoUtf8PathLine = "Couldn't get utf-8 path (%d).\n";
-constexpr const char *kMovieNotOpenedLine = "Couldn't open movie (%d).\n";
-constexpr const char *kGWorldNotMadeLine = "Couldn't create custom GWorld (%d).\n";
-constexpr const char *kPictureSizeLine = "Unsupported picture size (%d).\n";
-constexpr const char *kExtractionNotBegunLine = "Couldn't open audio extraction session (%d).\n";
-constexpr const char *kMixdownNotSetLine = "Couldn't enable mixdown (%d).\n";
-constexpr const char *kNoAudioTrackLine = "Couldn't get the audio track (%d).\n";
-constexpr const char *kNoAudioTrackMediaLine = "Couldn't get the audio track media (%d).\n";
-constexpr const char *kNoChannelLayoutSizeLine = "Couldn't get channel layout size (%d).\n";
-constexpr const char *kChannelLayoutNotAllocatedLine = "Couldn't allocate the channel layout (%d).\n";
-constexpr const char *kNoChannelLayoutLine = "Couldn't get channel layout (%d).\n";
-constexpr const char *kNoStreamDescriptionLine = "Couldn't get stream basic description (%d).\n";
-constexpr const char *kStreamDescriptionNotSetLine = "Couldn't set revised stream basic description (%d).\n";
-constexpr const char *kChannelLayoutNotSetLine = "Couldn't set revised channel layout (%d).\n";
-constexpr const char *kBufferListNotAllocatedLine = "Couldn't allocate audio buffer list (%d).\n";
-constexpr const char *kBufferNotAllocatedLine = "Couldn't allocate audio buffer (%d).\n";
-constexpr const char *kFillFailedLine = "Couldn't fill audio buffer (%d).\n";
-constexpr const char *kNoCurrentTimeLine = "Couldn't get the current time (%d).\n";
-constexpr const char *kPixelsNotLockedLine = "Couldn't lock pixels (%d).\n";
-constexpr const char *kVideoReadFailedLine = "Couldn't read the video (%d).\n";
-
 constexpr qt::TimeValue64 kNoMoreSamples = -1;
 
 bool isPictureSize(int size)
 {
-    return size >= 1 && size <= DecoderQuickTime::kMaxPictureSize;
+    return size >= 1 && size <= TOLV_MAX_FRAME_SIDE;
 }
 
 // Signed 16-bit little-endian interleaved PCM at the requested rate.
@@ -120,7 +101,7 @@ int DecoderQuickTime::open(const wxString &path, int channels, int sampleRate)
     qt::CFStringRef moviePath =
         qt::CFStringCreateWithCString(qt::kCFAllocatorDefault, utf8Path.data(), qt::kCFStringEncodingUTF8);
     if (moviePath == nullptr)
-        return postError(kNoUtf8PathLine, kNoUtf8Path);
+        return postError<kNoUtf8PathLine>();
 
     qt::Boolean active = true;
     qt::QTNewMoviePropertyElement properties[] = {
@@ -131,7 +112,7 @@ int DecoderQuickTime::open(const wxString &path, int channels, int sampleRate)
     const qt::OSErr opened = qt::NewMovieFromProperties(2, properties, 0, nullptr, &movie);
     qt::CFRelease(moviePath);
     if (opened != qt::noErr)
-        return postError(kMovieNotOpenedLine, kMovieNotOpened);
+        return postError<kMovieNotOpenedLine>();
 
     qt::GetMovieNaturalBoundsRect(movie, &naturalBounds);
     qt::GetMovieBox(movie, &movieBox);
@@ -139,9 +120,9 @@ int DecoderQuickTime::open(const wxString &path, int channels, int sampleRate)
 
     // A size the engine can't encode is refused before any picture is made.
     if (!isPictureSize(naturalWidth()) || !isPictureSize(naturalHeight()))
-        return postError(kPictureSizeLine, kGWorldNotMade);
+        return postError<kPictureSizeLine>();
     if (qt::QTNewGWorld(&gworld, qt::k32ARGBPixelFormat, &movieBox, nullptr, nullptr, 0) != qt::noErr)
-        return postError(kGWorldNotMadeLine, kGWorldNotMade);
+        return postError<kGWorldNotMadeLine>();
     qt::SetMovieGWorld(movie, gworld, nullptr);
 
     stride = naturalWidth() * 3;
@@ -169,24 +150,24 @@ void DecoderQuickTime::close()
 int DecoderQuickTime::prepareExtraction(AudioExtraction &extraction, int trackIndex)
 {
     if (qt::MovieAudioExtractionBegin(movie, 0, &extraction.session) != qt::noErr)
-        return postError(kExtractionNotBegunLine, kExtractionNotBegun);
+        return postError<kExtractionNotBegunLine>();
 
     // Not discrete: the extraction mixes the movie's audio down to the format below.
     const qt::Boolean allChannelsDiscrete = false;
     if (qt::MovieAudioExtractionSetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Movie,
                                             qt::kQTMovieAudioExtractionMoviePropertyID_AllChannelsDiscrete,
                                             sizeof allChannelsDiscrete, &allChannelsDiscrete) != qt::noErr)
-        return postError(kMixdownNotSetLine, kMixdownNotSet);
+        return postError<kMixdownNotSetLine>();
 
     // The track serves only to reach a sound description, whose own layout
     // and format are read but do not shape the extraction.
     qt::Track track =
         qt::GetMovieIndTrackType(movie, trackIndex + 1, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic);
     if (track == nullptr)
-        return postError(kNoAudioTrackLine, kNoAudioTrack);
+        return postError<kNoAudioTrackLine>();
     qt::Media media = qt::GetTrackMedia(track);
     if (media == nullptr)
-        return postError(kNoAudioTrackMediaLine, kNoAudioTrackMedia);
+        return postError<kNoAudioTrackMediaLine>();
 
     extraction.description = qt::NewHandle(0);
     qt::GetMediaSampleDescription(media, trackIndex + 1, extraction.description);
@@ -195,41 +176,41 @@ int DecoderQuickTime::prepareExtraction(AudioExtraction &extraction, int trackIn
     if (qt::QTSoundDescriptionGetPropertyInfo(extraction.description, qt::kQTPropertyClass_SoundDescription,
                                               qt::kQTSoundDescriptionPropertyID_AudioChannelLayout, nullptr,
                                               &layoutSize, nullptr) != qt::noErr)
-        return postError(kNoChannelLayoutSizeLine, kNoChannelLayoutSize);
+        return postError<kNoChannelLayoutSizeLine>();
     extraction.layout = reinterpret_cast<qt::AudioChannelLayout *>(qt::NewPtrClear(static_cast<long>(layoutSize)));
     if (extraction.layout == nullptr)
-        return postError(kChannelLayoutNotAllocatedLine, kChannelLayoutNotAllocated);
+        return postError<kChannelLayoutNotAllocatedLine>();
     if (qt::QTSoundDescriptionGetProperty(extraction.description, qt::kQTPropertyClass_SoundDescription,
                                           qt::kQTSoundDescriptionPropertyID_AudioChannelLayout, layoutSize,
                                           extraction.layout, nullptr) != qt::noErr)
-        return postError(kNoChannelLayoutLine, kNoChannelLayout);
+        return postError<kNoChannelLayoutLine>();
     qt::AudioStreamBasicDescription trackFormat;
     if (qt::QTSoundDescriptionGetProperty(extraction.description, qt::kQTPropertyClass_SoundDescription,
                                           qt::kQTSoundDescriptionPropertyID_AudioStreamBasicDescription,
                                           sizeof trackFormat, &trackFormat, nullptr) != qt::noErr)
-        return postError(kNoStreamDescriptionLine, kNoStreamDescription);
+        return postError<kNoStreamDescriptionLine>();
 
     const qt::AudioStreamBasicDescription format = extractionFormat(channels, sampleRate);
     if (qt::MovieAudioExtractionSetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Audio,
                                             qt::kQTMovieAudioExtractionAudioPropertyID_AudioStreamBasicDescription,
                                             sizeof format, &format) != qt::noErr)
-        return postError(kStreamDescriptionNotSetLine, kStreamDescriptionNotSet);
+        return postError<kStreamDescriptionNotSetLine>();
     const qt::AudioChannelLayout layout = extractionLayout(channels);
     if (qt::MovieAudioExtractionSetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Audio,
                                             qt::kQTMovieAudioExtractionAudioPropertyID_AudioChannelLayout,
                                             sizeof layout, &layout) != qt::noErr)
-        return postError(kChannelLayoutNotSetLine, kChannelLayoutNotSet);
+        return postError<kChannelLayoutNotSetLine>();
 
     extraction.bufferList = reinterpret_cast<qt::AudioBufferList *>(qt::NewPtrClear(sizeof(qt::AudioBufferList)));
     if (extraction.bufferList == nullptr)
-        return postError(kBufferListNotAllocatedLine, kBufferListNotAllocated);
+        return postError<kBufferListNotAllocatedLine>();
     extraction.bufferByteSize = kFramesPerFill * format.mBytesPerFrame;
     extraction.bufferList->mNumberBuffers = 1;
     extraction.bufferList->mBuffers[0].mNumberChannels = static_cast<qt::UInt32>(channels);
     extraction.bufferList->mBuffers[0].mDataByteSize = extraction.bufferByteSize;
     extraction.bufferList->mBuffers[0].mData = qt::NewPtrClear(static_cast<long>(extraction.bufferByteSize));
     if (extraction.bufferList->mBuffers[0].mData == nullptr)
-        return postError(kBufferNotAllocatedLine, kBufferNotAllocated);
+        return postError<kBufferNotAllocatedLine>();
     return 0;
 }
 
@@ -244,7 +225,7 @@ int DecoderQuickTime::extractAudio(AudioExtraction &extraction, const std::atomi
         qt::UInt32 flags = 0;
         if (qt::MovieAudioExtractionFillBuffer(extraction.session, &frameCount, extraction.bufferList, &flags) !=
             qt::noErr)
-            return postError(kFillFailedLine, kFillFailed);
+            return postError<kFillFailedLine>();
 
         // The fill that reports completion may still hold the track's last frames.
         const uint32_t size = std::min(buffer.mDataByteSize, extraction.bufferByteSize);
@@ -253,7 +234,7 @@ int DecoderQuickTime::extractAudio(AudioExtraction &extraction, const std::atomi
             if (qt::MovieAudioExtractionGetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Movie,
                                                     qt::kQTMovieAudioExtractionMoviePropertyID_CurrentTime,
                                                     sizeof currentTime, &currentTime, nullptr) != qt::noErr)
-                return postError(kNoCurrentTimeLine, kNoCurrentTime);
+                return postError<kNoCurrentTimeLine>();
             AudioChunk chunk;
             chunk.time = frameworkTimeToTicks(currentTime.value, currentTime.scale);
             chunk.size = size;
@@ -298,18 +279,18 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
     for (;;) {
         // A read that failed is not the end of the movie.
         if (qt::GetMoviesError() != qt::noErr)
-            return postError(kVideoReadFailedLine, kVideoReadFailed);
+            return postError<kVideoReadFailedLine>();
         if (time == kNoMoreSamples || cancel.load())
             return 0;
         qt::SetMovieTimeValue64(movie, time);
         qt::UpdateMovie(movie);
         qt::MoviesTask(movie, 0);
         if (qt::GetMoviesError() != qt::noErr)
-            return postError(kVideoReadFailedLine, kVideoReadFailed);
+            return postError<kVideoReadFailedLine>();
 
         qt::PixMapHandle pixMap = qt::GetGWorldPixMap(gworld);
         if (!qt::LockPixels(pixMap))
-            return postError(kPixelsNotLockedLine, kPixelsNotLocked);
+            return postError<kPixelsNotLockedLine>();
         copyArgbPicture(reinterpret_cast<const uint8_t *>(qt::GetPixBaseAddr(pixMap)),
                         static_cast<size_t>(qt::QTGetPixMapHandleRowBytes(pixMap)), worldWidth, worldHeight,
                         frameBuffer.get(), width, height);

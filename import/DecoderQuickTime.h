@@ -14,28 +14,49 @@
 
 class DecoderQuickTime : public Decoder {
 public:
-    static constexpr int kNoUtf8Path = -13000;
-    static constexpr int kMovieNotOpened = -13001;
-    static constexpr int kGWorldNotMade = -13002;  // also a picture size the engine can't take
-    static constexpr int kExtractionNotBegun = -13005;
-    static constexpr int kMixdownNotSet = -13006;
-    static constexpr int kNoAudioTrack = -13007;
-    static constexpr int kNoAudioTrackMedia = -13008;
-    static constexpr int kNoChannelLayoutSize = -13009;
-    static constexpr int kChannelLayoutNotAllocated = -13010;
-    static constexpr int kNoChannelLayout = -13011;
-    static constexpr int kNoStreamDescription = -13012;
-    static constexpr int kStreamDescriptionNotSet = -13013;
-    static constexpr int kChannelLayoutNotSet = -13014;
-    static constexpr int kBufferListNotAllocated = -13015;
-    static constexpr int kBufferNotAllocated = -13016;
-    static constexpr int kFillFailed = -13017;
-    static constexpr int kNoCurrentTime = -13018;
-    static constexpr int kPixelsNotLocked = -13019;
-    static constexpr int kVideoReadFailed = -13020;  // the movie's video could not be read to its end
+    static constexpr ErrorLine kNoUtf8PathLine{-13000, "Couldn't get utf-8 path (%d).\n"};
+    static constexpr int kNoUtf8Path = kNoUtf8PathLine.code;
+    static constexpr ErrorLine kMovieNotOpenedLine{-13001, "Couldn't open movie (%d).\n"};
+    static constexpr int kMovieNotOpened = kMovieNotOpenedLine.code;
+    static constexpr ErrorLine kGWorldNotMadeLine{-13002, "Couldn't create custom GWorld (%d).\n"};
+    static constexpr int kGWorldNotMade = kGWorldNotMadeLine.code;
+    // A picture side outside 1 .. TOLV_MAX_FRAME_SIDE, which the encoder can't take.
+    static constexpr ErrorLine kPictureSizeLine{kGWorldNotMade, "Unsupported picture size (%d).\n"};
+    static constexpr ErrorLine kExtractionNotBegunLine{-13005, "Couldn't open audio extraction session (%d).\n"};
+    static constexpr int kExtractionNotBegun = kExtractionNotBegunLine.code;
+    static constexpr ErrorLine kMixdownNotSetLine{-13006, "Couldn't enable mixdown (%d).\n"};
+    static constexpr int kMixdownNotSet = kMixdownNotSetLine.code;
+    static constexpr ErrorLine kNoAudioTrackLine{-13007, "Couldn't get the audio track (%d).\n"};
+    static constexpr int kNoAudioTrack = kNoAudioTrackLine.code;
+    static constexpr ErrorLine kNoAudioTrackMediaLine{-13008, "Couldn't get the audio track media (%d).\n"};
+    static constexpr int kNoAudioTrackMedia = kNoAudioTrackMediaLine.code;
+    static constexpr ErrorLine kNoChannelLayoutSizeLine{-13009, "Couldn't get channel layout size (%d).\n"};
+    static constexpr int kNoChannelLayoutSize = kNoChannelLayoutSizeLine.code;
+    static constexpr ErrorLine kChannelLayoutNotAllocatedLine{-13010, "Couldn't allocate the channel layout (%d).\n"};
+    static constexpr int kChannelLayoutNotAllocated = kChannelLayoutNotAllocatedLine.code;
+    static constexpr ErrorLine kNoChannelLayoutLine{-13011, "Couldn't get channel layout (%d).\n"};
+    static constexpr int kNoChannelLayout = kNoChannelLayoutLine.code;
+    static constexpr ErrorLine kNoStreamDescriptionLine{-13012, "Couldn't get stream basic description (%d).\n"};
+    static constexpr int kNoStreamDescription = kNoStreamDescriptionLine.code;
+    static constexpr ErrorLine kStreamDescriptionNotSetLine{-13013,
+                                                            "Couldn't set revised stream basic description (%d).\n"};
+    static constexpr int kStreamDescriptionNotSet = kStreamDescriptionNotSetLine.code;
+    static constexpr ErrorLine kChannelLayoutNotSetLine{-13014, "Couldn't set revised channel layout (%d).\n"};
+    static constexpr int kChannelLayoutNotSet = kChannelLayoutNotSetLine.code;
+    static constexpr ErrorLine kBufferListNotAllocatedLine{-13015, "Couldn't allocate audio buffer list (%d).\n"};
+    static constexpr int kBufferListNotAllocated = kBufferListNotAllocatedLine.code;
+    static constexpr ErrorLine kBufferNotAllocatedLine{-13016, "Couldn't allocate audio buffer (%d).\n"};
+    static constexpr int kBufferNotAllocated = kBufferNotAllocatedLine.code;
+    static constexpr ErrorLine kFillFailedLine{-13017, "Couldn't fill audio buffer (%d).\n"};
+    static constexpr int kFillFailed = kFillFailedLine.code;
+    static constexpr ErrorLine kNoCurrentTimeLine{-13018, "Couldn't get the current time (%d).\n"};
+    static constexpr int kNoCurrentTime = kNoCurrentTimeLine.code;
+    static constexpr ErrorLine kPixelsNotLockedLine{-13019, "Couldn't lock pixels (%d).\n"};
+    static constexpr int kPixelsNotLocked = kPixelsNotLockedLine.code;
+    // The movie's video could not be read to its end.
+    static constexpr ErrorLine kVideoReadFailedLine{-13020, "Couldn't read the video (%d).\n"};
+    static constexpr int kVideoReadFailed = kVideoReadFailedLine.code;
 
-    // Picture sizes outside 1 .. kMaxPictureSize are refused by open().
-    static constexpr int kMaxPictureSize = 16383;
     // Sample frames asked of each fill of the extraction.
     static constexpr qt::UInt32 kFramesPerFill = 1024;
 

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-constexpr int64_t kTicksPerSecond = 10000000;
-
 // value / timeScale in double, times 10,000,000, truncated toward zero: the
 // division comes first, so 57 in time scale 100 gives 5,699,999 ticks. A time
 // scale of 0 (an invalid time) gives 0, and a result beyond the 64-bit range

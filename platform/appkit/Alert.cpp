@@ -10,7 +10,7 @@ namespace appkit {
 
 namespace {
 
-const char *const alertCaption = "Tolv Encoder";
+const char *const kAlertCaption = "Tolv Encoder";
 
 long iconFor(AlertStyle style)
 {
@@ -34,22 +34,22 @@ std::shared_ptr<Alert> Alert::alert()
 
 void Alert::addButtonWithTitle(const wxString &title)
 {
-    settings_.buttons.push_back(title);
+    alertSettings.buttons.push_back(title);
 }
 
 void Alert::setMessageText(const wxString &text)
 {
-    settings_.messageText = text;
+    alertSettings.messageText = text;
 }
 
 void Alert::setInformativeText(const wxString &text)
 {
-    settings_.informativeText = text;
+    alertSettings.informativeText = text;
 }
 
 void Alert::setAlertStyle(AlertStyle style)
 {
-    settings_.style = style;
+    alertSettings.style = style;
 }
 
 void Alert::beginSheetModalForWindow(wxWindow *window, CompletionHandler handler)
@@ -64,14 +64,14 @@ void Alert::beginSheetModalForWindow(wxWindow *window, CompletionHandler handler
 
 ModalResponse Alert::runModal(wxWindow *parent)
 {
-    settings_.window = parent;
+    alertSettings.window = parent;
     if (const AlertResponder &responder = alertResponder())
-        return responder(settings_);
-    wxMessageDialog dialog(parent, settings_.messageText, alertCaption,
-                           wxOK | iconFor(settings_.style));
-    dialog.SetExtendedMessage(settings_.informativeText);
-    if (!settings_.buttons.empty())
-        dialog.SetOKLabel(settings_.buttons.front());
+        return responder(alertSettings);
+    wxMessageDialog dialog(parent, alertSettings.messageText, kAlertCaption,
+                           wxOK | iconFor(alertSettings.style));
+    dialog.SetExtendedMessage(alertSettings.informativeText);
+    if (!alertSettings.buttons.empty())
+        dialog.SetOKLabel(alertSettings.buttons.front());
     dialog.ShowModal();
     return kAlertFirstButtonReturn;
 }

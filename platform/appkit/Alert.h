@@ -33,13 +33,13 @@ public:
 
     void beginSheetModalForWindow(wxWindow *window, CompletionHandler handler);
 
-    const AlertSettings &settings() const { return settings_; }
+    const AlertSettings &settings() const { return alertSettings; }
 
 private:
     Alert() = default;
     ModalResponse runModal(wxWindow *parent);
 
-    AlertSettings settings_;
+    AlertSettings alertSettings;
 };
 
 }  // namespace appkit

@@ -12,14 +12,14 @@
 
 namespace {
 
-const char *const resourcesEnvironmentVariable = "TOLV_RESOURCES_DIR";
+const char *const kResourcesEnvironmentVariable = "TOLV_RESOURCES_DIR";
 
 // GTK draws the keyboard focus of a table as a dotted outline: around the
 // whole table while it has no rows, around the cursor's row otherwise.
-const char *const noFocusOutline = "* { outline-style: none; }";
+const char *const kNoFocusOutline = "* { outline-style: none; }";
 
 // The toolkit's own ratio between the normal and the small window variant.
-const float smallFontScale = 1.0f / 1.2f;
+const float kSmallFontScale = 1.0f / 1.2f;
 
 wxString resourcesBesideExecutable()
 {
@@ -39,7 +39,7 @@ void hideFocusRing(wxWindow *scrollView)
     if (!table || !table->GtkGetTreeView())
         return;
     GtkCssProvider *provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, noFocusOutline, -1, nullptr);
+    gtk_css_provider_load_from_data(provider, kNoFocusOutline, -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(table->GtkGetTreeView()),
                                    GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);  // the style context keeps it
@@ -85,7 +85,7 @@ void makeControlSmall(wxWindow *control)
 
 void makeFontSmall(wxWindow *control)
 {
-    control->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Scaled(smallFontScale));
+    control->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Scaled(kSmallFontScale));
 }
 
 wxString getHomeDirectory()
@@ -101,7 +101,7 @@ wxString getMoviesDirectory()
 wxString getResourcesDirectory()
 {
     wxString folder;
-    if (wxGetEnv(resourcesEnvironmentVariable, &folder) && !folder.empty())
+    if (wxGetEnv(kResourcesEnvironmentVariable, &folder) && !folder.empty())
         return folder;
     folder = resourcesBesideExecutable();
     if (wxFileName::DirExists(folder))

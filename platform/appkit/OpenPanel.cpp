@@ -11,17 +11,17 @@ OpenPanel::OpenPanel() : SavePanel(PanelKind::Open) {}
 
 void OpenPanel::setCanChooseFiles(bool flag)
 {
-    settings_.canChooseFiles = flag;
+    panelSettings.canChooseFiles = flag;
 }
 
 void OpenPanel::setCanChooseDirectories(bool flag)
 {
-    settings_.canChooseDirectories = flag;
+    panelSettings.canChooseDirectories = flag;
 }
 
 void OpenPanel::setAllowsMultipleSelection(bool flag)
 {
-    settings_.allowsMultipleSelection = flag;
+    panelSettings.allowsMultipleSelection = flag;
 }
 
 }  // namespace appkit

@@ -15,7 +15,7 @@ public:
     void setCanChooseDirectories(bool flag);
     void setAllowsMultipleSelection(bool flag);
 
-    const std::vector<wxString> &URLs() const { return urls_; }
+    const std::vector<wxString> &URLs() const { return chosenUrls; }
 
 private:
     OpenPanel();

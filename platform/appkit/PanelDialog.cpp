@@ -9,8 +9,8 @@ namespace appkit {
 
 namespace {
 
-const char *const dialogCaption = "Tolv Encoder";
-const char *const replaceQuestion =
+const char *const kDialogCaption = "Tolv Encoder";
+const char *const kReplaceQuestion =
     "A file named \"%s\" already exists. Do you want to replace it?";
 
 // "*.tbl|*.tbl" for one type; the toolkit's "any file" for none.
@@ -97,7 +97,7 @@ bool confirmSaveName(wxWindow *parent, const wxString &typed, const std::vector<
     // replaced is the one with the extension.
     if (path == typed || !wxFileName::Exists(path))
         return true;
-    wxMessageDialog question(parent, wxString::Format(replaceQuestion, path), dialogCaption,
+    wxMessageDialog question(parent, wxString::Format(kReplaceQuestion, path), kDialogCaption,
                              wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     return question.ShowModal() == wxID_YES;
 }

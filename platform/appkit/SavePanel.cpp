@@ -14,41 +14,41 @@ std::shared_ptr<SavePanel> SavePanel::savePanel()
 
 SavePanel::SavePanel(PanelKind kind)
 {
-    settings_.kind = kind;
+    panelSettings.kind = kind;
     // A save panel lets the user make a folder for the new file.
-    settings_.canCreateDirectories = kind == PanelKind::Save;
+    panelSettings.canCreateDirectories = kind == PanelKind::Save;
 }
 
 SavePanel::~SavePanel() = default;
 
 void SavePanel::setMessage(const wxString &message)
 {
-    settings_.message = message;
+    panelSettings.message = message;
 }
 
 void SavePanel::setCanCreateDirectories(bool flag)
 {
-    settings_.canCreateDirectories = flag;
+    panelSettings.canCreateDirectories = flag;
 }
 
 void SavePanel::setAllowedFileTypes(const std::vector<wxString> &types)
 {
-    settings_.allowedFileTypes = types;
+    panelSettings.allowedFileTypes = types;
 }
 
 void SavePanel::setExtensionHidden(bool flag)
 {
-    settings_.extensionHidden = flag;
+    panelSettings.extensionHidden = flag;
 }
 
 void SavePanel::setCanSelectHiddenExtension(bool flag)
 {
-    settings_.canSelectHiddenExtension = flag;
+    panelSettings.canSelectHiddenExtension = flag;
 }
 
 void SavePanel::setDirectory(const wxString &path)
 {
-    settings_.directory = path;
+    panelSettings.directory = path;
 }
 
 void SavePanel::beginSheetModalForWindow(wxWindow *window, CompletionHandler handler)
@@ -64,33 +64,33 @@ void SavePanel::beginSheetModalForWindow(wxWindow *window, CompletionHandler han
 
 ModalResponse SavePanel::runModal(wxWindow *parent)
 {
-    settings_.window = parent;
-    urls_.clear();
+    panelSettings.window = parent;
+    chosenUrls.clear();
     std::vector<wxString> paths;
     ModalResponse result;
     if (const PanelResponder &responder = panelResponder()) {
-        PanelAnswer answer = responder(settings_);
+        PanelAnswer answer = responder(panelSettings);
         result = answer.response;
         paths = std::move(answer.paths);
-        if (settings_.kind == PanelKind::Save && result == kFileHandlingPanelOKButton &&
+        if (panelSettings.kind == PanelKind::Save && result == kFileHandlingPanelOKButton &&
             !paths.empty())
-            paths.front() = withAllowedExtension(paths.front(), settings_.allowedFileTypes);
+            paths.front() = withAllowedExtension(paths.front(), panelSettings.allowedFileTypes);
     } else {
-        result = runPanelDialog(settings_, paths);
+        result = runPanelDialog(panelSettings, paths);
     }
     if (result != kFileHandlingPanelOKButton)
         return result;
     if (paths.empty())
         return kFileHandlingPanelCancelButton;
-    if (settings_.kind == PanelKind::Save || !settings_.allowsMultipleSelection)
+    if (panelSettings.kind == PanelKind::Save || !panelSettings.allowsMultipleSelection)
         paths.resize(1);
-    urls_ = std::move(paths);
+    chosenUrls = std::move(paths);
     return result;
 }
 
 wxString SavePanel::URL() const
 {
-    return urls_.empty() ? wxString() : urls_.front();
+    return chosenUrls.empty() ? wxString() : chosenUrls.front();
 }
 
 void SavePanel::orderOut() {}

@@ -43,13 +43,13 @@ public:
     // handlers read as they would with a sheet that stays until ordered out.
     void orderOut();
 
-    const PanelSettings &settings() const { return settings_; }
+    const PanelSettings &settings() const { return panelSettings; }
 
 protected:
     explicit SavePanel(PanelKind kind);
 
-    PanelSettings settings_;
-    std::vector<wxString> urls_;
+    PanelSettings panelSettings;
+    std::vector<wxString> chosenUrls;
 
 private:
     ModalResponse runModal(wxWindow *parent);

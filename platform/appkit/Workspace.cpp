@@ -9,7 +9,7 @@ namespace appkit {
 
 namespace {
 
-const char *const desktopOpener = "xdg-open";
+const char *const kDesktopOpener = "xdg-open";
 
 wxString openerProgram;
 int openersRunning = 0;
@@ -18,7 +18,7 @@ int openersRunning = 0;
 // process object that handles its own end.
 class OpenerProcess : public wxProcess {
 public:
-    explicit OpenerProcess(std::function<void(bool)> finished) : finished(std::move(finished))
+    explicit OpenerProcess(std::function<void(bool)> report) : finished(std::move(report))
     {
         ++openersRunning;
     }
@@ -42,7 +42,7 @@ private:
 
 void openFile(const wxString &path, std::function<void(bool opened)> finished)
 {
-    const wxString program = openerProgram.empty() ? wxString(desktopOpener) : openerProgram;
+    const wxString program = openerProgram.empty() ? wxString(kDesktopOpener) : openerProgram;
     auto *process = new OpenerProcess(std::move(finished));
     // The file is one argument as it stands: no shell sees it.
     const wchar_t *const arguments[] = {program.wc_str(), path.wc_str(), nullptr};

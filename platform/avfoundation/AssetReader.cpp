@@ -16,21 +16,21 @@ constexpr char kNoOutputText[] = "The reader has no output to read";
 
 ReaderStatus ReaderState::status() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return status_;
+    std::lock_guard<std::mutex> lock(mutex);
+    return currentStatus;
 }
 
 ErrorPtr ReaderState::error() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return error_;
+    std::lock_guard<std::mutex> lock(mutex);
+    return currentError;
 }
 
 void ReaderState::set(ReaderStatus status, ErrorPtr error)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    status_ = status;
-    error_ = std::move(error);
+    std::lock_guard<std::mutex> lock(mutex);
+    currentStatus = status;
+    currentError = std::move(error);
 }
 
 std::shared_ptr<AssetReader> AssetReader::create(const std::shared_ptr<URLAsset> &asset, ErrorPtr *error)
@@ -52,7 +52,7 @@ std::shared_ptr<AssetReader> AssetReader::create(const std::shared_ptr<URLAsset>
 }
 
 AssetReader::AssetReader(std::shared_ptr<URLAsset> asset, std::unique_ptr<ffmpeg::MediaFile> file)
-    : asset_(std::move(asset)), file_(std::move(file)), state_(std::make_shared<ReaderState>())
+    : sourceAsset(std::move(asset)), mediaFile(std::move(file)), state(std::make_shared<ReaderState>())
 {
 }
 
@@ -60,44 +60,44 @@ AssetReader::~AssetReader() = default;
 
 bool AssetReader::canAddOutput(const std::shared_ptr<AssetReaderTrackOutput> &output) const
 {
-    return output && !started_ && outputs_.empty() && !output->isAttached();
+    return output && !started && outputs.empty() && !output->isAttached();
 }
 
 void AssetReader::addOutput(const std::shared_ptr<AssetReaderTrackOutput> &output)
 {
     if (canAddOutput(output)) {
-        output->attach(state_);
-        outputs_.push_back(output);
+        output->attach(state);
+        outputs.push_back(output);
     }
 }
 
 bool AssetReader::fail(ErrorPtr error)
 {
-    state_->set(ReaderStatus::Failed, std::move(error));
+    state->set(ReaderStatus::Failed, std::move(error));
     return false;
 }
 
 bool AssetReader::startReading()
 {
-    if (started_)
+    if (started)
         return fail(Error::make(ErrorCode::NotPermitted, kStartedTwiceText));
-    started_ = true;
+    started = true;
     if (faults::hit(faultpoint::kStartReading))
         return fail(Error::make(ErrorCode::OperationFailed, kFaultText));
-    if (outputs_.empty())
+    if (outputs.empty())
         return fail(Error::make(ErrorCode::NotPermitted, kNoOutputText));
-    ErrorPtr error = outputs_.front()->start(std::move(file_));
+    ErrorPtr error = outputs.front()->start(std::move(mediaFile));
     if (error)
         return fail(std::move(error));
-    state_->set(ReaderStatus::Reading);
+    state->set(ReaderStatus::Reading);
     return true;
 }
 
 void AssetReader::cancelReading()
 {
-    if (state_->status() == ReaderStatus::Reading || state_->status() == ReaderStatus::Unknown)
-        state_->set(ReaderStatus::Cancelled);
-    for (auto &output : outputs_)
+    if (state->status() == ReaderStatus::Reading || state->status() == ReaderStatus::Unknown)
+        state->set(ReaderStatus::Cancelled);
+    for (auto &output : outputs)
         output->stop();
 }
 

@@ -27,9 +27,9 @@ public:
     void set(ReaderStatus status, ErrorPtr error = nullptr);
 
 private:
-    mutable std::mutex mutex_;
-    ReaderStatus status_ = ReaderStatus::Unknown;
-    ErrorPtr error_;
+    mutable std::mutex mutex;
+    ReaderStatus currentStatus = ReaderStatus::Unknown;
+    ErrorPtr currentError;
 };
 
 class AssetReader {
@@ -50,19 +50,19 @@ public:
     bool startReading();
     void cancelReading();
 
-    ReaderStatus status() const { return state_->status(); }
-    ErrorPtr error() const { return state_->error(); }
+    ReaderStatus status() const { return state->status(); }
+    ErrorPtr error() const { return state->error(); }
 
     AssetReader(std::shared_ptr<URLAsset> asset, std::unique_ptr<ffmpeg::MediaFile> file);  // use create()
 
 private:
     bool fail(ErrorPtr error);
 
-    std::shared_ptr<URLAsset> asset_;
-    std::unique_ptr<ffmpeg::MediaFile> file_;
-    std::vector<std::shared_ptr<AssetReaderTrackOutput>> outputs_;
-    std::shared_ptr<ReaderState> state_;
-    bool started_ = false;
+    std::shared_ptr<URLAsset> sourceAsset;
+    std::unique_ptr<ffmpeg::MediaFile> mediaFile;
+    std::vector<std::shared_ptr<AssetReaderTrackOutput>> outputs;
+    std::shared_ptr<ReaderState> state;
+    bool started = false;
 };
 
 }  // namespace avf

@@ -24,7 +24,7 @@ std::shared_ptr<AssetReaderTrackOutput> AssetReaderTrackOutput::create(const std
 }
 
 AssetReaderTrackOutput::AssetReaderTrackOutput(std::shared_ptr<AssetTrack> track, Dictionary settings)
-    : track_(std::move(track)), settings_(std::move(settings))
+    : assetTrack(std::move(track)), requestedSettings(std::move(settings))
 {
 }
 
@@ -32,47 +32,48 @@ AssetReaderTrackOutput::~AssetReaderTrackOutput() = default;
 
 ErrorPtr AssetReaderTrackOutput::start(std::unique_ptr<ffmpeg::MediaFile> file)
 {
-    const bool audio = track_->mediaType() == AVMediaTypeAudio;
+    const bool audio = assetTrack->mediaType() == AVMediaTypeAudio;
     PcmFormat format;
-    const std::string problem = audio ? checkAudioSettings(settings_, format) : checkVideoSettings(settings_);
+    const std::string problem =
+        audio ? checkAudioSettings(requestedSettings, format) : checkVideoSettings(requestedSettings);
     if (!problem.empty())
         return Error::make(ErrorCode::InvalidOutputSettings, kSettingsText + problem);
-    if (!file || track_->streamIndex() >= file->streamCount())
+    if (!file || assetTrack->streamIndex() >= file->streamCount())
         return Error::make(ErrorCode::NotPermitted, "The track is not in the reader's file");
 
-    auto decoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), track_->streamIndex());
+    auto decoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), assetTrack->streamIndex());
     std::string reason;
     if (!decoder->open(&reason))
         return Error::make(ErrorCode::DecoderNotFound, kDecoderText + reason);
     if (audio)
-        source_ = std::make_unique<AudioSampleSource>(std::move(decoder), format.sampleRate, format.channels);
+        source = std::make_unique<AudioSampleSource>(std::move(decoder), format.sampleRate, format.channels);
     else
-        source_ = std::make_unique<VideoSampleSource>(std::move(decoder));
+        source = std::make_unique<VideoSampleSource>(std::move(decoder));
     return nullptr;
 }
 
 void AssetReaderTrackOutput::stop()
 {
-    source_.reset();
+    source.reset();
 }
 
 SampleBufferPtr AssetReaderTrackOutput::copyNextSampleBuffer()
 {
-    if (!state_ || !source_ || state_->status() != ReaderStatus::Reading)
+    if (!readerState || !source || readerState->status() != ReaderStatus::Reading)
         return nullptr;
     if (faults::hit(faultpoint::kCopyNextSampleBuffer)) {
-        state_->set(ReaderStatus::Failed, Error::make(ErrorCode::ReadFailed, kFaultText));
-        source_.reset();
+        readerState->set(ReaderStatus::Failed, Error::make(ErrorCode::ReadFailed, kFaultText));
+        source.reset();
         return nullptr;
     }
-    SampleResult result = source_->next();
+    SampleResult result = source->next();
     if (result.sample)
         return result.sample;
     if (result.error)
-        state_->set(ReaderStatus::Failed, result.error);
+        readerState->set(ReaderStatus::Failed, result.error);
     else
-        state_->set(ReaderStatus::Completed);
-    source_.reset();
+        readerState->set(ReaderStatus::Completed);
+    source.reset();
     return nullptr;
 }
 

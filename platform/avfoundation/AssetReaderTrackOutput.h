@@ -36,22 +36,22 @@ public:
     // (Failed, with the reader's error set).
     SampleBufferPtr copyNextSampleBuffer();
 
-    const std::shared_ptr<AssetTrack> &track() const { return track_; }
-    const Dictionary &outputSettings() const { return settings_; }
+    const std::shared_ptr<AssetTrack> &track() const { return assetTrack; }
+    const Dictionary &outputSettings() const { return requestedSettings; }
 
     // For AssetReader.
-    bool isAttached() const { return state_ != nullptr; }
-    void attach(std::shared_ptr<ReaderState> state) { state_ = std::move(state); }
+    bool isAttached() const { return readerState != nullptr; }
+    void attach(std::shared_ptr<ReaderState> state) { readerState = std::move(state); }
     ErrorPtr start(std::unique_ptr<ffmpeg::MediaFile> file);
     void stop();
 
     AssetReaderTrackOutput(std::shared_ptr<AssetTrack> track, Dictionary settings);  // use create()
 
 private:
-    std::shared_ptr<AssetTrack> track_;
-    Dictionary settings_;
-    std::shared_ptr<ReaderState> state_;
-    std::unique_ptr<SampleSource> source_;
+    std::shared_ptr<AssetTrack> assetTrack;
+    Dictionary requestedSettings;
+    std::shared_ptr<ReaderState> readerState;
+    std::unique_ptr<SampleSource> source;
 };
 
 }  // namespace avf

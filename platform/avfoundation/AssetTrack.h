@@ -10,23 +10,23 @@ namespace avf {
 class AssetTrack {
 public:
     AssetTrack(std::string mediaType, int trackID, int streamIndex, Size naturalSize)
-        : mediaType_(std::move(mediaType)), trackID_(trackID), streamIndex_(streamIndex), naturalSize_(naturalSize)
+        : type(std::move(mediaType)), identifier(trackID), fileStreamIndex(streamIndex), pictureSize(naturalSize)
     {
     }
 
-    const std::string &mediaType() const { return mediaType_; }
-    int trackID() const { return trackID_; }
+    const std::string &mediaType() const { return type; }
+    int trackID() const { return identifier; }
     // The coded picture size; zero for audio.
-    Size naturalSize() const { return naturalSize_; }
+    Size naturalSize() const { return pictureSize; }
 
     // Which stream of the file the track is, for the layer's readers.
-    int streamIndex() const { return streamIndex_; }
+    int streamIndex() const { return fileStreamIndex; }
 
 private:
-    std::string mediaType_;
-    int trackID_;
-    int streamIndex_;
-    Size naturalSize_;
+    std::string type;
+    int identifier;
+    int fileStreamIndex;
+    Size pictureSize;
 };
 
 }  // namespace avf

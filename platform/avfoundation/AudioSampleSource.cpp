@@ -9,15 +9,15 @@ constexpr char kReadFailedText[] = "The movie file could not be read: ";
 }
 
 AudioSampleSource::AudioSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> decoder, int sampleRate, int channels)
-    : timeline_(std::move(decoder), sampleRate, channels), sampleRate_(sampleRate)
+    : timeline(std::move(decoder), sampleRate, channels), outputRate(sampleRate)
 {
 }
 
 SampleResult AudioSampleSource::emit(std::vector<uint8_t> bytes)
 {
-    const int64_t count = static_cast<int64_t>(bytes.size()) / timeline_.bytesPerFrame();
-    const Time time{nextSample_, sampleRate_};
-    nextSample_ += count;
+    const int64_t count = static_cast<int64_t>(bytes.size()) / timeline.bytesPerFrame();
+    const Time time{nextSample, outputRate};
+    nextSample += count;
     std::shared_ptr<BlockBuffer> data;
     if (bytes.size() > 2 && faults::hit(faultpoint::kSplitBlockBuffer)) {
         // Split inside a sample, as nothing promises pieces end on one.
@@ -34,7 +34,7 @@ SampleResult AudioSampleSource::emit(std::vector<uint8_t> bytes)
 SampleResult AudioSampleSource::next()
 {
     std::vector<uint8_t> bytes;
-    const int result = timeline_.next(bytes);
+    const int result = timeline.next(bytes);
     if (result < 0)
         return SampleResult{nullptr, Error::make(ErrorCode::ReadFailed, kReadFailedText + ffmpeg::errorText(result))};
     if (result == 0)

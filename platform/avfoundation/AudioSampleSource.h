@@ -20,9 +20,9 @@ public:
 private:
     SampleResult emit(std::vector<uint8_t> bytes);
 
-    ffmpeg::AudioTimeline timeline_;
-    int sampleRate_;
-    int64_t nextSample_ = 0;  // output time of the next sample, in 1/sampleRate
+    ffmpeg::AudioTimeline timeline;
+    int outputRate;
+    int64_t nextSample = 0;  // output time of the next sample, in 1/outputRate
 };
 
 }  // namespace avf

@@ -7,24 +7,24 @@ namespace avf {
 
 BlockBuffer::BlockBuffer(std::vector<uint8_t> bytes)
 {
-    totalLength_ = bytes.size();
+    totalBytes = bytes.size();
     if (!bytes.empty())
-        pieces_.push_back(std::move(bytes));
+        pieces.push_back(std::move(bytes));
 }
 
-BlockBuffer::BlockBuffer(std::vector<std::vector<uint8_t>> pieces)
+BlockBuffer::BlockBuffer(std::vector<std::vector<uint8_t>> parts)
 {
-    for (auto &piece : pieces) {
+    for (auto &piece : parts) {
         if (piece.empty())
             continue;
-        totalLength_ += piece.size();
-        pieces_.push_back(std::move(piece));
+        totalBytes += piece.size();
+        pieces.push_back(std::move(piece));
     }
 }
 
 int BlockBuffer::getDataPointer(size_t offset, size_t *lengthAtOffset, size_t *totalLength, char **dataPointer)
 {
-    if (pieces_.empty()) {
+    if (pieces.empty()) {
         if (offset != 0)
             return kBlockBufferBadOffsetErr;
         if (lengthAtOffset)
@@ -36,13 +36,13 @@ int BlockBuffer::getDataPointer(size_t offset, size_t *lengthAtOffset, size_t *t
         return kBlockBufferNoErr;
     }
     size_t pieceStart = 0;
-    for (auto &piece : pieces_) {
+    for (auto &piece : pieces) {
         if (offset < pieceStart + piece.size()) {
             const size_t inPiece = offset - pieceStart;
             if (lengthAtOffset)
                 *lengthAtOffset = piece.size() - inPiece;
             if (totalLength)
-                *totalLength = totalLength_;
+                *totalLength = totalBytes;
             if (dataPointer)
                 *dataPointer = reinterpret_cast<char *>(piece.data()) + inPiece;
             return kBlockBufferNoErr;
@@ -54,11 +54,11 @@ int BlockBuffer::getDataPointer(size_t offset, size_t *lengthAtOffset, size_t *t
 
 int BlockBuffer::copyDataBytes(size_t offset, size_t length, void *destination) const
 {
-    if (offset > totalLength_ || length > totalLength_ - offset)
+    if (offset > totalBytes || length > totalBytes - offset)
         return kBlockBufferBadOffsetErr;
     auto *target = static_cast<uint8_t *>(destination);
     size_t pieceStart = 0;
-    for (const auto &piece : pieces_) {
+    for (const auto &piece : pieces) {
         if (length == 0)
             break;
         const size_t pieceEnd = pieceStart + piece.size();

@@ -17,7 +17,7 @@ class BlockBuffer {
 public:
     explicit BlockBuffer(std::vector<uint8_t> bytes);
     // The pieces in order; empty pieces are dropped.
-    explicit BlockBuffer(std::vector<std::vector<uint8_t>> pieces);
+    explicit BlockBuffer(std::vector<std::vector<uint8_t>> parts);
 
     // A pointer to the byte at `offset`, how many bytes follow it in the same
     // piece and the buffer's total length; each out-parameter may be null.
@@ -26,11 +26,11 @@ public:
     // Copies `length` bytes from `offset` to `destination`, across pieces.
     int copyDataBytes(size_t offset, size_t length, void *destination) const;
 
-    size_t dataLength() const { return totalLength_; }
+    size_t dataLength() const { return totalBytes; }
 
 private:
-    std::vector<std::vector<uint8_t>> pieces_;
-    size_t totalLength_ = 0;
+    std::vector<std::vector<uint8_t>> pieces;
+    size_t totalBytes = 0;
 };
 
 }  // namespace avf

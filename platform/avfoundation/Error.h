@@ -19,18 +19,18 @@ enum class ErrorCode {
 
 class Error {
 public:
-    Error(ErrorCode code, std::string description) : code_(code), description_(std::move(description)) {}
+    Error(ErrorCode code, std::string text) : errorCode(code), description(std::move(text)) {}
     static std::shared_ptr<const Error> make(ErrorCode code, std::string description)
     {
         return std::make_shared<const Error>(code, std::move(description));
     }
 
-    ErrorCode code() const { return code_; }
-    const std::string &localizedDescription() const { return description_; }
+    ErrorCode code() const { return errorCode; }
+    const std::string &localizedDescription() const { return description; }
 
 private:
-    ErrorCode code_;
-    std::string description_;
+    ErrorCode errorCode;
+    std::string description;
 };
 
 using ErrorPtr = std::shared_ptr<const Error>;

@@ -15,31 +15,31 @@ constexpr size_t kTailPadding = 64;
 }
 
 PixelBuffer::PixelBuffer(int width, int height)
-    : width_(width), height_(height),
-      bytesPerRow_((static_cast<size_t>(width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment)
+    : pixelWidth(width), pixelHeight(height),
+      rowBytes((static_cast<size_t>(width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment)
 {
-    const size_t size = bytesPerRow_ * static_cast<size_t>(height) + kTailPadding;
-    pixels_ = static_cast<uint8_t *>(std::aligned_alloc(kRowAlignment, size));
-    if (!pixels_)
+    const size_t size = rowBytes * static_cast<size_t>(height) + kTailPadding;
+    pixelData = static_cast<uint8_t *>(std::aligned_alloc(kRowAlignment, size));
+    if (!pixelData)
         throw std::bad_alloc();
 }
 
 PixelBuffer::~PixelBuffer()
 {
-    std::free(pixels_);
+    std::free(pixelData);
 }
 
 int PixelBuffer::lockBaseAddress(uint64_t)
 {
-    ++lockCount_;
+    ++lockCount;
     return kPixelBufferNoErr;
 }
 
 int PixelBuffer::unlockBaseAddress(uint64_t)
 {
-    if (lockCount_ == 0)
+    if (lockCount == 0)
         return kPixelBufferNotLockedErr;
-    --lockCount_;
+    --lockCount;
     return kPixelBufferNoErr;
 }
 

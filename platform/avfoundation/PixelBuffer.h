@@ -20,21 +20,21 @@ public:
 
     int lockBaseAddress(uint64_t flags);
     int unlockBaseAddress(uint64_t flags);
-    void *baseAddress() const { return lockCount_ > 0 ? pixels_ : nullptr; }
-    size_t bytesPerRow() const { return bytesPerRow_; }
-    size_t width() const { return static_cast<size_t>(width_); }
-    size_t height() const { return static_cast<size_t>(height_); }
+    void *baseAddress() const { return lockCount > 0 ? pixelData : nullptr; }
+    size_t bytesPerRow() const { return rowBytes; }
+    size_t width() const { return static_cast<size_t>(pixelWidth); }
+    size_t height() const { return static_cast<size_t>(pixelHeight); }
     uint32_t pixelFormatType() const;
 
     // For the layer that fills it.
-    uint8_t *pixels() { return pixels_; }
+    uint8_t *pixels() { return pixelData; }
 
 private:
-    int width_;
-    int height_;
-    size_t bytesPerRow_;
-    uint8_t *pixels_;
-    int lockCount_ = 0;
+    int pixelWidth;
+    int pixelHeight;
+    size_t rowBytes;
+    uint8_t *pixelData;
+    int lockCount = 0;
 };
 
 }  // namespace avf

@@ -13,22 +13,22 @@ namespace avf {
 class SampleBuffer {
 public:
     SampleBuffer(Time presentationTime, std::shared_ptr<BlockBuffer> data)
-        : time_(presentationTime), data_(std::move(data))
+        : time(presentationTime), blockBuffer(std::move(data))
     {
     }
     SampleBuffer(Time presentationTime, std::shared_ptr<PixelBuffer> image)
-        : time_(presentationTime), image_(std::move(image))
+        : time(presentationTime), pixelBuffer(std::move(image))
     {
     }
 
-    Time outputPresentationTimeStamp() const { return time_; }
-    const std::shared_ptr<BlockBuffer> &dataBuffer() const { return data_; }   // null for video
-    const std::shared_ptr<PixelBuffer> &imageBuffer() const { return image_; }  // null for audio
+    Time outputPresentationTimeStamp() const { return time; }
+    const std::shared_ptr<BlockBuffer> &dataBuffer() const { return blockBuffer; }   // null for video
+    const std::shared_ptr<PixelBuffer> &imageBuffer() const { return pixelBuffer; }  // null for audio
 
 private:
-    Time time_;
-    std::shared_ptr<BlockBuffer> data_;
-    std::shared_ptr<PixelBuffer> image_;
+    Time time;
+    std::shared_ptr<BlockBuffer> blockBuffer;
+    std::shared_ptr<PixelBuffer> pixelBuffer;
 };
 
 using SampleBufferPtr = std::shared_ptr<SampleBuffer>;

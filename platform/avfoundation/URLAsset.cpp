@@ -16,30 +16,30 @@ std::shared_ptr<URLAsset> URLAsset::create(const std::string &utf8Path, const Di
     return std::make_shared<URLAsset>(utf8Path);
 }
 
-URLAsset::URLAsset(std::string utf8Path) : path_(std::move(utf8Path)) {}
+URLAsset::URLAsset(std::string utf8Path) : filePath(std::move(utf8Path)) {}
 
 URLAsset::~URLAsset()
 {
-    if (!loader_.joinable())
+    if (!loader.joinable())
         return;
     // A completion that drops the last reference runs on the loader itself.
-    if (loader_.get_id() == std::this_thread::get_id())
-        loader_.detach();
+    if (loader.get_id() == std::this_thread::get_id())
+        loader.detach();
     else
-        loader_.join();
+        loader.join();
 }
 
 void URLAsset::loadValuesAsynchronously(const std::vector<std::string> &keys, std::function<void()> completion)
 {
-    if (loader_.joinable())
-        loader_.join();
+    if (loader.joinable())
+        loader.join();
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(mutex);
         for (const std::string &key : keys)
-            if (keys_[key].status != KeyValueStatus::Loaded)
-                keys_[key] = KeyState{KeyValueStatus::Loading, nullptr};
+            if (keyStates[key].status != KeyValueStatus::Loaded)
+                keyStates[key] = KeyState{KeyValueStatus::Loading, nullptr};
     }
-    loader_ = std::thread(&URLAsset::load, this, keys, std::move(completion));
+    loader = std::thread(&URLAsset::load, this, keys, std::move(completion));
 }
 
 void URLAsset::load(std::vector<std::string> keys, std::function<void()> completion)
@@ -47,16 +47,16 @@ void URLAsset::load(std::vector<std::string> keys, std::function<void()> complet
     for (const std::string &key : keys) {
         KeyState state;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (keys_[key].status == KeyValueStatus::Loaded)
+            std::lock_guard<std::mutex> lock(mutex);
+            if (keyStates[key].status == KeyValueStatus::Loaded)
                 continue;
         }
         if (key == kAssetKeyTracks)
             loadTracks(state);
         else
             state = KeyState{KeyValueStatus::Failed, Error::make(ErrorCode::UnsupportedKey, kUnsupportedKeyText + key)};
-        std::lock_guard<std::mutex> lock(mutex_);
-        keys_[key] = state;
+        std::lock_guard<std::mutex> lock(mutex);
+        keyStates[key] = state;
     }
     if (completion)
         completion();
@@ -73,7 +73,7 @@ void URLAsset::loadTracks(KeyState &state)
         return;
     }
     std::string reason;
-    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(path_, &reason);
+    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(filePath, &reason);
     if (!file) {
         state = KeyState{KeyValueStatus::Failed, Error::make(ErrorCode::FileNotOpened, kOpenFailedText + reason)};
         return;
@@ -90,16 +90,16 @@ void URLAsset::loadTracks(KeyState &state)
             tracks.push_back(std::make_shared<AssetTrack>(AVMediaTypeVideo, index + 1, index,
                                                           Size{double(parameters->width), double(parameters->height)}));
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    tracks_ = std::move(tracks);
+    std::lock_guard<std::mutex> lock(mutex);
+    loadedTracks = std::move(tracks);
     state = KeyState{KeyValueStatus::Loaded, nullptr};
 }
 
 KeyValueStatus URLAsset::statusOfValueForKey(const std::string &key, ErrorPtr *error) const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto found = keys_.find(key);
-    if (found == keys_.end())
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = keyStates.find(key);
+    if (found == keyStates.end())
         return KeyValueStatus::Unknown;
     if (error && found->second.status == KeyValueStatus::Failed)
         *error = found->second.error;
@@ -108,9 +108,9 @@ KeyValueStatus URLAsset::statusOfValueForKey(const std::string &key, ErrorPtr *e
 
 std::vector<std::shared_ptr<AssetTrack>> URLAsset::tracksWithMediaType(const std::string &mediaType) const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex);
     std::vector<std::shared_ptr<AssetTrack>> matching;
-    for (const auto &track : tracks_)
+    for (const auto &track : loadedTracks)
         if (track->mediaType() == mediaType)
             matching.push_back(track);
     return matching;

@@ -39,7 +39,7 @@ public:
     // file order; attached pictures such as cover art are not tracks.
     std::vector<std::shared_ptr<AssetTrack>> tracksWithMediaType(const std::string &mediaType) const;
 
-    const std::string &path() const { return path_; }
+    const std::string &path() const { return filePath; }
 
     explicit URLAsset(std::string utf8Path);  // use create()
 
@@ -51,11 +51,11 @@ private:
     void load(std::vector<std::string> keys, std::function<void()> completion);
     void loadTracks(KeyState &state);
 
-    std::string path_;
-    mutable std::mutex mutex_;
-    std::map<std::string, KeyState> keys_;
-    std::vector<std::shared_ptr<AssetTrack>> tracks_;
-    std::thread loader_;
+    std::string filePath;
+    mutable std::mutex mutex;
+    std::map<std::string, KeyState> keyStates;
+    std::vector<std::shared_ptr<AssetTrack>> loadedTracks;
+    std::thread loader;
 };
 
 }  // namespace avf

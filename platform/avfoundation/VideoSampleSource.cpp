@@ -7,27 +7,51 @@ constexpr char kReadFailedText[] = "The movie file could not be read: ";
 constexpr size_t kFramesDecodedAhead = 2;
 // More than the frames a caller holds at once plus the one being filled.
 constexpr size_t kPooledPixelBuffers = 4;
+constexpr size_t kPooledSampleBuffers = kPooledPixelBuffers;
 }  // namespace
 
-VideoSampleSource::VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> decoder)
-    : decoder_(std::move(decoder), kFramesDecodedAhead), frame_(av_frame_alloc())
+VideoSampleSource::VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> streamDecoder)
+    : decoder(std::move(streamDecoder), kFramesDecodedAhead), decodedFrame(av_frame_alloc())
 {
-    movieStart_ = decoder_.movieStart();
-    width_ = decoder_.naturalWidth();
-    height_ = decoder_.naturalHeight();
+    movieStart = decoder.movieStart();
+    naturalWidth = decoder.naturalWidth();
+    naturalHeight = decoder.naturalHeight();
+}
+
+// A sample buffer nobody else holds lets go of its picture, so that the
+// picture can come back to its own pool.
+void VideoSampleSource::releaseFreeSamples()
+{
+    for (auto &sample : samplePool)
+        if (sample.use_count() == 1 && sample->imageBuffer() != nullptr)
+            *sample = SampleBuffer(Time{}, std::shared_ptr<PixelBuffer>());
+}
+
+SampleBufferPtr VideoSampleSource::sampleBuffer(Time time, std::shared_ptr<PixelBuffer> image)
+{
+    for (auto &sample : samplePool)
+        if (sample.use_count() == 1) {
+            *sample = SampleBuffer(time, std::move(image));
+            return sample;
+        }
+    auto sample = std::make_shared<SampleBuffer>(time, std::move(image));
+    if (samplePool.size() < kPooledSampleBuffers)
+        samplePool.push_back(sample);
+    return sample;
 }
 
 std::shared_ptr<PixelBuffer> VideoSampleSource::pixelBuffer(int width, int height)
 {
-    for (auto &buffer : pool_)
+    releaseFreeSamples();
+    for (auto &buffer : pool)
         if (buffer.use_count() == 1 && int(buffer->width()) == width && int(buffer->height()) == height)
             return buffer;
     auto buffer = std::make_shared<PixelBuffer>(width, height);
-    if (pool_.size() < kPooledPixelBuffers) {
-        pool_.push_back(buffer);
+    if (pool.size() < kPooledPixelBuffers) {
+        pool.push_back(buffer);
     } else {
         // Replace a free buffer of another size, if any; else this one isn't pooled.
-        for (auto &pooled : pool_)
+        for (auto &pooled : pool)
             if (pooled.use_count() == 1) {
                 pooled = buffer;
                 break;
@@ -38,39 +62,39 @@ std::shared_ptr<PixelBuffer> VideoSampleSource::pixelBuffer(int width, int heigh
 
 Time VideoSampleSource::timeOf(const AVFrame *frame)
 {
-    const AVRational base = decoder_.timeBase();
+    const AVRational base = decoder.timeBase();
     int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) {
         // No time stamp at all: one frame duration after the previous frame.
-        const AVRational rate = decoder_.averageFrameRate();
+        const AVRational rate = decoder.averageFrameRate();
         const int64_t step = rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), base)) : 1;
-        pts = lastPts_ == AV_NOPTS_VALUE ? 0 : lastPts_ + step;
+        pts = lastPts == AV_NOPTS_VALUE ? 0 : lastPts + step;
     }
-    lastPts_ = pts;
-    return Time{(pts - movieStart_) * base.num, base.den};
+    lastPts = pts;
+    return Time{(pts - movieStart) * base.num, base.den};
 }
 
 SampleResult VideoSampleSource::next()
 {
-    while (!ended_) {
-        const int result = decoder_.nextFrame(frame_.get());
+    while (!ended) {
+        const int result = decoder.nextFrame(decodedFrame.get());
         if (result == AVERROR_EOF) {
-            ended_ = true;
+            ended = true;
             break;
         }
         if (result < 0) {
-            ended_ = true;
+            ended = true;
             return SampleResult{nullptr, Error::make(ErrorCode::ReadFailed, kReadFailedText + ffmpeg::errorText(result))};
         }
-        const int width = width_ > 0 ? width_ : frame_->width;
-        const int height = height_ > 0 ? height_ : frame_->height;
+        const int width = naturalWidth > 0 ? naturalWidth : decodedFrame->width;
+        const int height = naturalHeight > 0 ? naturalHeight : decodedFrame->height;
         std::shared_ptr<PixelBuffer> image = pixelBuffer(width, height);
-        const bool converted =
-            converter_.convert(frame_.get(), image->pixels(), static_cast<int>(image->bytesPerRow()), width, height);
-        const Time time = timeOf(frame_.get());
-        av_frame_unref(frame_.get());
+        const bool converted = converter.convert(decodedFrame.get(), image->pixels(),
+                                                 static_cast<int>(image->bytesPerRow()), width, height);
+        const Time time = timeOf(decodedFrame.get());
+        av_frame_unref(decodedFrame.get());
         if (converted)
-            return SampleResult{std::make_shared<SampleBuffer>(time, std::move(image)), nullptr};
+            return SampleResult{sampleBuffer(time, std::move(image)), nullptr};
         // A picture that can't be converted is skipped like an undecodable one.
     }
     return SampleResult{};

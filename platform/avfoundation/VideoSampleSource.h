@@ -1,8 +1,8 @@
 // Decodes a video track into ARGB pixel buffers at the track's natural size
 // (a frame whose picture changed size mid-stream is scaled to it), time-
 // stamped in the track's time base from the movie's start. A few pixel
-// buffers are recycled: one comes back to the pool once nobody holds its
-// sample buffer.
+// buffers and sample buffers are recycled, so that a frame allocates
+// nothing: each comes back to its pool once nobody else holds it.
 #pragma once
 
 #include "platform/avfoundation/SampleSource.h"
@@ -16,22 +16,25 @@ namespace avf {
 
 class VideoSampleSource : public SampleSource {
 public:
-    explicit VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> decoder);
+    explicit VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> streamDecoder);
     SampleResult next() override;
 
 private:
     std::shared_ptr<PixelBuffer> pixelBuffer(int width, int height);
+    SampleBufferPtr sampleBuffer(Time time, std::shared_ptr<PixelBuffer> image);
+    void releaseFreeSamples();
     Time timeOf(const AVFrame *frame);
 
-    ffmpeg::DecodeAhead decoder_;
-    ffmpeg::ArgbConverter converter_;
-    ffmpeg::FramePtr frame_;
-    std::vector<std::shared_ptr<PixelBuffer>> pool_;
-    int64_t lastPts_ = AV_NOPTS_VALUE;
-    int64_t movieStart_ = 0;  // in the track's time base
-    int width_ = 0;           // the natural size; 0: each frame's own
-    int height_ = 0;
-    bool ended_ = false;
+    ffmpeg::DecodeAhead decoder;
+    ffmpeg::ArgbConverter converter;
+    ffmpeg::FramePtr decodedFrame;
+    std::vector<std::shared_ptr<PixelBuffer>> pool;
+    std::vector<SampleBufferPtr> samplePool;
+    int64_t lastPts = AV_NOPTS_VALUE;
+    int64_t movieStart = 0;  // in the track's time base
+    int naturalWidth = 0;    // the natural size; 0: each frame's own
+    int naturalHeight = 0;
+    bool ended = false;
 };
 
 }  // namespace avf

@@ -26,13 +26,13 @@ bool isFullRangeYuv(const AVFrame *frame)
 
 bool ArgbConverter::prepare(const AVFrame *frame, int width, int height)
 {
-    if (scaler_ && frame->width == width_ && frame->height == height_ && frame->format == format_ &&
-        frame->colorspace == colorSpace_ && frame->color_range == colorRange_ && width == outputWidth_ &&
-        height == outputHeight_)
+    if (scaler && frame->width == sourceWidth && frame->height == sourceHeight && frame->format == sourceFormat &&
+        frame->colorspace == colorSpace && frame->color_range == colorRange && width == outputWidth &&
+        height == outputHeight)
         return true;
-    scaler_.reset(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
-                                 height, AV_PIX_FMT_ARGB, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!scaler_)
+    scaler.reset(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
+                                height, AV_PIX_FMT_ARGB, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler)
         return false;
     const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
     if (descriptor && !(descriptor->flags & AV_PIX_FMT_FLAG_RGB)) {
@@ -41,18 +41,18 @@ bool ArgbConverter::prepare(const AVFrame *frame, int width, int height)
         const int *coefficients = sws_getCoefficients(space);
         int *inverse = nullptr, *table = nullptr;
         int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
-        if (sws_getColorspaceDetails(scaler_.get(), &inverse, &sourceRange, &table, &destinationRange, &brightness,
+        if (sws_getColorspaceDetails(scaler.get(), &inverse, &sourceRange, &table, &destinationRange, &brightness,
                                      &contrast, &saturation) >= 0)
-            sws_setColorspaceDetails(scaler_.get(), coefficients, isFullRangeYuv(frame) ? 1 : 0, table,
+            sws_setColorspaceDetails(scaler.get(), coefficients, isFullRangeYuv(frame) ? 1 : 0, table,
                                      destinationRange, brightness, contrast, saturation);
     }
-    width_ = frame->width;
-    height_ = frame->height;
-    outputWidth_ = width;
-    outputHeight_ = height;
-    format_ = frame->format;
-    colorSpace_ = frame->colorspace;
-    colorRange_ = frame->color_range;
+    sourceWidth = frame->width;
+    sourceHeight = frame->height;
+    outputWidth = width;
+    outputHeight = height;
+    sourceFormat = frame->format;
+    colorSpace = frame->colorspace;
+    colorRange = frame->color_range;
     return true;
 }
 
@@ -67,7 +67,7 @@ bool ArgbConverter::convert(const AVFrame *frame, uint8_t *argb, int bytesPerRow
         return false;
     uint8_t *planes[4] = {argb, nullptr, nullptr, nullptr};
     const int strides[4] = {bytesPerRow, 0, 0, 0};
-    return sws_scale(scaler_.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) == height;
+    return sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) == height;
 }
 
 }  // namespace ffmpeg

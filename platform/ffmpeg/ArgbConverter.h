@@ -19,14 +19,14 @@ public:
 private:
     bool prepare(const AVFrame *frame, int width, int height);
 
-    SwsPtr scaler_;
-    int width_ = 0;
-    int height_ = 0;
-    int outputWidth_ = 0;
-    int outputHeight_ = 0;
-    int format_ = -1;
-    int colorSpace_ = -1;
-    int colorRange_ = -1;
+    SwsPtr scaler;
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    int sourceFormat = -1;
+    int colorSpace = -1;
+    int colorRange = -1;
 };
 
 }  // namespace ffmpeg

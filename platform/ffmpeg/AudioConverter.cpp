@@ -20,20 +20,19 @@ void usableLayout(const AVChannelLayout &given, AVChannelLayout *layout)
 
 }  // namespace
 
-AudioConverter::AudioConverter(int outputRate, int outputChannels)
-    : outputRate_(outputRate), outputChannels_(outputChannels)
+AudioConverter::AudioConverter(int rate, int channels) : outputRate(rate), outputChannels(channels)
 {
 }
 
 AudioConverter::~AudioConverter()
 {
-    av_channel_layout_uninit(&inputLayout_);
+    av_channel_layout_uninit(&inputLayout);
 }
 
 bool AudioConverter::matchesInput(const AVFrame *frame) const
 {
-    return resampler_ && frame->sample_rate == inputRate_ && frame->format == inputFormat_ &&
-           av_channel_layout_compare(&frame->ch_layout, &inputLayout_) == 0;
+    return resampler && frame->sample_rate == inputRate && frame->format == inputFormat &&
+           av_channel_layout_compare(&frame->ch_layout, &inputLayout) == 0;
 }
 
 int AudioConverter::configure(const AVFrame *frame)
@@ -41,34 +40,34 @@ int AudioConverter::configure(const AVFrame *frame)
     AVChannelLayout input{};
     AVChannelLayout output{};
     usableLayout(frame->ch_layout, &input);
-    av_channel_layout_default(&output, outputChannels_);
+    av_channel_layout_default(&output, outputChannels);
     SwrContext *raw = nullptr;
-    int result = swr_alloc_set_opts2(&raw, &output, AV_SAMPLE_FMT_S16, outputRate_, &input,
+    int result = swr_alloc_set_opts2(&raw, &output, AV_SAMPLE_FMT_S16, outputRate, &input,
                                      static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&input);
     av_channel_layout_uninit(&output);
-    SwrPtr resampler(raw);
+    SwrPtr configured(raw);
     if (result >= 0)
-        result = swr_init(resampler.get());
+        result = swr_init(configured.get());
     if (result < 0)
         return result;
-    resampler_ = std::move(resampler);
-    av_channel_layout_uninit(&inputLayout_);
-    av_channel_layout_copy(&inputLayout_, &frame->ch_layout);
-    inputRate_ = frame->sample_rate;
-    inputFormat_ = frame->format;
+    resampler = std::move(configured);
+    av_channel_layout_uninit(&inputLayout);
+    av_channel_layout_copy(&inputLayout, &frame->ch_layout);
+    inputRate = frame->sample_rate;
+    inputFormat = frame->format;
     return 0;
 }
 
 int AudioConverter::run(const uint8_t *const *input, int inputSamples, std::vector<uint8_t> &out)
 {
-    const int room = swr_get_out_samples(resampler_.get(), inputSamples);
+    const int room = swr_get_out_samples(resampler.get(), inputSamples);
     if (room < 0)
         return room;
     const size_t start = out.size();
     out.resize(start + static_cast<size_t>(room) * bytesPerFrame());
     uint8_t *destination = out.data() + start;
-    const int made = swr_convert(resampler_.get(), &destination, room, const_cast<const uint8_t **>(input),
+    const int made = swr_convert(resampler.get(), &destination, room, const_cast<const uint8_t **>(input),
                                  inputSamples);
     out.resize(start + static_cast<size_t>(made > 0 ? made : 0) * bytesPerFrame());
     return made;
@@ -79,7 +78,7 @@ int AudioConverter::convert(const AVFrame *frame, std::vector<uint8_t> &out)
     int flushed = 0;
     if (!matchesInput(frame)) {
         // The stream changed its format: finish the old resampler's samples first.
-        if (resampler_) {
+        if (resampler) {
             flushed = flush(out);
             if (flushed < 0)
                 return flushed;
@@ -94,7 +93,7 @@ int AudioConverter::convert(const AVFrame *frame, std::vector<uint8_t> &out)
 
 int AudioConverter::flush(std::vector<uint8_t> &out)
 {
-    if (!resampler_)
+    if (!resampler)
         return 0;
     int total = 0;
     for (;;) {

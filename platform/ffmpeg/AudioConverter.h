@@ -12,7 +12,7 @@ namespace ffmpeg {
 
 class AudioConverter {
 public:
-    AudioConverter(int outputRate, int outputChannels);
+    AudioConverter(int rate, int channels);
     ~AudioConverter();
     AudioConverter(const AudioConverter &) = delete;
     AudioConverter &operator=(const AudioConverter &) = delete;
@@ -24,19 +24,19 @@ public:
     // Appends what the resampler still holds; call once after the last frame.
     int flush(std::vector<uint8_t> &out);
 
-    int bytesPerFrame() const { return 2 * outputChannels_; }
+    int bytesPerFrame() const { return 2 * outputChannels; }
 
 private:
     bool matchesInput(const AVFrame *frame) const;
     int configure(const AVFrame *frame);
     int run(const uint8_t *const *input, int inputSamples, std::vector<uint8_t> &out);
 
-    int outputRate_;
-    int outputChannels_;
-    SwrPtr resampler_;
-    AVChannelLayout inputLayout_{};
-    int inputRate_ = 0;
-    int inputFormat_ = -1;
+    int outputRate;
+    int outputChannels;
+    SwrPtr resampler;
+    AVChannelLayout inputLayout{};
+    int inputRate = 0;
+    int inputFormat = -1;
 };
 
 }  // namespace ffmpeg

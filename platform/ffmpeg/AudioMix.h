@@ -36,19 +36,19 @@ public:
     int take(std::vector<uint8_t> &out);
 
     // Sample frames handed to the mix so far for track `input`.
-    int64_t added(int input) const { return added_[static_cast<size_t>(input)]; }
+    int64_t added(int input) const { return framesAdded[static_cast<size_t>(input)]; }
 
 private:
-    AudioMix(int sampleRate, int channels);
+    AudioMix(int rate, int channelCount);
     int build(int inputs);
 
-    int sampleRate_;
-    int channels_;
-    AVFilterGraph *graph_ = nullptr;
-    std::vector<AVFilterContext *> sources_;
-    AVFilterContext *sink_ = nullptr;
-    AVFrame *frame_ = nullptr;
-    std::vector<int64_t> added_;
+    int sampleRate;
+    int channels;
+    AVFilterGraph *graph = nullptr;
+    std::vector<AVFilterContext *> sources;
+    AVFilterContext *sink = nullptr;
+    AVFrame *frame = nullptr;
+    std::vector<int64_t> framesAdded;
 };
 
 }  // namespace ffmpeg

@@ -19,15 +19,15 @@ public:
     // Leading silence is handed out in pieces of at most this many sample frames.
     static constexpr int kSilencePiece = 4096;
 
-    // `decoder` must be open. The movie starts where its file says (MediaFile::movieStart).
-    AudioTimeline(std::unique_ptr<StreamDecoder> decoder, int sampleRate, int channels);
+    // `streamDecoder` must be open. The movie starts where its file says (MediaFile::movieStart).
+    AudioTimeline(std::unique_ptr<StreamDecoder> streamDecoder, int sampleRate, int channels);
 
     // Appends the next samples to `out`: the count of sample frames appended,
     // 0 once the track has ended and everything has been given, or the
     // negative code of a failed read or conversion.
     int next(std::vector<uint8_t> &out);
 
-    int bytesPerFrame() const { return converter_.bytesPerFrame(); }
+    int bytesPerFrame() const { return converter.bytesPerFrame(); }
 
 private:
     void placeFirstFrame(const AVFrame *frame);
@@ -35,16 +35,16 @@ private:
     int append(std::vector<uint8_t> &bytes, std::vector<uint8_t> &out);
     int appendSilence(std::vector<uint8_t> &out);
 
-    std::unique_ptr<StreamDecoder> decoder_;
-    AudioConverter converter_;
-    FramePtr frame_;
-    int64_t movieStart_;  // AV_TIME_BASE units
-    int sampleRate_;
-    bool started_ = false;
-    bool ended_ = false;
-    int64_t silenceLeft_ = 0;   // sample frames of silence still to give before the track
-    int64_t dropLeft_ = 0;      // sample frames from before the movie's start still to drop
-    std::vector<uint8_t> held_;  // the track's first samples, given after the silence
+    std::unique_ptr<StreamDecoder> decoder;
+    AudioConverter converter;
+    FramePtr decodedFrame;
+    int64_t movieStart;  // AV_TIME_BASE units
+    int outputRate;
+    bool started = false;
+    bool ended = false;
+    int64_t silenceLeft = 0;    // sample frames of silence still to give before the track
+    int64_t dropLeft = 0;       // sample frames from before the movie's start still to drop
+    std::vector<uint8_t> held;  // the track's first samples, given after the silence
 };
 
 }  // namespace ffmpeg

@@ -4,14 +4,14 @@
 
 namespace ffmpeg {
 
-DecodeAhead::DecodeAhead(std::unique_ptr<StreamDecoder> decoder, size_t depth)
-    : decoder_(std::move(decoder)), depth_(depth > 0 ? depth : 1), timeBase_(decoder_->stream()->time_base),
-      averageFrameRate_(decoder_->stream()->avg_frame_rate),
-      movieStart_(decoder_->file().movieStartIn(decoder_->stream()->time_base)),
-      naturalWidth_(decoder_->stream()->codecpar->width), naturalHeight_(decoder_->stream()->codecpar->height)
+DecodeAhead::DecodeAhead(std::unique_ptr<StreamDecoder> streamDecoder, size_t depth)
+    : decoder(std::move(streamDecoder)), queueDepth(depth > 0 ? depth : 1),
+      streamTimeBase(decoder->stream()->time_base), streamAverageFrameRate(decoder->stream()->avg_frame_rate),
+      movieStartInStream(decoder->file().movieStartIn(decoder->stream()->time_base)),
+      declaredWidth(decoder->stream()->codecpar->width), declaredHeight(decoder->stream()->codecpar->height)
 {
     try {
-        thread_ = std::thread(&DecodeAhead::run, this);
+        thread = std::thread(&DecodeAhead::run, this);
     } catch (const std::system_error &) {
         // Without a thread, frames are decoded when asked for.
     }
@@ -20,33 +20,33 @@ DecodeAhead::DecodeAhead(std::unique_ptr<StreamDecoder> decoder, size_t depth)
 DecodeAhead::~DecodeAhead()
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
     }
-    changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    changed.notify_all();
+    if (thread.joinable())
+        thread.join();
 }
 
 void DecodeAhead::run()
 {
     for (;;) {
         {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || frames_.size() < depth_; });
-            if (stopping_)
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return stopping || frames.size() < queueDepth; });
+            if (stopping)
                 return;
         }
         FramePtr frame(av_frame_alloc());
-        const int result = frame ? decoder_->nextFrame(frame.get()) : AVERROR(ENOMEM);
+        const int result = frame ? decoder->nextFrame(frame.get()) : AVERROR(ENOMEM);
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<std::mutex> lock(mutex);
             if (result < 0)
-                endResult_ = result;
+                endResult = result;
             else
-                frames_.push_back(std::move(frame));
+                frames.push_back(std::move(frame));
         }
-        changed_.notify_all();
+        changed.notify_all();
         if (result < 0)
             return;
     }
@@ -54,16 +54,16 @@ void DecodeAhead::run()
 
 int DecodeAhead::nextFrame(AVFrame *frame)
 {
-    if (!thread_.joinable() && !stopping_)
-        return endResult_ ? endResult_ : decoder_->nextFrame(frame);
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !frames_.empty() || endResult_ != 0; });
-    if (frames_.empty())
-        return endResult_;
-    av_frame_move_ref(frame, frames_.front().get());
-    frames_.pop_front();
+    if (!thread.joinable() && !stopping)
+        return endResult ? endResult : decoder->nextFrame(frame);
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return !frames.empty() || endResult != 0; });
+    if (frames.empty())
+        return endResult;
+    av_frame_move_ref(frame, frames.front().get());
+    frames.pop_front();
     lock.unlock();
-    changed_.notify_all();
+    changed.notify_all();
     return 0;
 }
 

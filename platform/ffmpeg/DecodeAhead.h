@@ -16,8 +16,8 @@ namespace ffmpeg {
 
 class DecodeAhead {
 public:
-    // `decoder` must be open. `depth` frames at most wait decoded.
-    DecodeAhead(std::unique_ptr<StreamDecoder> decoder, size_t depth);
+    // `streamDecoder` must be open. `depth` frames at most wait decoded.
+    DecodeAhead(std::unique_ptr<StreamDecoder> streamDecoder, size_t depth);
     ~DecodeAhead();
     DecodeAhead(const DecodeAhead &) = delete;
     DecodeAhead &operator=(const DecodeAhead &) = delete;
@@ -25,30 +25,30 @@ public:
     // As StreamDecoder::nextFrame.
     int nextFrame(AVFrame *frame);
 
-    AVRational timeBase() const { return timeBase_; }
-    AVRational averageFrameRate() const { return averageFrameRate_; }
+    AVRational timeBase() const { return streamTimeBase; }
+    AVRational averageFrameRate() const { return streamAverageFrameRate; }
     // Where the movie starts, in the stream's time base (MediaFile::movieStartIn).
-    int64_t movieStart() const { return movieStart_; }
+    int64_t movieStart() const { return movieStartInStream; }
     // The stream's picture size as its file declares it.
-    int naturalWidth() const { return naturalWidth_; }
-    int naturalHeight() const { return naturalHeight_; }
+    int naturalWidth() const { return declaredWidth; }
+    int naturalHeight() const { return declaredHeight; }
 
 private:
     void run();
 
-    std::unique_ptr<StreamDecoder> decoder_;
-    const size_t depth_;
-    const AVRational timeBase_;
-    const AVRational averageFrameRate_;
-    const int64_t movieStart_;
-    const int naturalWidth_;
-    const int naturalHeight_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<FramePtr> frames_;
-    int endResult_ = 0;  // AVERROR_EOF or a read error once the decoder has no more
-    bool stopping_ = false;
-    std::thread thread_;  // not started if threads can't be made: decode in nextFrame then
+    std::unique_ptr<StreamDecoder> decoder;
+    const size_t queueDepth;
+    const AVRational streamTimeBase;
+    const AVRational streamAverageFrameRate;
+    const int64_t movieStartInStream;
+    const int declaredWidth;
+    const int declaredHeight;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<FramePtr> frames;
+    int endResult = 0;  // AVERROR_EOF or a read error once the decoder has no more
+    bool stopping = false;
+    std::thread thread;  // not started if threads can't be made: decode in nextFrame then
 };
 
 }  // namespace ffmpeg

@@ -30,7 +30,7 @@ std::unique_ptr<MediaFile> MediaFile::open(const std::string &utf8Path, std::str
     FormatContextPtr format(raw);
     watchDemuxerErrors(format.get());
     std::unique_ptr<MediaFile> file(new MediaFile(std::move(input), std::move(format)));
-    result = avformat_find_stream_info(file->format_.get(), nullptr);
+    result = avformat_find_stream_info(file->formatContext.get(), nullptr);
     if (result < 0) {
         if (error)
             *error = errorText(result);
@@ -40,13 +40,13 @@ std::unique_ptr<MediaFile> MediaFile::open(const std::string &utf8Path, std::str
 }
 
 MediaFile::MediaFile(std::unique_ptr<RegularFileInput> input, FormatContextPtr format)
-    : input_(std::move(input)), format_(std::move(format))
+    : fileInput(std::move(input)), formatContext(std::move(format))
 {
 }
 
 MediaFile::~MediaFile()
 {
-    unwatchDemuxerErrors(format_.get());
+    unwatchDemuxerErrors(formatContext.get());
 }
 
 bool MediaFile::isAttachedPicture(const AVStream *stream)
@@ -56,7 +56,7 @@ bool MediaFile::isAttachedPicture(const AVStream *stream)
 
 int64_t MediaFile::movieStart() const
 {
-    const int64_t start = format_->start_time;
+    const int64_t start = formatContext->start_time;
     return start == AV_NOPTS_VALUE || start < 0 ? 0 : start;
 }
 
@@ -69,7 +69,7 @@ bool MediaFile::isAudioOrVideo(int streamIndex) const
 {
     if (streamIndex < 0 || streamIndex >= streamCount())
         return false;
-    const AVMediaType type = format_->streams[streamIndex]->codecpar->codec_type;
+    const AVMediaType type = formatContext->streams[streamIndex]->codecpar->codec_type;
     return type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO;
 }
 
@@ -77,24 +77,24 @@ bool MediaFile::endsBeforeItsIndex(int streamIndex) const
 {
     // Demuxers treat a cut-off file as its end; where the stream's index
     // (an mp4 or mov sample table) reaches beyond the file, samples are lost.
-    AVStream *stream = format_->streams[streamIndex];
+    AVStream *stream = formatContext->streams[streamIndex];
     const int entries = avformat_index_get_entries_count(stream);
-    if (entries <= 0 || !format_->pb)
+    if (entries <= 0 || !formatContext->pb)
         return false;
     const AVIndexEntry *last = avformat_index_get_entry(stream, entries - 1);
-    const int64_t fileSize = avio_size(format_->pb);
+    const int64_t fileSize = avio_size(formatContext->pb);
     return last && fileSize > 0 && last->size > 0 && last->pos + last->size > fileSize;
 }
 
 int MediaFile::readPacket(int streamIndex, AVPacket *packet)
 {
     for (;;) {
-        const int result = av_read_frame(format_.get(), packet);
+        const int result = av_read_frame(formatContext.get(), packet);
         if (result == AVERROR_EOF) {
             // Some demuxers report a failed read of the file as its end.
-            if (format_->pb && format_->pb->error < 0 && format_->pb->error != AVERROR_EOF)
-                return format_->pb->error;
-            if (demuxerReportedError(format_.get()))
+            if (formatContext->pb && formatContext->pb->error < 0 && formatContext->pb->error != AVERROR_EOF)
+                return formatContext->pb->error;
+            if (demuxerReportedError(formatContext.get()))
                 return kErrorDamaged;
             return endsBeforeItsIndex(streamIndex) ? kErrorTruncated : AVERROR_EOF;
         }

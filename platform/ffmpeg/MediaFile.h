@@ -19,9 +19,9 @@ public:
     MediaFile(const MediaFile &) = delete;
     MediaFile &operator=(const MediaFile &) = delete;
 
-    AVFormatContext *context() const { return format_.get(); }
-    int streamCount() const { return static_cast<int>(format_->nb_streams); }
-    const AVStream *stream(int index) const { return format_->streams[index]; }
+    AVFormatContext *context() const { return formatContext.get(); }
+    int streamCount() const { return static_cast<int>(formatContext->nb_streams); }
+    const AVStream *stream(int index) const { return formatContext->streams[index]; }
     static bool isAttachedPicture(const AVStream *stream);
 
     // Where the movie's time line begins, in AV_TIME_BASE units: the earliest
@@ -46,8 +46,8 @@ private:
     bool isAudioOrVideo(int streamIndex) const;
 
     MediaFile(std::unique_ptr<RegularFileInput> input, FormatContextPtr format);
-    std::unique_ptr<RegularFileInput> input_;  // outlives format_, which reads through it
-    FormatContextPtr format_;
+    std::unique_ptr<RegularFileInput> fileInput;  // outlives formatContext, which reads through it
+    FormatContextPtr formatContext;
 };
 
 }  // namespace ffmpeg

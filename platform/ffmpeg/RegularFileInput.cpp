@@ -40,12 +40,12 @@ IoOpen defaultIoOpen()
 const std::string &movieFormats()
 {
     static const std::string names = [] {
-        static const char *const excluded[] = {"concat", "hls", "dash", "imf"};
+        static const char *const kExcludedDemuxers[] = {"concat", "hls", "dash", "imf"};
         std::string list;
         void *state = nullptr;
         while (const AVInputFormat *format = av_demuxer_iterate(&state)) {
             bool skip = false;
-            for (const char *name : excluded)
+            for (const char *name : kExcludedDemuxers)
                 skip = skip || av_match_name(name, format->name);
             if (!skip)
                 list += (list.empty() ? "" : ",") + std::string(format->name);
@@ -70,12 +70,12 @@ int openRegularOnly(AVFormatContext *format, AVIOContext **io, const char *url, 
 
 RegularFileInput::~RegularFileInput()
 {
-    if (io_) {
-        av_freep(&io_->buffer);
-        avio_context_free(&io_);
+    if (ioContext) {
+        av_freep(&ioContext->buffer);
+        avio_context_free(&ioContext);
     }
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 int RegularFileInput::open(const std::string &utf8Path)
@@ -86,22 +86,23 @@ int RegularFileInput::open(const std::string &utf8Path)
     if (!isRegular(status))
         return kErrorNotARegularFile;
     // Without blocking: a FIFO swapped in since the stat would wait here for a writer.
-    fd_ = ::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0)
+    fd = ::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return AVERROR(errno);
-    if (::fstat(fd_, &status) != 0)
+    if (::fstat(fd, &status) != 0)
         return AVERROR(errno);
     if (!isRegular(status))
         return kErrorNotARegularFile;
-    const int flags = ::fcntl(fd_, F_GETFL);
+    const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
-        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 
     auto *buffer = static_cast<unsigned char *>(av_malloc(kBufferSize));
     if (!buffer)
         return AVERROR(ENOMEM);
-    io_ = avio_alloc_context(buffer, kBufferSize, 0, this, &RegularFileInput::read, nullptr, &RegularFileInput::seek);
-    if (!io_) {
+    ioContext = avio_alloc_context(buffer, kBufferSize, 0, this, &RegularFileInput::read, nullptr,
+                                   &RegularFileInput::seek);
+    if (!ioContext) {
         av_free(buffer);
         return AVERROR(ENOMEM);
     }
@@ -112,7 +113,7 @@ int RegularFileInput::read(void *opaque, uint8_t *buffer, int size)
 {
     auto *input = static_cast<RegularFileInput *>(opaque);
     for (;;) {
-        const ssize_t got = ::read(input->fd_, buffer, static_cast<size_t>(size));
+        const ssize_t got = ::read(input->fd, buffer, static_cast<size_t>(size));
         if (got > 0)
             return static_cast<int>(got);
         if (got == 0)
@@ -127,9 +128,9 @@ int64_t RegularFileInput::seek(void *opaque, int64_t offset, int whence)
     auto *input = static_cast<RegularFileInput *>(opaque);
     if (whence & AVSEEK_SIZE) {
         struct stat status;
-        return ::fstat(input->fd_, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
+        return ::fstat(input->fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
     }
-    const off_t position = ::lseek(input->fd_, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    const off_t position = ::lseek(input->fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
     return position < 0 ? AVERROR(errno) : static_cast<int64_t>(position);
 }
 

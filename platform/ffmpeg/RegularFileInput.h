@@ -25,14 +25,14 @@ public:
     int open(const std::string &utf8Path);
 
     // For avformat_open_input: the I/O context goes into AVFormatContext::pb.
-    AVIOContext *io() const { return io_; }
+    AVIOContext *io() const { return ioContext; }
 
 private:
     static int read(void *opaque, uint8_t *buffer, int size);
     static int64_t seek(void *opaque, int64_t offset, int whence);
 
-    int fd_ = -1;
-    AVIOContext *io_ = nullptr;
+    int fd = -1;
+    AVIOContext *ioContext = nullptr;
 };
 
 // avformat_open_input on a regular file, reading through `input`: the

@@ -6,8 +6,8 @@ namespace {
 constexpr int kMaxDamagedFramesInARow = 1000;
 }
 
-StreamDecoder::StreamDecoder(std::unique_ptr<MediaFile> file, int streamIndex)
-    : file_(std::move(file)), streamIndex_(streamIndex), packet_(av_packet_alloc())
+StreamDecoder::StreamDecoder(std::unique_ptr<MediaFile> file, int index)
+    : mediaFile(std::move(file)), streamIndex(index), packet(av_packet_alloc())
 {
 }
 
@@ -21,7 +21,7 @@ bool StreamDecoder::open(std::string *error)
         return false;
     }
     CodecContextPtr codec(avcodec_alloc_context3(decoder));
-    if (!codec || !packet_) {
+    if (!codec || !packet) {
         if (error)
             *error = errorText(AVERROR(ENOMEM));
         return false;
@@ -42,7 +42,7 @@ bool StreamDecoder::open(std::string *error)
             *error = errorText(result);
         return false;
     }
-    codec_ = std::move(codec);
+    codecContext = std::move(codec);
     return true;
 }
 
@@ -50,7 +50,7 @@ int StreamDecoder::nextFrame(AVFrame *frame)
 {
     int damagedInARow = 0;
     for (;;) {
-        int result = avcodec_receive_frame(codec_.get(), frame);
+        int result = avcodec_receive_frame(codecContext.get(), frame);
         if (result == 0 || result == AVERROR_EOF)
             return result;
         if (result != AVERROR(EAGAIN)) {
@@ -60,18 +60,18 @@ int StreamDecoder::nextFrame(AVFrame *frame)
                 return result;
             continue;
         }
-        if (draining_)
+        if (draining)
             return AVERROR_EOF;
-        result = file_->readPacket(streamIndex_, packet_.get());
+        result = mediaFile->readPacket(streamIndex, packet.get());
         if (result == AVERROR_EOF) {
-            draining_ = true;
-            avcodec_send_packet(codec_.get(), nullptr);
+            draining = true;
+            avcodec_send_packet(codecContext.get(), nullptr);
             continue;
         }
         if (result < 0)
             return result;
-        avcodec_send_packet(codec_.get(), packet_.get());  // a rejected packet is skipped
-        av_packet_unref(packet_.get());
+        avcodec_send_packet(codecContext.get(), packet.get());  // a rejected packet is skipped
+        av_packet_unref(packet.get());
     }
 }
 

@@ -10,7 +10,7 @@ namespace ffmpeg {
 
 class StreamDecoder {
 public:
-    StreamDecoder(std::unique_ptr<MediaFile> file, int streamIndex);
+    StreamDecoder(std::unique_ptr<MediaFile> file, int index);
 
     // Finds and opens the stream's decoder; false and a reason when there is none.
     bool open(std::string *error);
@@ -20,16 +20,16 @@ public:
     // is skipped: one damaged sample doesn't end the stream.
     int nextFrame(AVFrame *frame);
 
-    const AVStream *stream() const { return file_->stream(streamIndex_); }
-    const MediaFile &file() const { return *file_; }
-    const AVCodecContext *codec() const { return codec_.get(); }
+    const AVStream *stream() const { return mediaFile->stream(streamIndex); }
+    const MediaFile &file() const { return *mediaFile; }
+    const AVCodecContext *codec() const { return codecContext.get(); }
 
 private:
-    std::unique_ptr<MediaFile> file_;
-    int streamIndex_;
-    CodecContextPtr codec_;
-    PacketPtr packet_;
-    bool draining_ = false;
+    std::unique_ptr<MediaFile> mediaFile;
+    int streamIndex;
+    CodecContextPtr codecContext;
+    PacketPtr packet;
+    bool draining = false;
 };
 
 }  // namespace ffmpeg

@@ -46,11 +46,11 @@ std::string faultPoint(const char *operation, QTPropertyID id)
 
 ExtractionRecord::ExtractionRecord(std::string path, std::vector<int> streams,
                                    const AudioStreamBasicDescription &sourceFormat)
-    : path_(std::move(path)), streams_(std::move(streams))
+    : moviePath(std::move(path)), soundStreams(std::move(streams))
 {
     const UInt32 channels = std::min<UInt32>(std::max<UInt32>(sourceFormat.mChannelsPerFrame, 1), kMaxChannels);
-    format_ = pcmFormat(sourceFormat.mSampleRate > 0 ? sourceFormat.mSampleRate : 48000.0, channels);
-    layout_ = layoutFor(channels);
+    outputFormat = pcmFormat(sourceFormat.mSampleRate > 0 ? sourceFormat.mSampleRate : 48000.0, channels);
+    outputLayout = layoutFor(channels);
 }
 
 OSStatus ExtractionRecord::setFormat(ByteCount size, const void *value)
@@ -69,7 +69,7 @@ OSStatus ExtractionRecord::setFormat(ByteCount size, const void *value)
                         format.mSampleRate <= kMaxSampleRate && format.mSampleRate == int(format.mSampleRate);
     if (!usable)
         return kFormatNotSupportedErr;
-    format_ = format;
+    outputFormat = format;
     return noErr;
 }
 
@@ -80,9 +80,9 @@ OSStatus ExtractionRecord::setLayout(ByteCount size, const void *value)
     AudioChannelLayout layout;
     std::memcpy(&layout, value, sizeof layout);
     // The layout must describe as many channels as the format carries.
-    if (channelsOfLayout(layout, size) != format_.mChannelsPerFrame)
+    if (channelsOfLayout(layout, size) != outputFormat.mChannelsPerFrame)
         return kFormatNotSupportedErr;
-    layout_ = layout;
+    outputLayout = layout;
     return noErr;
 }
 
@@ -93,13 +93,13 @@ OSStatus ExtractionRecord::setProperty(QTPropertyClass propertyClass, QTProperty
         return kFaultErr;
     if (!value)
         return paramErr;
-    if (begun_)
+    if (begun)
         return kNotSettableErr;
     if (propertyClass == kQTPropertyClass_MovieAudioExtraction_Movie &&
         id == kQTMovieAudioExtractionMoviePropertyID_AllChannelsDiscrete) {
         if (size != sizeof(Boolean))
             return kPropertySizeErr;
-        allChannelsDiscrete_ = *static_cast<const Boolean *>(value);
+        allChannelsDiscrete = *static_cast<const Boolean *>(value);
         return noErr;
     }
     if (propertyClass == kQTPropertyClass_MovieAudioExtraction_Audio &&
@@ -118,25 +118,25 @@ OSStatus ExtractionRecord::getProperty(QTPropertyClass propertyClass, QTProperty
         return kFaultErr;
     if (!value)
         return paramErr;
-    TimeRecord now{framesDelivered_, static_cast<TimeScale>(format_.mSampleRate), 0};
+    TimeRecord now{framesDelivered, static_cast<TimeScale>(outputFormat.mSampleRate), 0};
     const void *source = nullptr;
     ByteCount propertySize = 0;
     if (propertyClass == kQTPropertyClass_MovieAudioExtraction_Movie &&
         id == kQTMovieAudioExtractionMoviePropertyID_AllChannelsDiscrete) {
-        source = &allChannelsDiscrete_;
-        propertySize = sizeof allChannelsDiscrete_;
+        source = &allChannelsDiscrete;
+        propertySize = sizeof allChannelsDiscrete;
     } else if (propertyClass == kQTPropertyClass_MovieAudioExtraction_Movie &&
                id == kQTMovieAudioExtractionMoviePropertyID_CurrentTime) {
         source = &now;
         propertySize = sizeof now;
     } else if (propertyClass == kQTPropertyClass_MovieAudioExtraction_Audio &&
                id == kQTMovieAudioExtractionAudioPropertyID_AudioStreamBasicDescription) {
-        source = &format_;
-        propertySize = sizeof format_;
+        source = &outputFormat;
+        propertySize = sizeof outputFormat;
     } else if (propertyClass == kQTPropertyClass_MovieAudioExtraction_Audio &&
                id == kQTMovieAudioExtractionAudioPropertyID_AudioChannelLayout) {
-        source = &layout_;
-        propertySize = sizeof layout_;
+        source = &outputLayout;
+        propertySize = sizeof outputLayout;
     } else {
         return kPropertyNotSupportedErr;
     }
@@ -150,55 +150,55 @@ OSStatus ExtractionRecord::getProperty(QTPropertyClass propertyClass, QTProperty
 
 OSStatus ExtractionRecord::begin()
 {
-    begun_ = true;
-    const int rate = static_cast<int>(format_.mSampleRate);
-    const int channels = static_cast<int>(format_.mChannelsPerFrame);
-    for (int stream : streams_) {
-        std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(path_, nullptr);
+    begun = true;
+    const int rate = static_cast<int>(outputFormat.mSampleRate);
+    const int channels = static_cast<int>(outputFormat.mChannelsPerFrame);
+    for (int stream : soundStreams) {
+        std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(moviePath, nullptr);
         if (!file || stream >= file->streamCount())
             return kReadErr;
         auto decoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), stream);
         if (!decoder->open(nullptr))
             return kFormatNotSupportedErr;
-        tracks_.push_back(std::make_unique<ffmpeg::AudioTimeline>(std::move(decoder), rate, channels));
+        tracks.push_back(std::make_unique<ffmpeg::AudioTimeline>(std::move(decoder), rate, channels));
     }
-    trackEnded_.assign(tracks_.size(), false);
-    if (tracks_.size() > 1) {
-        mix_ = ffmpeg::AudioMix::create(static_cast<int>(tracks_.size()), rate, channels, nullptr);
-        if (!mix_)
+    trackEnded.assign(tracks.size(), false);
+    if (tracks.size() > 1) {
+        mix = ffmpeg::AudioMix::create(static_cast<int>(tracks.size()), rate, channels, nullptr);
+        if (!mix)
             return memFullErr;
     }
-    return tracks_.empty() ? kNoAudioErr : noErr;
+    return tracks.empty() ? kNoAudioErr : noErr;
 }
 
 size_t ExtractionRecord::queuedFrames() const
 {
-    return (queue_.size() - queueStart_) / format_.mBytesPerFrame;
+    return (queue.size() - queueStart) / outputFormat.mBytesPerFrame;
 }
 
 OSStatus ExtractionRecord::mixMore()
 {
     // Feed the track the mix has had least of, so that none runs far ahead.
     int behind = -1;
-    for (size_t i = 0; i < tracks_.size(); ++i)
-        if (!trackEnded_[i] && (behind < 0 || mix_->added(int(i)) < mix_->added(behind)))
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (!trackEnded[i] && (behind < 0 || mix->added(int(i)) < mix->added(behind)))
             behind = static_cast<int>(i);
     if (behind >= 0) {
         std::vector<uint8_t> piece;
-        const int frames = tracks_[size_t(behind)]->next(piece);
+        const int frames = tracks[size_t(behind)]->next(piece);
         if (frames < 0)
             return kReadErr;
         if (frames == 0) {
-            trackEnded_[size_t(behind)] = true;
-            if (mix_->end(behind) < 0)
+            trackEnded[size_t(behind)] = true;
+            if (mix->end(behind) < 0)
                 return kReadErr;
-        } else if (mix_->add(behind, piece.data(), frames) < 0) {
+        } else if (mix->add(behind, piece.data(), frames) < 0) {
             return kReadErr;
         }
     }
-    const int taken = mix_->take(queue_);
+    const int taken = mix->take(queue);
     if (taken == AVERROR_EOF || (taken == 0 && behind < 0))
-        ended_ = true;
+        ended = true;
     else if (taken < 0)
         return kReadErr;
     return noErr;
@@ -206,22 +206,22 @@ OSStatus ExtractionRecord::mixMore()
 
 OSStatus ExtractionRecord::decodeUntil(size_t frames)
 {
-    if (queueStart_ > 0) {
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<ptrdiff_t>(queueStart_));
-        queueStart_ = 0;
+    if (queueStart > 0) {
+        queue.erase(queue.begin(), queue.begin() + static_cast<ptrdiff_t>(queueStart));
+        queueStart = 0;
     }
-    while (!ended_ && queuedFrames() < frames) {
-        if (mix_) {
+    while (!ended && queuedFrames() < frames) {
+        if (mix) {
             const OSStatus result = mixMore();
             if (result != noErr)
                 return result;
             continue;
         }
-        const int made = tracks_.front()->next(queue_);
+        const int made = tracks.front()->next(queue);
         if (made < 0)
             return kReadErr;
         if (made == 0)
-            ended_ = true;
+            ended = true;
     }
     return noErr;
 }
@@ -234,15 +234,15 @@ OSStatus ExtractionRecord::fill(UInt32 *frameCount, AudioBufferList *buffers, UI
         return paramErr;
     if (faults::hit(faultpoint::kFillBuffer))
         return kFaultErr;
-    if (!begun_) {
+    if (!begun) {
         const OSStatus result = begin();
         if (result != noErr) {
-            mix_.reset();
-            tracks_.clear();
+            mix.reset();
+            tracks.clear();
             return result;
         }
     }
-    if (tracks_.empty())
+    if (tracks.empty())
         return kReadErr;
     AudioBuffer &buffer = buffers->mBuffers[0];
     if (faults::hit(faultpoint::kFillEmpty)) {
@@ -250,21 +250,21 @@ OSStatus ExtractionRecord::fill(UInt32 *frameCount, AudioBufferList *buffers, UI
         buffer.mDataByteSize = 0;
         return noErr;
     }
-    const size_t wanted = std::min<size_t>(*frameCount, buffer.mDataByteSize / format_.mBytesPerFrame);
+    const size_t wanted = std::min<size_t>(*frameCount, buffer.mDataByteSize / outputFormat.mBytesPerFrame);
     const OSStatus result = decodeUntil(wanted);
     if (result != noErr)
         return result;
     const size_t frames = std::min(wanted, queuedFrames());
-    const size_t bytes = frames * format_.mBytesPerFrame;
+    const size_t bytes = frames * outputFormat.mBytesPerFrame;
     if (bytes > 0)
-        std::memcpy(buffer.mData, queue_.data() + queueStart_, bytes);
-    queueStart_ += bytes;
-    framesDelivered_ += static_cast<int64_t>(frames);
+        std::memcpy(buffer.mData, queue.data() + queueStart, bytes);
+    queueStart += bytes;
+    framesDelivered += static_cast<int64_t>(frames);
     *frameCount = static_cast<UInt32>(frames);
     buffer.mDataByteSize = static_cast<UInt32>(bytes);
-    buffer.mNumberChannels = format_.mChannelsPerFrame;
-    const bool lastFrames = frames > 0 && ended_ && queuedFrames() == 0;
-    if (flags && ((frames == 0 && ended_) || (lastFrames && faults::hit(faultpoint::kFillCompletesWithFrames))))
+    buffer.mNumberChannels = outputFormat.mChannelsPerFrame;
+    const bool lastFrames = frames > 0 && ended && queuedFrames() == 0;
+    if (flags && ((frames == 0 && ended) || (lastFrames && faults::hit(faultpoint::kFillCompletesWithFrames))))
         *flags |= kQTMovieAudioExtractionComplete;
     return noErr;
 }

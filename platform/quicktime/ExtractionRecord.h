@@ -34,20 +34,20 @@ private:
     OSStatus mixMore();
     size_t queuedFrames() const;
 
-    std::string path_;
-    std::vector<int> streams_;
-    AudioStreamBasicDescription format_;
-    AudioChannelLayout layout_;
-    Boolean allChannelsDiscrete_ = false;
+    std::string moviePath;
+    std::vector<int> soundStreams;
+    AudioStreamBasicDescription outputFormat;
+    AudioChannelLayout outputLayout;
+    Boolean allChannelsDiscrete = false;
 
-    bool begun_ = false;
-    bool ended_ = false;
-    std::vector<std::unique_ptr<ffmpeg::AudioTimeline>> tracks_;
-    std::vector<bool> trackEnded_;
-    std::unique_ptr<ffmpeg::AudioMix> mix_;  // with two tracks or more
-    std::vector<uint8_t> queue_;  // converted bytes not yet delivered, from queueStart_
-    size_t queueStart_ = 0;
-    int64_t framesDelivered_ = 0;
+    bool begun = false;
+    bool ended = false;
+    std::vector<std::unique_ptr<ffmpeg::AudioTimeline>> tracks;
+    std::vector<bool> trackEnded;
+    std::unique_ptr<ffmpeg::AudioMix> mix;  // with two tracks or more
+    std::vector<uint8_t> queue;  // converted bytes not yet delivered, from queueStart
+    size_t queueStart = 0;
+    int64_t framesDelivered = 0;
 };
 
 }  // namespace qt

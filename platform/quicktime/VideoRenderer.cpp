@@ -14,99 +14,99 @@ constexpr size_t kFramesDecodedAhead = 2;
 }  // namespace
 
 VideoRenderer::VideoRenderer(std::string path, int streamIndex, TimeScale timeScale)
-    : path_(std::move(path)), streamIndex_(streamIndex), timeScale_(timeScale > 0 ? timeScale : kMovieTimeScale)
+    : moviePath(std::move(path)), videoStream(streamIndex), movieTimeScale(timeScale > 0 ? timeScale : kMovieTimeScale)
 {
     restart();
 }
 
 void VideoRenderer::restart()
 {
-    decoder_.reset();
-    pending_.clear();
+    decoder.reset();
+    pending.clear();
     show(TimedFrame{});
-    lastPts_ = AV_NOPTS_VALUE;
-    ended_ = true;
+    lastPts = AV_NOPTS_VALUE;
+    ended = true;
     // The file opened when the movie did: failing now is failing to read it.
-    readError_ = kReadErr;
-    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(path_, nullptr);
-    if (!file || streamIndex_ >= file->streamCount())
+    readResult = kReadErr;
+    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(moviePath, nullptr);
+    if (!file || videoStream >= file->streamCount())
         return;
-    auto decoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), streamIndex_);
-    if (!decoder->open(nullptr))
+    auto streamDecoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), videoStream);
+    if (!streamDecoder->open(nullptr))
         return;
-    decoder_ = std::make_unique<ffmpeg::DecodeAhead>(std::move(decoder), kFramesDecodedAhead);
-    movieStart_ = decoder_->movieStart();
-    readError_ = noErr;
-    ended_ = false;
+    decoder = std::make_unique<ffmpeg::DecodeAhead>(std::move(streamDecoder), kFramesDecodedAhead);
+    movieStart = decoder->movieStart();
+    readResult = noErr;
+    ended = false;
 }
 
 TimeValue64 VideoRenderer::movieTimeOf(const AVFrame *frame)
 {
-    const AVRational base = decoder_->timeBase();
+    const AVRational base = decoder->timeBase();
     int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) {
-        const AVRational rate = decoder_->averageFrameRate();
+        const AVRational rate = decoder->averageFrameRate();
         const int64_t step = rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), base)) : 1;
-        pts = lastPts_ == AV_NOPTS_VALUE ? 0 : lastPts_ + step;
+        pts = lastPts == AV_NOPTS_VALUE ? 0 : lastPts + step;
     }
-    lastPts_ = pts;
+    lastPts = pts;
     // Exact where the movie's time scale is the stream's; else floor, so a
     // frame is never shown later than its own time.
-    return av_rescale_rnd(pts - movieStart_, int64_t(base.num) * timeScale_, base.den, AV_ROUND_DOWN);
+    return av_rescale_rnd(pts - movieStart, int64_t(base.num) * movieTimeScale, base.den, AV_ROUND_DOWN);
 }
 
 bool VideoRenderer::decodeOne()
 {
-    if (ended_)
+    if (ended)
         return false;
     ffmpeg::FramePtr frame(av_frame_alloc());
-    const int result = frame ? decoder_->nextFrame(frame.get()) : AVERROR(ENOMEM);
+    const int result = frame ? decoder->nextFrame(frame.get()) : AVERROR(ENOMEM);
     if (result < 0) {
         // A failed read ends the pictures too, and is kept to be told.
-        ended_ = true;
+        ended = true;
         if (result != AVERROR_EOF)
-            readError_ = kReadErr;
+            readResult = kReadErr;
         return false;
     }
     const TimeValue64 time = movieTimeOf(frame.get());
-    pending_.push_back(TimedFrame{std::move(frame), time});
+    pending.push_back(TimedFrame{std::move(frame), time});
     return true;
 }
 
 void VideoRenderer::show(TimedFrame frame)
 {
-    current_ = std::move(frame);
-    ++currentSerial_;
+    current = std::move(frame);
+    ++currentSerial;
 }
 
 void VideoRenderer::advanceTo(TimeValue64 time)
 {
-    if (current_.frame && time < current_.time)
+    if (current.frame && time < current.time)
         restart();
     for (;;) {
-        if (pending_.empty() && !decodeOne())
+        if (pending.empty() && !decodeOne())
             return;
-        if (pending_.front().time > time)
+        if (pending.front().time > time)
             return;
-        show(std::move(pending_.front()));
-        pending_.pop_front();
+        show(std::move(pending.front()));
+        pending.pop_front();
     }
 }
 
 TimeValue64 VideoRenderer::nextSampleTime(TimeValue64 time, bool orAt)
 {
     auto after = [&](TimeValue64 sample) { return sample > time || (orAt && sample == time); };
-    if (orAt && current_.frame && current_.time == time)
+    if (orAt && current.frame && current.time == time)
         return time;
-    for (const TimedFrame &frame : pending_)
+    for (const TimedFrame &frame : pending)
         if (after(frame.time))
             return frame.time;
     while (decodeOne()) {
-        if (after(pending_.back().time))
-            return pending_.back().time;
-        if (pending_.size() > kMaxPendingFrames) {
-            show(std::move(pending_.front()));
-            pending_.pop_front();
+        if (after(pending.back().time))
+            return pending.back().time;
+        if (pending.size() > kMaxPendingFrames) {
+            show(std::move(pending.front()));
+            pending.pop_front();
         }
     }
     return -1;
@@ -114,13 +114,13 @@ TimeValue64 VideoRenderer::nextSampleTime(TimeValue64 time, bool orAt)
 
 void VideoRenderer::draw(GWorldRecord &world)
 {
-    if (drawnSerial_ == currentSerial_ && drawnWorld_ == &world)
+    if (drawnSerial == currentSerial && drawnWorld == &world)
         return;
-    drawnSerial_ = currentSerial_;
-    drawnWorld_ = &world;
-    if (!current_.frame ||
-        !converter_.convert(current_.frame.get(), world.pixels, static_cast<int>(world.rowBytes), world.width,
-                            world.height))
+    drawnSerial = currentSerial;
+    drawnWorld = &world;
+    if (!current.frame ||
+        !converter.convert(current.frame.get(), world.pixels, static_cast<int>(world.rowBytes), world.width,
+                           world.height))
         std::memset(world.pixels, 0, static_cast<size_t>(world.rowBytes) * static_cast<size_t>(world.height));
 }
 

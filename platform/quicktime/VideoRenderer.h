@@ -34,7 +34,7 @@ public:
 
     // noErr, or kReadErr once reading the file failed: the frames before
     // stay, and there are no more.
-    OSErr readError() const { return readError_; }
+    OSErr readError() const { return readResult; }
 
 private:
     struct TimedFrame {
@@ -46,20 +46,20 @@ private:
     TimeValue64 movieTimeOf(const AVFrame *frame);
     void show(TimedFrame frame);
 
-    std::string path_;
-    int streamIndex_;
-    TimeScale timeScale_;
-    int64_t movieStart_ = 0;  // in the stream's time base
-    OSErr readError_ = noErr;
-    std::unique_ptr<ffmpeg::DecodeAhead> decoder_;
-    bool ended_ = false;
-    TimedFrame current_;
-    std::deque<TimedFrame> pending_;
-    int64_t lastPts_ = AV_NOPTS_VALUE;
-    ffmpeg::ArgbConverter converter_;
-    uint64_t currentSerial_ = 0;
-    uint64_t drawnSerial_ = UINT64_MAX;
-    const GWorldRecord *drawnWorld_ = nullptr;
+    std::string moviePath;
+    int videoStream;
+    TimeScale movieTimeScale;
+    int64_t movieStart = 0;  // in the stream's time base
+    OSErr readResult = noErr;
+    std::unique_ptr<ffmpeg::DecodeAhead> decoder;
+    bool ended = false;
+    TimedFrame current;
+    std::deque<TimedFrame> pending;
+    int64_t lastPts = AV_NOPTS_VALUE;
+    ffmpeg::ArgbConverter converter;
+    uint64_t currentSerial = 0;
+    uint64_t drawnSerial = UINT64_MAX;
+    const GWorldRecord *drawnWorld = nullptr;
 };
 
 }  // namespace qt

@@ -68,7 +68,7 @@ private:
 VideoStreamParams paramsFor(int width, int height)
 {
     VideoStreamParams params;
-    params.duration = 10000000;
+    params.duration = TOLV_TICKS_PER_SECOND;
     params.timeBaseNum = 1;
     params.timeBaseDen = 25;
     params.frameRateNum = 25;
@@ -413,6 +413,58 @@ TEST_F(EncoderTolvTest, DroppedFrameLeavesNothingBehind)
     ASSERT_TRUE(reader.load(path)) << reader.error();
     ASSERT_EQ(reader.packets().size(), 2u);
     EXPECT_EQ(reader.packets()[1].pts, 400000);
+}
+
+// Opening an open encoder closes it first: its file is completed without the
+// frame still in flight, and the new file is made from scratch at its own
+// size. The address sanitizer's leak check sees that nothing of the first is
+// left behind.
+TEST_F(EncoderTolvTest, OpeningAnOpenEncoderCompletesTheFirstFileAndStartsAfresh)
+{
+    choosePipelineSizing(PipelineSizing{true, 2});
+    const std::string first = dir.file("first.tvc");
+    {
+        EncoderTolv encoder(events, &listener);
+        ASSERT_EQ(encoder.open(wxString::FromUTF8(first), paramsFor(64, 48)), 0);
+        ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), 0);
+        const ScriptedFrame inFlight = scriptedFrame(64, 48, 1, 400000);
+        encoder.startFrame(inFlight.pixels.data(), 64, 48, inFlight.stride, inFlight.time, true);
+
+        ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(96, 64)), 0);
+        EXPECT_EQ(encoder.framesInFlight(), 0);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(encode(encoder, scriptedFrame(96, 64, i, i * 400000)), 0);
+    }
+    forgetPipelineSizing();
+    EXPECT_TRUE(errorLines().empty());
+    EXPECT_EQ(listener.calls.size(), 4u);
+
+    TolvReader before;
+    ASSERT_TRUE(before.load(first)) << before.error();
+    EXPECT_TRUE(before.hasEndRecord());
+    EXPECT_EQ(before.packets().size(), 1u);
+    TolvReader after;
+    ASSERT_TRUE(after.load(path)) << after.error();
+    EXPECT_TRUE(after.hasEndRecord());
+    EXPECT_EQ(after.header().width, 96);
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(after.decodeVideo(pictures)) << after.error();
+    EXPECT_EQ(pictures.size(), 3u);
+}
+
+// An open that failed half-way leaves a codec and some converters; the next
+// open releases them and succeeds.
+TEST_F(EncoderTolvTest, OpeningAgainAfterAFailedOpenWorks)
+{
+    faults::arm(encoderfault::kAllocImage, 1);  // the original preview's image
+    EncoderTolv encoder(events, &listener);
+    EXPECT_EQ(encoder.open(wxString::FromUTF8(dir.file("failed.tvc")), paramsFor(64, 48)),
+              EncoderTolv::kCreateOriginalImageFailed);
+    ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), 0);
+    EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), 0);
+    EXPECT_EQ(encoder.finish(), 0);
+    EXPECT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't create output 1 image (-16005).\n"});
 }
 
 TEST_F(EncoderTolvTest, FileInAMissingFolderFailsWithTheCodecsCode)

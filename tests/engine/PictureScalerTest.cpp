@@ -108,7 +108,7 @@ TEST_P(PictureScalerMatches, ThreadedConversionGivesTheSingleThreadedPicture)
     ASSERT_NE(threaded, nullptr);
 
     PictureScaler scaler;
-    scaler.adopt(threaded);
+    scaler.adopt(ffmpeg::SwsPtr(threaded));
     ASSERT_TRUE(scaler.bind(source.planes, source.strides, source.width, source.height, source.format, actual.planes,
                             actual.strides, actual.width, actual.height, actual.format));
     for (int round = 0; round < 3; ++round) {
@@ -145,7 +145,7 @@ TEST(PictureScaler, ScalesNothingBeforeItIsBoundOrAfterItIsReset)
     EXPECT_FALSE(scaler.bind(source.planes, source.strides, 64, 48, AV_PIX_FMT_RGB24, target.planes, target.strides,
                              64, 48, AV_PIX_FMT_YUV420P));  // no context yet
     EXPECT_LT(scaler.scale(), 0);
-    scaler.adopt(context);
+    scaler.adopt(ffmpeg::SwsPtr(context));
     EXPECT_LT(scaler.scale(), 0);
     ASSERT_TRUE(scaler.bind(source.planes, source.strides, 64, 48, AV_PIX_FMT_RGB24, target.planes, target.strides,
                             64, 48, AV_PIX_FMT_YUV420P));
@@ -169,7 +169,7 @@ TEST(PictureScaler, TiedAnewConvertsTheNewPictures)
     EXPECT_EQ(sws_scale(single, second.planes, second.strides, 0, 48, expected.planes, expected.strides), 48);
 
     PictureScaler scaler;
-    scaler.adopt(converter(first, actual, kFastBilinear, 2));
+    scaler.adopt(ffmpeg::SwsPtr(converter(first, actual, kFastBilinear, 2)));
     ASSERT_TRUE(scaler.bind(first.planes, first.strides, 64, 48, AV_PIX_FMT_RGB24, actual.planes, actual.strides, 64,
                             48, AV_PIX_FMT_YUV420P));
     EXPECT_EQ(scaler.scale(), 48);

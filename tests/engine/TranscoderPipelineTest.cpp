@@ -13,6 +13,7 @@
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
+#include "tolv_format.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ extern "C" {
 namespace {
 
 constexpr int kFrames = 16;
-constexpr int kFrameSeconds = 10000000 / 25;
+constexpr int kFrameSeconds = TOLV_TICKS_PER_SECOND / 25;
 
 using SetUp = std::function<void(ScriptedDecoder &, std::atomic<bool> &stop, ObservingEventHandler &)>;
 

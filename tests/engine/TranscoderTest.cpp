@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
+#include "tolv_format.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ extern "C" {
 
 namespace {
 
-constexpr int64_t kSecond = 10000000;
+constexpr int64_t kSecond = TOLV_TICKS_PER_SECOND;
 
 class TranscoderTest : public testing::Test {
 protected:

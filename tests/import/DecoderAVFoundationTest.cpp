@@ -9,6 +9,7 @@
 #include "platform/common/FaultPoints.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "tolv_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"NoVideoTrack", [](const TempDir &d) { return importmedia::audioOnly(d, "sound.wav"); }, nullptr, 0,
                  Pass::Open, -11001, "No video tracks (-11001).\n"},
         CodeCase{"PictureTooWide",
-                 [](const TempDir &d) { return importmedia::tooWide(d, DecoderAVFoundation::kMaxPictureSize + 1); },
+                 [](const TempDir &d) { return importmedia::tooWide(d, TOLV_MAX_FRAME_SIDE + 1); },
                  nullptr, 0, Pass::Open, -11001, "Unsupported picture size (-11001).\n"},
         CodeCase{"NoAudioReader", importmedia::withAudioAndVideo, avf::faultpoint::kCreateReader, 0, Pass::Open, -11002,
                  "The operation could not be completed (-11002).\n"},

@@ -8,10 +8,10 @@
 #include "ImportTestSupport.h"
 #include "ImporterCodeCase.h"
 #include "ImporterFixture.h"
-#include "import/FrameworkTime.h"
 #include "platform/common/FaultPoints.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "tolv_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +175,7 @@ TEST_F(DecoderQuickTimeTest, FrameTimesBeyond32BitsOfMovieTimeKeepTheirValue)
     ASSERT_EQ(decoder->decodeVideo(stop), 0);
     ASSERT_EQ(listener.frames.size(), 2u);
     EXPECT_EQ(listener.frames[0].time, 0);
-    EXPECT_EQ(listener.frames[1].time, int64_t{4000000} * kTicksPerSecond);
+    EXPECT_EQ(listener.frames[1].time, int64_t{4000000} * TOLV_TICKS_PER_SECOND);
     EXPECT_EQ(frameMismatch(listener.frames[1], 1), "");
 }
 
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"NoPictureToDraw", [](const TempDir &d) { return importmedia::audioOnly(d, "sound.mov"); }, nullptr,
                  0, Pass::Open, -13002, "Unsupported picture size (-13002).\n"},
         CodeCase{"PictureTooWide",
-                 [](const TempDir &d) { return importmedia::tooWide(d, DecoderQuickTime::kMaxPictureSize + 1); },
+                 [](const TempDir &d) { return importmedia::tooWide(d, TOLV_MAX_FRAME_SIDE + 1); },
                  nullptr, 0, Pass::Open, -13002, "Unsupported picture size (-13002).\n"},
         CodeCase{"GWorldNotMade", importmedia::withAudioAndVideo, fp::kQTNewGWorld, 0, Pass::Open, -13002,
                  "Couldn't create custom GWorld (-13002).\n"},

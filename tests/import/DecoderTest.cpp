@@ -49,9 +49,13 @@ TEST(Decoder, StartsWithoutListenerAndKeepsTheWorkersHandlerPointer)
     EXPECT_EQ(decoder.eventHandler, &handler);
 }
 
+constexpr ErrorLine kOpenMovieLine{-13001, "Couldn't open movie (%d).\n"};
+constexpr ErrorLine kNoVideoLine{-11001, "No video tracks (%d).\n"};
+constexpr ErrorLine kNotLoadedLine{-11000, "%s (%d).\n"};
+constexpr ErrorLine kNotStartedLine{-11004, "%s (%d).\n"};
+
 struct ErrorLineCase {
-    const char *format;
-    const char *description;  // null: the form without one
+    int (*post)(const TestDecoder &decoder);  // posts the case's line
     int code;
     const char *line;
 };
@@ -67,8 +71,7 @@ TEST_P(DecoderPostError, PostsOneErrorLineWithTheCodeItReturns)
     std::shared_ptr<EventHandler> handler = recorder;
     TestDecoder decoder(&handler);
 
-    const int result = c.description ? decoder.postError(c.format, wxString::FromUTF8(c.description), c.code)
-                                     : decoder.postError(c.format, c.code);
+    const int result = c.post(decoder);
 
     EXPECT_EQ(result, c.code);
     ASSERT_EQ(recorder->posted.size(), 1u);
@@ -78,12 +81,23 @@ TEST_P(DecoderPostError, PostsOneErrorLineWithTheCodeItReturns)
 
 INSTANTIATE_TEST_SUITE_P(
     , DecoderPostError,
-    testing::Values(ErrorLineCase{"Couldn't open movie (%d).\n", nullptr, -13001, "Couldn't open movie (-13001).\n"},
-                    ErrorLineCase{"No video tracks (%d).\n", nullptr, -11001, "No video tracks (-11001).\n"},
-                    ErrorLineCase{"%s (%d).\n", "The file couldn\xe2\x80\x99t be opened.", -11000,
-                                  "The file couldn\xe2\x80\x99t be opened. (-11000).\n"},
-                    // A description is text, not a format.
-                    ErrorLineCase{"%s (%d).\n", "100% broken %d", -11004, "100% broken %d (-11004).\n"}));
+    testing::Values(
+        ErrorLineCase{[](const TestDecoder &d) { return d.postError<kOpenMovieLine>(); }, -13001,
+                      "Couldn't open movie (-13001).\n"},
+        ErrorLineCase{[](const TestDecoder &d) { return d.postError<kNoVideoLine>(); }, -11001,
+                      "No video tracks (-11001).\n"},
+        ErrorLineCase{[](const TestDecoder &d) {
+                          return d.postError<kNotLoadedLine>("The file couldn\xe2\x80\x99t be opened.");
+                      },
+                      -11000, "The file couldn\xe2\x80\x99t be opened. (-11000).\n"},
+        // A description is text, not a format.
+        ErrorLineCase{[](const TestDecoder &d) { return d.postError<kNotStartedLine>("100% broken %d"); }, -11004,
+                      "100% broken %d (-11004).\n"},
+        // A line whose code is only known when it is posted.
+        ErrorLineCase{[](const TestDecoder &d) {
+                          return d.postError(-13020, formatLine("Couldn't read (%d).\n", -13020));
+                      },
+                      -13020, "Couldn't read (-13020).\n"}));
 
 TEST(Decoder, ErrorGoesToTheHandlerHeldAtTheMomentOfTheError)
 {
@@ -93,7 +107,7 @@ TEST(Decoder, ErrorGoesToTheHandlerHeldAtTheMomentOfTheError)
     TestDecoder decoder(&handler);
 
     handler = second;
-    decoder.postError("Couldn't open movie (%d).\n", -13001);
+    decoder.postError<kOpenMovieLine>();
 
     EXPECT_TRUE(first->posted.empty());
     EXPECT_EQ(second->posted.size(), 1u);
@@ -103,10 +117,10 @@ TEST(Decoder, ErrorWithoutAHandlerStillReturnsTheCode)
 {
     std::shared_ptr<EventHandler> empty;
     TestDecoder withEmptyHandler(&empty);
-    EXPECT_EQ(withEmptyHandler.postError("Couldn't open movie (%d).\n", -13001), -13001);
+    EXPECT_EQ(withEmptyHandler.postError<kOpenMovieLine>(), -13001);
 
     TestDecoder withoutPointer(nullptr);
-    EXPECT_EQ(withoutPointer.postError("%s (%d).\n", "x", -11000), -11000);
+    EXPECT_EQ(withoutPointer.postError<kNotLoadedLine>("x"), -11000);
 }
 
 }  // namespace

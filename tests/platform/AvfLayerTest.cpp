@@ -208,6 +208,39 @@ INSTANTIATE_TEST_SUITE_P(
         return name.substr(0, name.find('.'));
     });
 
+// Sample buffers and pictures are recycled once nobody holds them: one that
+// the caller still holds keeps its time and its picture, however many come
+// after it, and one let go comes back with the next frame's.
+TEST_F(AvfLayerTest, RecycledSamplesNeverChangeUnderTheirHolder)
+{
+    const VideoRecipe recipe{"png", 33, 17, 30, 1, 12, 0};
+    auto asset = loadedAsset(movie("held.mov", withSoundFromTimeZero(recipe, 600)));
+    Reading reading = readerFor(asset, avf::AVMediaTypeVideo, videoSettings());
+    ASSERT_TRUE(reading.reader->startReading());
+
+    std::vector<avf::SampleBufferPtr> held;
+    int64_t n = 0;
+    while (avf::SampleBufferPtr sample = reading.output->copyNextSampleBuffer()) {
+        if (n % 3 == 0)
+            held.push_back(sample);
+        ++n;
+    }
+    ASSERT_EQ(n, 12);
+    ASSERT_EQ(held.size(), 4u);
+    for (size_t i = 0; i < held.size(); ++i) {
+        const int64_t frame = static_cast<int64_t>(i) * 3;
+        EXPECT_EQ(held[i]->outputPresentationTimeStamp().value, frame * 20) << "frame " << frame;
+        const std::shared_ptr<avf::PixelBuffer> &pixels = held[i]->imageBuffer();
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(pixels->lockBaseAddress(avf::kCVPixelBufferLock_ReadOnly), 0);
+        EXPECT_EQ(testmedia::argbPsnr(static_cast<const uint8_t *>(pixels->baseAddress()), int(pixels->bytesPerRow()),
+                                      recipe.width, recipe.height, frame),
+                  kExact)
+            << "frame " << frame;
+        pixels->unlockBaseAddress(avf::kCVPixelBufferLock_ReadOnly);
+    }
+}
+
 TEST_F(AvfLayerTest, EachReaderStartsAtTheBeginningAndStartsOnce)
 {
     auto asset = loadedAsset(movie("a.mov", videoAndAudio(kFrames)));

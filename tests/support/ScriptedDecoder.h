@@ -16,6 +16,7 @@
 #include "import/Decoder.h"
 #include "import/DecoderListener.h"
 #include "support/TestMedia.h"
+#include "tolv_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ public:
         openedPath = path;
         openedChannels = channels;
         openedSampleRate = sampleRate;
-        return openResult < 0 ? postError(kFailureLine, openResult) : 0;
+        return openResult < 0 ? postError(openResult, formatLine(kFailureLine, openResult)) : 0;
     }
 
     void close() override { ++closeCalls; }
@@ -68,7 +69,7 @@ public:
         }
         if (afterAudio)
             afterAudio();
-        return audioResult < 0 ? postError(kFailureLine, audioResult) : 0;
+        return audioResult < 0 ? postError(audioResult, formatLine(kFailureLine, audioResult)) : 0;
     }
 
     int decodeVideo(const std::atomic<bool> &cancel) override
@@ -85,7 +86,7 @@ public:
         }
         if (afterVideo)
             afterVideo();
-        return videoResult < 0 ? postError(kFailureLine, videoResult) : 0;
+        return videoResult < 0 ? postError(videoResult, formatLine(kFailureLine, videoResult)) : 0;
     }
 
     bool hasAudio() override { return audio; }
@@ -143,7 +144,7 @@ inline std::vector<ScriptedFrame> scriptedPatternFrames(int width, int height, i
 {
     std::vector<ScriptedFrame> frames;
     for (int i = 0; i < count; ++i) {
-        const auto time = static_cast<int64_t>(static_cast<double>(i) * rateDen / rateNum * 10000000.0);
+        const auto time = static_cast<int64_t>(static_cast<double>(i) * rateDen / rateNum * TOLV_TICKS_PER_SECOND);
         frames.push_back(scriptedFrame(width, height, i, time));
     }
     return frames;
@@ -159,7 +160,7 @@ inline std::vector<AudioChunk> scriptedSine(int channels, int sampleRate, double
     for (int64_t first = 0; first < total; first += framesPerChunk) {
         const int64_t frames = std::min<int64_t>(framesPerChunk, total - first);
         AudioChunk chunk;
-        chunk.time = first * 10000000 / sampleRate;
+        chunk.time = first * TOLV_TICKS_PER_SECOND / sampleRate;
         chunk.size = static_cast<uint32_t>(frames * channels * 2);
         chunk.data = std::shared_ptr<uint8_t[]>(new uint8_t[chunk.size]);
         for (int64_t i = 0; i < frames; ++i) {

@@ -19,9 +19,6 @@
 #error "the Tolv writer stores its records as they lie in memory and needs a little-endian machine"
 #endif
 
-/* libvpx's limit for either side of a VP8 frame. */
-#define TOLV_MAX_FRAME_SIDE 16383
-
 struct tolv_encoded_picture {
     int result; /* 0, TOLV_ENCODER_ERROR_ENCODE, or TOLV_ENCODER_ERROR_PACKET_COPY when a frame could not be kept */
     tolv_packet_backlog packets;

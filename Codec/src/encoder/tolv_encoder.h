@@ -22,7 +22,11 @@
  * The encoder writes in the order of the calls and does not enforce it.
  *
  * Every failure writes one "Tolv error: " line to standard error and returns
- * its negative code; the messages stand next to the codes below. A null
+ * its negative code; the messages stand next to the codes below. A packet
+ * that can't be written while a frame is written
+ * (tolv_encoder_video_encode_frame, tolv_encoder_write_encoded) writes two:
+ * the packet's own line (-21016, -21017 or -21018), then the frame's, whose
+ * code -21014 the call returns. A null
  * pointer where one is required, and any call but tolv_encoder_destroy after
  * tolv_encoder_finish, stops the process with an assertion. An encoder
  * belongs to one thread at a time, with one exception: the two-step form lets
@@ -47,6 +51,9 @@ extern "C" {
 /* The encoder object, made by tolv_encoder_create and released only by tolv_encoder_destroy. */
 typedef struct tolv_encoder tolv_encoder;
 
+/* The largest width or height of a picture: libvpx's limit for either side of a VP8 frame. */
+#define TOLV_MAX_FRAME_SIDE 16383
+
 /* The parameters of a new file, read only during tolv_encoder_create. */
 typedef struct tolv_encoder_info {
     int64_t duration;          /* of the movie, 100-ns ticks; goes to the file header */
@@ -58,8 +65,8 @@ typedef struct tolv_encoder_info {
     uint32_t deadline;         /* VP8 deadline of every frame: VPX_DL_BEST_QUALITY, VPX_DL_REALTIME or VPX_DL_GOOD_QUALITY */
     int32_t audio_channels;    /* goes to the file header */
     int32_t audio_sample_rate; /* Hz; goes to the file header */
-    int32_t width;             /* requested picture width, 1 to 16383 */
-    int32_t height;            /* requested picture height, 1 to 16383 */
+    int32_t width;             /* requested picture width, 1 to TOLV_MAX_FRAME_SIDE */
+    int32_t height;            /* requested picture height, 1 to TOLV_MAX_FRAME_SIDE */
 } tolv_encoder_info;
 
 /* Failures of tolv_encoder_create, in the order of its steps. */
@@ -67,7 +74,7 @@ typedef struct tolv_encoder_info {
 #define TOLV_ENCODER_MESSAGE_ALLOCATE "tolv_encoder_create() : Couldn't allocate encoder."
 #define TOLV_ENCODER_ERROR_DEFAULT_CONFIG (-21001)
 #define TOLV_ENCODER_MESSAGE_DEFAULT_CONFIG "tolv_encoder_create() : Couldn't get default config."
-/* Also for a width or height outside 1 to 16383 and for a time base that libvpx refuses. */
+/* Also for a width or height outside 1 to TOLV_MAX_FRAME_SIDE and for a time base that libvpx refuses. */
 #define TOLV_ENCODER_ERROR_INIT_ENCODER (-21002)
 #define TOLV_ENCODER_MESSAGE_INIT_ENCODER "tolv_encoder_create() : Couldn't initialise encoder."
 #define TOLV_ENCODER_ERROR_INIT_DECODER (-21003)

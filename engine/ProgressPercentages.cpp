@@ -1,4 +1,4 @@
-#include "engine/TranscoderProgress.h"
+#include "engine/ProgressPercentages.h"
 
 #include <cmath>
 #include <limits>

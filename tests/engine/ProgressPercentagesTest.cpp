@@ -1,4 +1,6 @@
-#include "engine/TranscoderProgress.h"
+#include "engine/ProgressPercentages.h"
+
+#include "tolv_format.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@ namespace {
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
-constexpr int64_t kSecond = 10000000;
+constexpr int64_t kSecond = TOLV_TICKS_PER_SECOND;
 
 struct ProgressCase {
     const char *name;
@@ -21,9 +23,9 @@ struct ProgressCase {
     int session;
 };
 
-class TranscoderProgress : public testing::TestWithParam<ProgressCase> {};
+class ProgressAt : public testing::TestWithParam<ProgressCase> {};
 
-TEST_P(TranscoderProgress, TrackAndSessionPercentages)
+TEST_P(ProgressAt, TrackAndSessionPercentages)
 {
     const ProgressCase &c = GetParam();
     const ProgressPercentages progress = progressAt(c.time, c.duration, c.scale, c.base);
@@ -32,7 +34,7 @@ TEST_P(TranscoderProgress, TrackAndSessionPercentages)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , TranscoderProgress,
+    , ProgressAt,
     testing::Values(
         // One movie of ten seconds: the audio pass spans 0..50, the video pass 50..100.
         ProgressCase{"AudioChunkAtAQuarter", kSecond * 5 / 2, 10 * kSecond, 0.5, 0.0, 25, 12},

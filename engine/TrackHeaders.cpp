@@ -1,4 +1,4 @@
-#include "engine/TranscoderTrackHeaders.h"
+#include "engine/TrackHeaders.h"
 
 #include <cstdint>
 #include <cstdio>

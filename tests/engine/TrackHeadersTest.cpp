@@ -1,4 +1,4 @@
-#include "engine/TranscoderTrackHeaders.h"
+#include "engine/TrackHeaders.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ void expectZeroPaddedName(const tolv_track_header &header, const char *name)
         EXPECT_EQ(header.name[i], 0) << "name byte " << i;
 }
 
-TEST(TranscoderTrackHeaders, AudioHeaderDescribesTheOggStream)
+TEST(TrackHeaders, AudioHeaderDescribesTheOggStream)
 {
     tolv_track_header header;
     std::memset(&header, 0xAB, sizeof header);
@@ -48,7 +48,7 @@ TEST(TranscoderTrackHeaders, AudioHeaderDescribesTheOggStream)
     EXPECT_EQ(header.audio.reserved2, 0);
 }
 
-TEST(TranscoderTrackHeaders, AudioStreamTooLargeForTheSizeFieldIsRefused)
+TEST(TrackHeaders, AudioStreamTooLargeForTheSizeFieldIsRefused)
 {
     tolv_track_header header{};
     EXPECT_TRUE(makeAudioTrackHeader(streamParams(), std::numeric_limits<uint32_t>::max(), header));
@@ -56,7 +56,7 @@ TEST(TranscoderTrackHeaders, AudioStreamTooLargeForTheSizeFieldIsRefused)
     EXPECT_FALSE(makeAudioTrackHeader(streamParams(), size_t{std::numeric_limits<uint32_t>::max()} + 1, header));
 }
 
-TEST(TranscoderTrackHeaders, VideoHeaderCarriesTheOutputSizeUnrounded)
+TEST(TrackHeaders, VideoHeaderCarriesTheOutputSizeUnrounded)
 {
     const tolv_track_header header = makeVideoTrackHeader(streamParams());
     EXPECT_EQ(header.index, 0);

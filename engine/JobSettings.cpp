@@ -1,13 +1,13 @@
-#include "engine/TranscoderJob.h"
+#include "engine/JobSettings.h"
+
+#include "platform/common/SaturatingInt64.h"
+#include "tolv_format.h"
 
 #include <sys/stat.h>
 
 #include <cmath>
-#include <limits>
 
 namespace {
-
-constexpr double kTicksPerSecond = 10000000.0;
 
 double frameRateOf(const VideoTrackInfo &video)
 {
@@ -32,16 +32,7 @@ bool isEncodableJob(const ffmpegMovieInfo &info, const encodeOptions &options)
 
 int64_t durationToTicks(double seconds)
 {
-    const double ticks = seconds * kTicksPerSecond;
-    if (std::isnan(ticks))
-        return 0;
-    // 2^63 is exact in double; everything below it truncates into range.
-    constexpr double kLimit = 9223372036854775808.0;
-    if (ticks >= kLimit)
-        return std::numeric_limits<int64_t>::max();
-    if (ticks < -kLimit)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(ticks);
+    return saturatingInt64(seconds * TOLV_TICKS_PER_SECOND);
 }
 
 VideoStreamParams makeStreamParams(const ffmpegMovieInfo &info, const encodeOptions &options)

@@ -1,4 +1,4 @@
-#include "engine/TranscoderJob.h"
+#include "engine/JobSettings.h"
 
 #include "engine/EngineTestSupport.h"
 #include "support/TempDir.h"
