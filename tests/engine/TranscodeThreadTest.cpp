@@ -5,6 +5,7 @@
 #include "engine/FileSizeLimit.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
+#include "support/LinePattern.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
@@ -27,7 +28,6 @@ extern "C" {
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,7 +56,7 @@ const char *typeName(wxEventType type)
     return "other";
 }
 
-// One expected log line; `text` is a regular expression when `pattern` is set.
+// One expected log line; `text` is a line pattern (support/LinePattern.h) when `pattern` is set.
 struct ExpectedLine {
     wxEventType type;
     std::string text;
@@ -138,7 +138,7 @@ protected:
             }
             EXPECT_EQ(typeName(lines[i].type), std::string(typeName(expected[i].type))) << "line " << i;
             if (expected[i].pattern)
-                EXPECT_TRUE(std::regex_match(lines[i].text, std::regex(expected[i].text)))
+                EXPECT_TRUE(matchesLinePattern(lines[i].text, expected[i].text))
                     << "line " << i << ": " << lines[i].text;
             else
                 EXPECT_EQ(lines[i].text, expected[i].text) << "line " << i;
@@ -417,8 +417,8 @@ INSTANTIATE_TEST_SUITE_P(Names, TranscodeThreadEarlierMovie, testing::Values("fi
 
 INSTANTIATE_TEST_SUITE_P(
     Importers, TranscodeThreadSession,
-    testing::Values(ImporterCase{"AVFoundation", 0, "The movie file could not be opened: .+ \\(-11000\\)\\.\n"},
-                    ImporterCase{"QuickTime", 2, "Couldn't open movie \\(-13001\\)\\.\n"}),
+    testing::Values(ImporterCase{"AVFoundation", 0, "The movie file could not be opened: * (-11000).\n"},
+                    ImporterCase{"QuickTime", 2, "Couldn't open movie (-13001).\n"}),
     [](const testing::TestParamInfo<ImporterCase> &info) { return std::string(info.param.name); });
 
 struct SummaryCase {

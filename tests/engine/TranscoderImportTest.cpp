@@ -6,6 +6,7 @@
 #include "app/AppController.h"
 #include "import/MovieProbe.h"
 #include "support/ImporterKinds.h"
+#include "support/LinePattern.h"
 #include "support/MovieFixture.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TestMedia.h"
@@ -16,7 +17,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,7 +73,7 @@ protected:
         if (lines.size() != patterns.size())
             return testing::AssertionFailure() << lines.size() << " error lines";
         for (size_t i = 0; i < lines.size(); ++i)
-            if (!std::regex_match(lines[i], std::regex(patterns[i])))
+            if (!matchesLinePattern(lines[i], patterns[i]))
                 return testing::AssertionFailure() << "line " << i << ": " << lines[i];
         return testing::AssertionSuccess();
     }
@@ -131,19 +131,19 @@ TYPED_TEST(TranscoderImportTest, AMovieCutOffInTheMiddleFails)
     MovieRecipe withSound = movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
     withSound.indexFirst = true;
     ASSERT_EQ(this->transcode(this->cutOff("cut.mov", withSound, 60)), Transcoder::kDecodeAudioFailed);
-    EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio \\(-10005\\)\\.\n"}));
+    EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio (-10005).\n"}));
 
     this->events->posted.clear();
     MovieRecipe silent = movieOf({"png", 64, 48, 25, 1, 100, 0});
     silent.indexFirst = true;
     ASSERT_EQ(this->transcode(this->cutOff("cut.mp4", silent, 60)), Transcoder::kDecodeVideoFailed);
-    EXPECT_TRUE(this->errorLines({TypeParam::kVideoReadLine, "Couldn't decode video \\(-10008\\)\\.\n"}));
+    EXPECT_TRUE(this->errorLines({TypeParam::kVideoReadLine, "Couldn't decode video (-10008).\n"}));
 
     this->events->posted.clear();
     const MovieRecipe matroska =
         movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
     ASSERT_EQ(this->transcode(this->cutOff("cut.mkv", matroska, 50)), Transcoder::kDecodeAudioFailed);
-    EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio \\(-10005\\)\\.\n"}));
+    EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio (-10005).\n"}));
 }
 
 }  // namespace

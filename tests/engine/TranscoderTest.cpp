@@ -24,6 +24,7 @@ extern "C" {
 #include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -565,18 +566,33 @@ TEST_F(TranscoderTest, OutputThatIsTheMovieItselfIsRefusedAndTheMovieStaysAsItWa
     EXPECT_EQ(content, "the movie");
 }
 
-// A disk that fills up during the video pass: the first packet that can't be
-// written loses the movie, so the pass ends there with one line from each
+// A disk that fills up while the movie is written: the first write that fails
+// loses the movie, so the pass at hand ends there with one line from each
 // layer instead of one per frame left, and the movie fails instead of being
-// reported as encoded.
-// Frame by frame, or with the encode on a thread of its own and the frames
-// written while the importer delivers the next ones.
-class TranscoderWriteFailure : public TranscoderTest, public testing::WithParamInterface<bool> {
+// reported as encoded. The disk fills during the video pass, once every frame
+// is written (only the file's completion fails), or after the audio pass (its
+// track can't be added); the video is encoded frame by frame, or on a thread of
+// its own with the frames written while the importer delivers the next ones.
+enum class DiskFills { kDuringTheVideo, kAfterTheVideo, kAfterTheAudio };
+
+struct DiskFullCase {
+    const char *name;
+    DiskFills fills;
+    bool encodeAside;
+    int result;
+    std::vector<std::string> errorLines;
+    int videoPasses;    // the importer's decodeVideo() calls
+    size_t framesLost;  // offered by the importer (the last one when it stops) but never encoded
+};
+
+void PrintTo(const DiskFullCase &c, std::ostream *os) { *os << c.name; }
+
+class TranscoderDiskFull : public TranscoderTest, public testing::WithParamInterface<DiskFullCase> {
 protected:
     void SetUp() override
     {
         TranscoderTest::SetUp();
-        choosePipelineSizing(PipelineSizing{GetParam(), 1});
+        choosePipelineSizing(PipelineSizing{GetParam().encodeAside, 1});
     }
     void TearDown() override
     {
@@ -585,42 +601,69 @@ protected:
     }
 };
 
-TEST_P(TranscoderWriteFailure, FramesThatCannotBeWrittenFailTheMovie)
+TEST_P(TranscoderDiskFull, FailsTheMovie)
 {
-    info->videoTracks[0].width = 320;
-    info->videoTracks[0].height = 240;
-    decoder->audio = false;
-    decoder->frames = scriptedPatternFrames(320, 240, 25, 1, 60);
+    const DiskFullCase &c = GetParam();
+    if (c.fills == DiskFills::kDuringTheVideo) {
+        // Frames enough, and large enough, for the disk to be full long before the end.
+        info->videoTracks[0].width = 320;
+        info->videoTracks[0].height = 240;
+        decoder->audio = false;
+        decoder->frames = scriptedPatternFrames(320, 240, 25, 1, 60);
+    }
     std::optional<FileSizeLimit> diskFull;
+    const auto fillTheDisk = [&] { diskFull.emplace(FileSizeLimit::sizeOnDisk(output)); };
     size_t framesOffered = 0;
     decoder->beforeFrame = [&](size_t index) {
         framesOffered = index + 1;
-        if (index == 2)
-            diskFull.emplace(FileSizeLimit::sizeOnDisk(output));
+        if (c.fills == DiskFills::kDuringTheVideo && index == 2)
+            fillTheDisk();
     };
+    if (c.fills == DiskFills::kAfterTheVideo)
+        decoder->afterVideo = fillTheDisk;
+    if (c.fills == DiskFills::kAfterTheAudio)
+        decoder->afterAudio = fillTheDisk;
     auto transcoder = makeTranscoder();
     const int result = openAndRun(*transcoder);
     diskFull.reset();
-    EXPECT_EQ(result, Transcoder::kWriteFileFailed);
-    const std::vector<std::string> lines = errorLines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines.front(), "Couldn't encode video frame (-16008).\n");
-    EXPECT_EQ(lines[lines.size() - 2], "Couldn't complete tolv file (-21019).\n");
-    EXPECT_EQ(lines.back(), "Couldn't write the movie file (-10011).\n");
-    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(errorLines(), c.errorLines);
+    EXPECT_EQ(decoder->decodeVideoCalls, c.videoPasses);
 
     const size_t framesEncoded = events->count(EVT_PREVIEW_READY);
-    EXPECT_LT(framesEncoded, 50u) << "the disk was full long before the end";
-    // With the encode aside, the frames delivered after the lost one were
-    // taken before its write failed; they are dropped.
-    const size_t takenAfter = GetParam() ? EncoderTolv::kFramesInFlight - 1 : 0;
-    EXPECT_EQ(framesOffered, framesEncoded + 2 + takenAfter) << "the frame that was lost, then the importer stops";
+    if (c.fills == DiskFills::kDuringTheVideo) {
+        EXPECT_LT(framesEncoded, 50u) << "the disk was full long before the end";
+    }
+    EXPECT_EQ(framesOffered, framesEncoded + c.framesLost) << "the frame that was lost, then the importer stops";
 }
 
-INSTANTIATE_TEST_SUITE_P(, TranscoderWriteFailure, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool> &info) {
-                             return std::string(info.param ? "EncodeAside" : "FrameByFrame");
-                         });
+const std::vector<std::string> kLostFrameLines = {"Couldn't encode video frame (-16008).\n",
+                                                  "Couldn't complete tolv file (-21019).\n",
+                                                  "Couldn't write the movie file (-10011).\n"};
+const std::vector<std::string> kIncompleteFileLines = {"Couldn't complete tolv file (-21019).\n",
+                                                       "Couldn't write the movie file (-10011).\n"};
+
+INSTANTIATE_TEST_SUITE_P(
+    , TranscoderDiskFull,
+    testing::Values(
+        // The frame whose write failed is lost, and the importer stops at the next.
+        DiskFullCase{"DuringTheVideoFrameByFrame", DiskFills::kDuringTheVideo, false, Transcoder::kWriteFileFailed,
+                     kLostFrameLines, 1, 2},
+        // With the encode aside, the frames delivered after the lost one were
+        // taken before its write failed; they are dropped.
+        DiskFullCase{"DuringTheVideoEncodeAside", DiskFills::kDuringTheVideo, true, Transcoder::kWriteFileFailed,
+                     kLostFrameLines, 1, 2 + EncoderTolv::kFramesInFlight - 1},
+        DiskFullCase{"AfterTheVideoFrameByFrame", DiskFills::kAfterTheVideo, false, Transcoder::kWriteFileFailed,
+                     kIncompleteFileLines, 1, 0},
+        DiskFullCase{"AfterTheVideoEncodeAside", DiskFills::kAfterTheVideo, true, Transcoder::kWriteFileFailed,
+                     kIncompleteFileLines, 1, 0},
+        // The failed completion is reported, but the movie keeps its first
+        // failure. The video pass never runs.
+        DiskFullCase{"AfterTheAudio", DiskFills::kAfterTheAudio, true, Transcoder::kAddAudioFailed,
+                     {"Couldn't add audio track (-21010).\n", "Couldn't add audio track (-10006).\n",
+                      "Couldn't complete tolv file (-21019).\n"},
+                     0, 0}),
+    [](const testing::TestParamInfo<DiskFullCase> &info) { return std::string(info.param.name); });
 
 // Times that 100-ns ticks can't hold (a start offset of millennia) reach the
 // Transcoder held at the limits of int64. The movie is refused at the first
@@ -671,33 +714,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeBeyondTicksCase{"FirstFrameEarly", false, 0, std::numeric_limits<int64_t>::min(), 0},
                     TimeBeyondTicksCase{"AudioChunkLate", true, 3, std::numeric_limits<int64_t>::max(), 0}),
     [](const testing::TestParamInfo<TimeBeyondTicksCase> &info) { return std::string(info.param.name); });
-
-TEST_F(TranscoderTest, FileThatCannotBeCompletedFailsTheMovie)
-{
-    std::optional<FileSizeLimit> diskFull;
-    decoder->afterVideo = [&] { diskFull.emplace(FileSizeLimit::sizeOnDisk(output)); };
-    auto transcoder = makeTranscoder();
-    const int result = openAndRun(*transcoder);
-    diskFull.reset();
-    EXPECT_EQ(result, Transcoder::kWriteFileFailed);
-    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't complete tolv file (-21019).\n",
-                                                      "Couldn't write the movie file (-10011).\n"}));
-}
-
-TEST_F(TranscoderTest, AudioTrackThatCannotBeWrittenFailsTheMovie)
-{
-    std::optional<FileSizeLimit> diskFull;
-    decoder->afterAudio = [&] { diskFull.emplace(FileSizeLimit::sizeOnDisk(output)); };
-    auto transcoder = makeTranscoder();
-    const int result = openAndRun(*transcoder);
-    diskFull.reset();
-    EXPECT_EQ(result, Transcoder::kAddAudioFailed);
-    EXPECT_EQ(decoder->decodeVideoCalls, 0);
-    // The failed completion is reported, but the movie keeps its first failure.
-    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't add audio track (-21010).\n",
-                                                      "Couldn't add audio track (-10006).\n",
-                                                      "Couldn't complete tolv file (-21019).\n"}));
-}
 
 // A frame the codec can't take (here a time beyond its time base) is a hole
 // in the movie, not a success.

@@ -23,7 +23,7 @@ struct CodeCase {
     int skipCalls;
     Pass pass;
     int code;
-    const char *line;             // a regular expression for the one error line
+    const char *line;             // the one error line, a pattern (support/LinePattern.h)
     bool deliversFirst = false;   // some chunks or frames come before the failure
     int channels = 2;             // what open() and decodeAudio() are given
     int sampleRate = 48000;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ImportTestSupport.h"
+#include "support/LinePattern.h"
 #include "support/MovieFixture.h"
 #include "support/RecordingEventHandler.h"
 
@@ -12,7 +13,6 @@
 
 #include <atomic>
 #include <memory>
-#include <regex>
 #include <string>
 
 template <typename Decoder>
@@ -40,12 +40,12 @@ protected:
         return result == 0 ? std::move(decoder) : nullptr;
     }
 
-    // Exactly one line was posted: an error line that matches `pattern`.
+    // Exactly one line was posted: an error line that matches `pattern` (support/LinePattern.h).
     testing::AssertionResult onlyLine(const char *pattern) const
     {
         if (events->posted.size() != 1)
             return testing::AssertionFailure() << events->posted.size() << " lines posted";
-        if (events->posted[0].type != EVT_LOG_ERROR || !std::regex_match(events->posted[0].text, std::regex(pattern)))
+        if (events->posted[0].type != EVT_LOG_ERROR || !matchesLinePattern(events->posted[0].text, pattern))
             return testing::AssertionFailure() << "posted \"" << events->posted[0].text << "\"";
         return testing::AssertionSuccess();
     }

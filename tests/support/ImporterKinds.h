@@ -1,6 +1,7 @@
 // The two importers as type parameters of the suites that run the same
-// movies through both: each with the codes and error lines (regular
-// expressions) that differ between them. Header-only (needs tolv_import).
+// movies through both: each with the codes and error lines (patterns, see
+// support/LinePattern.h) that differ between them. Header-only (needs
+// tolv_import).
 #pragma once
 
 #include "import/DecoderAVFoundation.h"
@@ -15,23 +16,23 @@ struct AvfImporter {
     using Type = DecoderAVFoundation;
     static constexpr int kOpenFailed = DecoderAVFoundation::kTracksNotLoaded;
     static constexpr const char *kNotRegularLine =
-        "The movie file could not be opened: the path is not a regular file \\(-11000\\)\\.\n";
-    static constexpr const char *kOpenLine = "The movie file could not be opened: .+ \\(-11000\\)\\.\n";
+        "The movie file could not be opened: the path is not a regular file (-11000).\n";
+    static constexpr const char *kOpenLine = "The movie file could not be opened: * (-11000).\n";
     static constexpr int kAudioReadFailed = DecoderAVFoundation::kAudioReadFailed;
-    static constexpr const char *kAudioReadLine = "The movie file could not be read: .+ \\(-11006\\)\\.\n";
+    static constexpr const char *kAudioReadLine = "The movie file could not be read: * (-11006).\n";
     static constexpr int kVideoReadFailed = DecoderAVFoundation::kVideoReadFailed;
-    static constexpr const char *kVideoReadLine = "The movie file could not be read: .+ \\(-11007\\)\\.\n";
+    static constexpr const char *kVideoReadLine = "The movie file could not be read: * (-11007).\n";
 };
 
 struct QtImporter {
     using Type = DecoderQuickTime;
     static constexpr int kOpenFailed = DecoderQuickTime::kMovieNotOpened;
-    static constexpr const char *kNotRegularLine = "Couldn't open movie \\(-13001\\)\\.\n";
+    static constexpr const char *kNotRegularLine = "Couldn't open movie (-13001).\n";
     static constexpr const char *kOpenLine = kNotRegularLine;
     static constexpr int kAudioReadFailed = DecoderQuickTime::kFillFailed;
-    static constexpr const char *kAudioReadLine = "Couldn't fill audio buffer \\(-13017\\)\\.\n";
+    static constexpr const char *kAudioReadLine = "Couldn't fill audio buffer (-13017).\n";
     static constexpr int kVideoReadFailed = DecoderQuickTime::kVideoReadFailed;
-    static constexpr const char *kVideoReadLine = "Couldn't read the video \\(-13020\\)\\.\n";
+    static constexpr const char *kVideoReadLine = "Couldn't read the video (-13020).\n";
 };
 
 using ImporterTypes = testing::Types<AvfImporter, QtImporter>;
