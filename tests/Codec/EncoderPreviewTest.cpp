@@ -18,7 +18,7 @@ namespace {
 using namespace codectest;
 
 // Enough frames for several key frames: libvpx places one at least every 32 frames.
-const int frameCount = 100;
+const int kFrameCount = 100;
 
 struct PreviewSchedule {
     const char *name;
@@ -59,7 +59,7 @@ TEST_P(EncoderPreview, EachPreviewIsThePictureOfItsFrameDecodedFromTheFile)
         const tolv_track_header video = videoTrackHeader(info);
         ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &video), 0);
         vpx_image_t *output = tolv_encoder_get_output_image(encoder.get());
-        for (int frame = 0; frame < frameCount; ++frame) {
+        for (int frame = 0; frame < kFrameCount; ++frame) {
             const bool preview = schedule.asks(frame);
             fillImage(output, untouched);
             ASSERT_EQ(encodePicture(encoder.get(), movingPattern(96, 64, frame), frameTime(frame, 30), preview), 0)
@@ -76,9 +76,9 @@ TEST_P(EncoderPreview, EachPreviewIsThePictureOfItsFrameDecodedFromTheFile)
 
     TolvReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.error();
-    ASSERT_EQ(reader.packets().size(), size_t(frameCount));
+    ASSERT_EQ(reader.packets().size(), size_t(kFrameCount));
     std::vector<int> keyFrames;
-    for (int frame = 0; frame < frameCount; ++frame)
+    for (int frame = 0; frame < kFrameCount; ++frame)
         if (reader.packets()[frame].isKey())
             keyFrames.push_back(frame);
     // Packets held back across a key frame are dropped; that must be seen to happen.
@@ -87,7 +87,7 @@ TEST_P(EncoderPreview, EachPreviewIsThePictureOfItsFrameDecodedFromTheFile)
 
     std::vector<I420Picture> decoded;
     ASSERT_TRUE(reader.decodeVideo(decoded)) << reader.error();
-    ASSERT_EQ(decoded.size(), size_t(frameCount));
+    ASSERT_EQ(decoded.size(), size_t(kFrameCount));
     ASSERT_FALSE(previews.empty());
     for (size_t i = 0; i < previews.size(); ++i) {
         const I420Picture &expected = decoded[size_t(previewFrames[i])];
@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Runs of held-back packets that straddle key frames.
                     PreviewSchedule{"EveryTwentyThirdFrame", [](int frame) { return frame % 23 == 22; }},
                     PreviewSchedule{"FirstAfterSeveralKeyFrames",
-                                    [](int frame) { return frame == 70 || frame == 71 || frame == frameCount - 1; }},
-                    PreviewSchedule{"OnlyTheLastFrame", [](int frame) { return frame == frameCount - 1; }},
+                                    [](int frame) { return frame == 70 || frame == 71 || frame == kFrameCount - 1; }},
+                    PreviewSchedule{"OnlyTheLastFrame", [](int frame) { return frame == kFrameCount - 1; }},
                     PreviewSchedule{"Toggled",
                                     [](int frame) {
                                         return frame < 4 || frame == 20 || (frame >= 33 && frame < 36) ||

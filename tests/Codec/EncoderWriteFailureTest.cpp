@@ -17,8 +17,8 @@ namespace {
 
 using namespace codectest;
 
-const std::string packetLine = "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n";
-const std::string finishLine = "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n";
+const std::string kPacketLine = "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n";
+const std::string kFinishLine = "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n";
 
 class EncoderWriteFailure : public testing::Test {
 protected:
@@ -70,7 +70,7 @@ TEST_F(EncoderWriteFailure, AfterAPacketCannotBeWrittenNoFrameIsWrittenAnyMore)
     const std::string headerLine = "Tolv error: tolv_encoder_write_video_packet() : Couldn't write packet header.\n";
     const std::string dataLine =
         "Tolv error: tolv_encoder_write_video_packet() : Couldn't write encrypted packet data.\n";
-    const std::string rest = packetLine + packetLine + packetLine + packetLine + finishLine;
+    const std::string rest = kPacketLine + kPacketLine + kPacketLine + kPacketLine + kFinishLine;
     EXPECT_TRUE(errorLines == headerLine + rest || errorLines == dataLine + rest) << errorLines;
 }
 
@@ -90,7 +90,7 @@ TEST_F(EncoderWriteFailure, FinishReportsAnEndRecordThatCannotBeWritten)
         errorLines = cap.release();
     }
     EXPECT_EQ(first, -21019);
-    EXPECT_EQ(errorLines, finishLine);
+    EXPECT_EQ(errorLines, kFinishLine);
     EXPECT_EQ(readFile(path()).size(), 72u);
 }
 
@@ -153,7 +153,7 @@ TEST_P(EncoderLostWrite, FinishCompletesWhatItCanAndSaysTheFileIsBroken)
     }
     testing::internal::CaptureStderr();
     const int finished = tolv_encoder_finish(encoder.get());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), finishLine);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kFinishLine);
     EXPECT_EQ(finished, -21019);
 
     const std::vector<uint8_t> bytes = readFile(path());

@@ -15,11 +15,11 @@ namespace {
 
 using codectest::readFile;
 
-const tolv_file_handlers standardHooks = {tolv_file_open, fclose, fread, fwrite, tolv_file_seek, tolv_file_tell, feof};
+const tolv_file_handlers kStandardHooks = {tolv_file_open, fclose, fread, fwrite, tolv_file_seek, tolv_file_tell, feof};
 
 class FileHooks : public testing::Test {
 protected:
-    void TearDown() override { tolv_set_file_handlers(&standardHooks); }
+    void TearDown() override { tolv_set_file_handlers(&kStandardHooks); }
 
     TempDir dir;
 };

@@ -312,8 +312,8 @@ TEST_P(RefusedAllocationTest, FailsThatStepWithItsCodeAndLeavesAReadableFile)
     EXPECT_TRUE(reader.decodeVideo(pictures)) << reader.error();
 }
 
-const std::string frameLine = "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n";
-const std::string copyLine =
+const std::string kFrameLine = "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n";
+const std::string kCopyLine =
     "Tolv error: tolv_encoder_write_video_packet() : Couldn't allocate memory for packet data copy.\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -328,12 +328,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Once a packet is lost the frames after it can't be decoded: the
         // encoder writes none of them, and the file ends cleanly before it.
         RefusedAllocation{"FirstPacketCopy", 3, 0, 0, {-21014, -21014, -21014},
-                          copyLine + frameLine + frameLine + frameLine, 0},
+                          kCopyLine + kFrameLine + kFrameLine + kFrameLine, 0},
         // Without room to hold the first packet back, it is decoded at once:
         // nothing shows.
         RefusedAllocation{"HeldBackPacketBytes", 4, 0, 0, {0, 0, 0}, "", 3},
         RefusedAllocation{"HeldBackPacketPlaces", 5, 0, 0, {0, 0, 0}, "", 3},
-        RefusedAllocation{"SecondPacketCopy", 6, 0, 0, {0, -21014, -21014}, copyLine + frameLine + frameLine, 1}),
+        RefusedAllocation{"SecondPacketCopy", 6, 0, 0, {0, -21014, -21014}, kCopyLine + kFrameLine + kFrameLine, 1}),
     [](const testing::TestParamInfo<RefusedAllocation> &info) { return std::string(info.param.name); });
 
 TEST_F(MemoryHooks, EncodedPictureWithoutMemoryIsNotMade)
@@ -389,7 +389,7 @@ TEST_P(TwoStepRefusalTest, LosesThePacketLikeOneCallThatCannotCopyIt)
 
     EXPECT_EQ(hookLog.refused, 1);
     EXPECT_EQ(frameResults, (std::vector<int>{-21014, -21014, -21014}));
-    EXPECT_EQ(errorLines, copyLine + frameLine + frameLine + frameLine);
+    EXPECT_EQ(errorLines, kCopyLine + kFrameLine + kFrameLine + kFrameLine);
     EXPECT_TRUE(hookLog.live.empty());
     TolvReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.error();

@@ -29,17 +29,17 @@ TEST_P(TimeScale, RoundsToNearestWithHalvesAwayFromZero)
     EXPECT_EQ(result, c.expected);
 }
 
-constexpr int64_t ticks = 10'000'000;
+constexpr int64_t kTicks = 10'000'000;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimeScale,
     testing::Values(
         // ticks to a 1/60 time base
-        ScaleCase{0, 60, ticks, 0}, ScaleCase{166'667, 60, ticks, 1}, ScaleCase{ticks, 60, ticks, 60},
+        ScaleCase{0, 60, kTicks, 0}, ScaleCase{166'667, 60, kTicks, 1}, ScaleCase{kTicks, 60, kTicks, 60},
         // 29.97 frames per second in a 1/30 time base: frame 500 lies near a half
-        ScaleCase{166'833'333, 30, ticks, 500}, ScaleCase{166'833'334, 30, ticks, 501},
-        ScaleCase{5'000'000, 1, ticks, 1}, ScaleCase{4'999'999, 1, ticks, 0},
-        ScaleCase{-5'000'000, 1, ticks, -1}, ScaleCase{-4'999'999, 1, ticks, 0},
+        ScaleCase{166'833'333, 30, kTicks, 500}, ScaleCase{166'833'334, 30, kTicks, 501},
+        ScaleCase{5'000'000, 1, kTicks, 1}, ScaleCase{4'999'999, 1, kTicks, 0},
+        ScaleCase{-5'000'000, 1, kTicks, -1}, ScaleCase{-4'999'999, 1, kTicks, 0},
         // products far beyond 64 bits: 9.2e18 ticks x 1e9 / 1e16
         ScaleCase{std::numeric_limits<int64_t>::max(), 1'000'000'000, 10'000'000'000'000'000,
                   922'337'203'685},
@@ -51,7 +51,7 @@ TEST(TimeScaleLimits, RefusesResultsBeyond64BitsAndDivisorZero)
 {
     int64_t result = 7;
     EXPECT_FALSE(tolv_time_scale(std::numeric_limits<int64_t>::max(), 2, 1, &result));
-    EXPECT_FALSE(tolv_time_scale(std::numeric_limits<int64_t>::max() / 10, 1'000'000'000, ticks, &result));
+    EXPECT_FALSE(tolv_time_scale(std::numeric_limits<int64_t>::max() / 10, 1'000'000'000, kTicks, &result));
     EXPECT_FALSE(tolv_time_scale(std::numeric_limits<int64_t>::min(), 2, 1, &result));
     EXPECT_FALSE(tolv_time_scale(1, 1, 0, &result));
     EXPECT_EQ(result, 7);

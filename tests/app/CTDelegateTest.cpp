@@ -16,7 +16,7 @@ struct ItemCase {
     const char *image;
 };
 
-const ItemCase itemCases[] = {
+const ItemCase kItemCases[] = {
     {ToolbarButtonAddFolder, "Add Dir", "Add a directory of movies to the batch.", "button_add_folder.png"},
     {ToolbarButtonAddMovies, "Add Movie(s)", "Add movies to the batch.", "button_add_movie.png"},
     {ToolbarButtonConfigMovie, "Config Movie", "Configure selected movie in the batch.", "button_movie_config.png"},
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(CTDelegateTest, ItemsCarryTheirLabelsTipsPicturesAndTarget)
 {
-    for (const ItemCase &c : itemCases) {
+    for (const ItemCase &c : kItemCases) {
         auto item = mainToolbarDelegate->toolbarItemForItemIdentifier(mainToolbar(), c.identifier, true);
         ASSERT_NE(item, nullptr) << c.identifier;
         EXPECT_EQ(item->itemIdentifier(), c.identifier);
@@ -56,7 +56,7 @@ TEST_F(CTDelegateTest, ItemsCarryTheirLabelsTipsPicturesAndTarget)
 TEST_F(CTDelegateTest, AllowedAndDefaultIdentifiers)
 {
     std::vector<wxString> allowed;
-    for (const ItemCase &c : itemCases)
+    for (const ItemCase &c : kItemCases)
         allowed.push_back(c.identifier);
     for (const char *standard :
          {appkit::kToolbarCustomizeToolbarItemIdentifier, appkit::kToolbarFlexibleSpaceItemIdentifier,
@@ -93,7 +93,7 @@ TEST_F(CTDelegateTest, DefaultToolbarShowsItsItemsWithIconAndLabel)
 TEST_F(CTDelegateTest, EveryItemRunsItsCommand)
 {
     std::vector<wxString> all;
-    for (const ItemCase &c : itemCases)
+    for (const ItemCase &c : kItemCases)
         all.push_back(c.identifier);
     mainToolbar().setItemIdentifiers(all);
     AppController &c = controller();

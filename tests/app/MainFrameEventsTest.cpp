@@ -34,7 +34,7 @@ struct Rule {
     bool enabled[StateCount];
 };
 
-const Rule rules[] = {
+const Rule kRules[] = {
     {"Open", frame::ID_OPEN_BATCH, 0, ToolbarButtonOpenBatch, {true, true, true, true, true, false}},
     {"Save", frame::ID_SAVE_BATCH, 0, ToolbarButtonSaveBatch, {false, false, false, false, true, false}},
     {"Save As", frame::ID_SAVE_BATCH_AS, 0, ToolbarButtonSaveAsBatch, {true, true, true, true, true, false}},
@@ -123,7 +123,7 @@ struct PreviewSwitch {
     FrameView *AppController::*view;
 };
 
-const PreviewSwitch previewSwitches[] = {
+const PreviewSwitch kPreviewSwitches[] = {
     {frame::ID_SHOW_ORIGINAL, &AppController::showOriginalFrame, &AppController::originalView},
     {frame::ID_SHOW_COMPRESSED, &AppController::showCompressedFrame, &AppController::compressedView},
 };
@@ -135,7 +135,7 @@ protected:
         MainFrameFixture::SetUp();
         // Every item on the toolbar, as if dragged in from the palette.
         std::vector<wxString> all;
-        for (const Rule &rule : rules)
+        for (const Rule &rule : kRules)
             if (rule.identifier)
                 all.push_back(rule.identifier);
         toolbar()->toolbar().setItemIdentifiers(all);
@@ -167,7 +167,7 @@ protected:
         mainWindow->GetMenuBar()->UpdateMenus();
         appkit::ToolbarControl *control = toolbar();
         control->UpdateWindowUI();
-        for (const Rule &rule : rules) {
+        for (const Rule &rule : kRules) {
             const bool expected = rule.enabled[state];
             const std::string where = std::string(rule.command) + " in state " + stateNames[state];
             EXPECT_EQ(mainWindow->GetMenuBar()->IsEnabled(rule.menuId), expected) << "menu " << where;
@@ -308,7 +308,7 @@ TEST_F(MainFrameEventsTest, ViewManualOpensTheManualOrSaysWhyNot)
 TEST_F(MainFrameEventsTest, PreviewSwitchesSetTheFlagAndClearThePreviewEitherWay)
 {
     const uint8_t pixels[2 * 2 * 3] = {};
-    for (const PreviewSwitch &c : previewSwitches) {
+    for (const PreviewSwitch &c : kPreviewSwitches) {
         auto *box = wxDynamicCast(wxWindow::FindWindowById(c.id, mainWindow), wxCheckBox);
         FrameView &view = *(controller().*c.view);
         for (bool on : {false, true}) {
@@ -324,7 +324,7 @@ TEST_F(MainFrameEventsTest, PreviewSwitchesSetTheFlagAndClearThePreviewEitherWay
 TEST_F(MainFrameEventsTest, PictureMadeBeforeAPreviewIsSwitchedOffNeverReachesIt)
 {
     const uint8_t pixels[2 * 2 * 3] = {};
-    for (const PreviewSwitch &c : previewSwitches) {
+    for (const PreviewSwitch &c : kPreviewSwitches) {
         auto *box = wxDynamicCast(wxWindow::FindWindowById(c.id, mainWindow), wxCheckBox);
         FrameView &view = *(controller().*c.view);
         view.setFrame(pixels, 2, 2, 6);

@@ -29,7 +29,7 @@
 
 class MainFrameFixture : public ControllerTestBase {
 protected:
-    static constexpr long mainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
+    static constexpr long kMainWindowStyle = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX;
 
     void SetUp() override
     {
@@ -67,7 +67,7 @@ protected:
     void createMainWindow()
     {
         mainWindow = new frame(nullptr, frame::ID_FRAME, "Tolv Encoder", wxDefaultPosition, wxSize(640, 480),
-                               mainWindowStyle);
+                               kMainWindowStyle);
         mainWindowAlive = mainWindow;
         mainWindow->Show(true);
         pumpEvents();

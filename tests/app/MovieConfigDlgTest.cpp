@@ -46,7 +46,7 @@ TEST(QualityText, TextToModes)
         EXPECT_EQ(textToQuality(c.text), c.mode) << c.text;
 }
 
-const ModeText algorithms[] = {
+const ModeText kAlgorithms[] = {
     {1, "Fast Bilinear"}, {2, "Bilinear"}, {4, "Bicubic"},   {8, "X"},
     {16, "Point"},        {32, "Area"},    {64, "Bicublin"}, {128, "Gauss"},
     {256, "Sinc"},        {512, "Lanczos"}, {1024, "Spline"},
@@ -54,7 +54,7 @@ const ModeText algorithms[] = {
 
 TEST(RescaleAlgorithmText, EveryFlagAndBack)
 {
-    for (const ModeText &c : algorithms) {
+    for (const ModeText &c : kAlgorithms) {
         EXPECT_EQ(rescaleAlgorithmToText(c.mode), c.text) << c.mode;
         EXPECT_EQ(textToRescaleAlgorithm(c.text), c.mode) << c.text;
     }
@@ -123,7 +123,7 @@ TEST_F(MovieConfigDlgTest, ControlsAsBuilt)
     EXPECT_EQ(notebook->GetSelection(), 0);
 
     wxArrayString expectedAlgorithms;
-    for (const ModeText &c : algorithms)
+    for (const ModeText &c : kAlgorithms)
         expectedAlgorithms.Add(c.text);
     EXPECT_EQ(choice(MovieConfigDlg::ID_RESCALE_ALGORITHM)->GetStrings(), expectedAlgorithms);
     EXPECT_EQ(choice(MovieConfigDlg::ID_SAMPLE_RATE)->GetCount(), 3u);

@@ -33,7 +33,7 @@ using appkit::Toolbar;
 using appkit::ToolbarDisplayMode;
 using appkit::ToolbarItem;
 
-const char *const toolbarIdentifier = "TestToolbar";
+const char *const kToolbarIdentifier = "TestToolbar";
 
 // Three commands "A", "B", "C"; "A" and "B" are shown at first, with a space.
 class TestDelegate : public appkit::ToolbarDelegate, public appkit::ToolbarItemValidation {
@@ -90,7 +90,7 @@ protected:
         content->SetSizerAndFit(sizer);
         window->SetClientSize(content->GetSize());
 
-        auto toolbar = std::make_unique<Toolbar>(toolbarIdentifier);
+        auto toolbar = std::make_unique<Toolbar>(kToolbarIdentifier);
         toolbar->setAllowsUserCustomization(customizable);
         toolbar->setAutosavesConfiguration(autosaves);
         toolbar->setDisplayMode(ToolbarDisplayMode::IconAndLabel);
@@ -202,14 +202,14 @@ TEST_F(ToolbarTest, WithoutAutosavingNothingIsSavedOrRead)
     destroyWindow();
     EXPECT_FALSE(wxFileExists(appkit::toolbarConfigurationFile()));
 
-    appkit::saveToolbarConfiguration(toolbarIdentifier, {std::vector<wxString>{"C"}, 2});
+    appkit::saveToolbarConfiguration(kToolbarIdentifier, {std::vector<wxString>{"C"}, 2});
     control = showToolbar(false);
     EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label A", "space", "Label B"}));
 }
 
 TEST_F(ToolbarTest, SavedIdentifiersThatMakeNoItemAreLeftOut)
 {
-    appkit::saveToolbarConfiguration(toolbarIdentifier, {std::vector<wxString>{"Gone", "B", "A"}, 7});
+    appkit::saveToolbarConfiguration(kToolbarIdentifier, {std::vector<wxString>{"Gone", "B", "A"}, 7});
     appkit::ToolbarControl *control = showToolbar();
     EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label B", "Label A"}));
     // A display mode that does not exist leaves the toolbar's own.
@@ -236,7 +236,7 @@ TEST_F(ToolbarTest, RightClickMenuSwitchesTheDisplayModeAndTheWindowKeepsItsSize
         EXPECT_EQ((control->GetWindowStyle() & wxTB_TEXT) != 0, c.text) << c.label;
         EXPECT_EQ((control->GetWindowStyle() & wxTB_NOICONS) == 0, c.icons) << c.label;
         EXPECT_EQ(window->GetClientSize(), content->GetBestSize()) << c.label;
-        EXPECT_EQ(appkit::loadToolbarConfiguration(toolbarIdentifier)->displayMode, static_cast<int>(c.mode));
+        EXPECT_EQ(appkit::loadToolbarConfiguration(kToolbarIdentifier)->displayMode, static_cast<int>(c.mode));
         std::unique_ptr<wxMenu> menu = control->makeContextMenu();
         EXPECT_TRUE(menu->IsChecked(menu->FindItem(c.label))) << c.label;
     }
@@ -343,7 +343,7 @@ TEST_F(ToolbarTest, ArrangementDialogOffersTheAllowedItemsAndAppliesTheChoice)
                                               "Separator"}));
     EXPECT_EQ(ticked, (std::vector<bool>{true, true, true, false, false, false}));
     EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label C", "Label A", "Label B"}));
-    EXPECT_EQ(appkit::loadToolbarConfiguration(toolbarIdentifier)->itemIdentifiers,
+    EXPECT_EQ(appkit::loadToolbarConfiguration(kToolbarIdentifier)->itemIdentifiers,
               (std::vector<wxString>{"C", "A", "B"}));
     EXPECT_EQ(window->GetClientSize(), content->GetBestSize());
 }
@@ -360,7 +360,7 @@ TEST_F(ToolbarTest, CancelledArrangementDialogChangesNothing)
         EXPECT_EQ(answer.shown, 1);
     }
     EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label A", "space", "Label B"}));
-    EXPECT_FALSE(appkit::loadToolbarConfiguration(toolbarIdentifier).has_value());
+    EXPECT_FALSE(appkit::loadToolbarConfiguration(kToolbarIdentifier).has_value());
 }
 
 TEST_F(ToolbarTest, CustomizeItemOpensTheArrangementDialogOnceTheClickIsHandled)

@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr size_t fileHeaderSize = 72;
-constexpr size_t trackHeaderSize = 96;
-constexpr size_t captionHeaderSize = 72;
-constexpr size_t packetHeaderSize = 16;
+constexpr size_t kFileHeaderSize = 72;
+constexpr size_t kTrackHeaderSize = 96;
+constexpr size_t kCaptionHeaderSize = 72;
+constexpr size_t kPacketHeaderSize = 16;
 // Test files are small; anything larger is surely not one of ours.
-constexpr std::streamoff largestFile = std::streamoff(1) << 30;
+constexpr std::streamoff kLargestFile = std::streamoff(1) << 30;
 
 // Reads little-endian integers at fixed offsets of a bounded record.
 class Record {
@@ -82,7 +82,7 @@ bool TolvReader::load(const std::string &path)
         return fail("cannot open " + path);
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
-    if (size < 0 || size > largestFile)
+    if (size < 0 || size > kLargestFile)
         return fail("cannot take the size of " + path + " or it is too large");
     file.seekg(0, std::ios::beg);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
@@ -98,9 +98,9 @@ bool TolvReader::parse(std::vector<uint8_t> bytes)
     size_t position = 0;
     auto remaining = [&] { return fileBytes.size() - position; };
 
-    if (remaining() < fileHeaderSize)
+    if (remaining() < kFileHeaderSize)
         return fail("shorter than a file header");
-    const Record file(fileBytes.data(), fileHeaderSize);
+    const Record file(fileBytes.data(), kFileHeaderSize);
     fileHeader.magic = file.text(0, 4);
     fileHeader.formatTag = file.text(4, 4);
     fileHeader.version = file.u32(8);
@@ -120,12 +120,12 @@ bool TolvReader::parse(std::vector<uint8_t> bytes)
     fileHeader.height = file.i32(68);
     if (fileHeader.magic != "FWS " || fileHeader.formatTag != "TOLV" || fileHeader.version != 10)
         return fail("not a Tolv file of version 10");
-    position = fileHeaderSize;
+    position = kFileHeaderSize;
 
     for (uint32_t i = 0; i < fileHeader.audioTrackCount; ++i) {
-        if (remaining() < trackHeaderSize)
+        if (remaining() < kTrackHeaderSize)
             return fail("audio track header " + std::to_string(i) + " is cut off");
-        const Record track(fileBytes.data() + position, trackHeaderSize);
+        const Record track(fileBytes.data() + position, kTrackHeaderSize);
         TolvAudioTrack audio;
         audio.index = track.i32(0);
         audio.name = track.name(4, 64);
@@ -133,8 +133,8 @@ bool TolvReader::parse(std::vector<uint8_t> bytes)
         audio.sampleRate = track.i32(72);
         audio.bitsPerSample = track.i32(76);
         audio.dataSize = track.u32(88);
-        audio.headerBytes.assign(fileBytes.begin() + position, fileBytes.begin() + position + trackHeaderSize);
-        position += trackHeaderSize;
+        audio.headerBytes.assign(fileBytes.begin() + position, fileBytes.begin() + position + kTrackHeaderSize);
+        position += kTrackHeaderSize;
         if (remaining() < audio.dataSize)
             return fail("the data of audio track " + std::to_string(i) + " is cut off");
         audio.data = unscrambled(fileBytes.data() + position, audio.dataSize);
@@ -143,18 +143,18 @@ bool TolvReader::parse(std::vector<uint8_t> bytes)
     }
 
     for (uint32_t i = 0; i < fileHeader.captionTrackCount; ++i) {
-        if (remaining() < captionHeaderSize)
+        if (remaining() < kCaptionHeaderSize)
             return fail("caption track header " + std::to_string(i) + " is cut off");
-        std::array<uint8_t, captionHeaderSize> caption;
-        std::memcpy(caption.data(), fileBytes.data() + position, captionHeaderSize);
+        std::array<uint8_t, kCaptionHeaderSize> caption;
+        std::memcpy(caption.data(), fileBytes.data() + position, kCaptionHeaderSize);
         captionTrackList.push_back(caption);
-        position += captionHeaderSize;
+        position += kCaptionHeaderSize;
     }
 
     for (uint32_t i = 0; i < fileHeader.videoTrackCount; ++i) {
-        if (remaining() < trackHeaderSize)
+        if (remaining() < kTrackHeaderSize)
             return fail("video track header " + std::to_string(i) + " is cut off");
-        const Record track(fileBytes.data() + position, trackHeaderSize);
+        const Record track(fileBytes.data() + position, kTrackHeaderSize);
         TolvVideoTrack video;
         video.index = track.i32(0);
         video.name = track.name(4, 64);
@@ -163,22 +163,22 @@ bool TolvReader::parse(std::vector<uint8_t> bytes)
         video.timeBaseNum = track.i32(76);
         video.timeBaseDen = track.i32(80);
         video.bitrate = track.i32(84);
-        video.headerBytes.assign(fileBytes.begin() + position, fileBytes.begin() + position + trackHeaderSize);
+        video.headerBytes.assign(fileBytes.begin() + position, fileBytes.begin() + position + kTrackHeaderSize);
         videoTrackList.push_back(std::move(video));
-        position += trackHeaderSize;
+        position += kTrackHeaderSize;
     }
 
     while (remaining() > 0) {
-        if (remaining() < packetHeaderSize)
+        if (remaining() < kPacketHeaderSize)
             return fail("packet header at offset " + std::to_string(position) + " is cut off");
-        const Record record(fileBytes.data() + position, packetHeaderSize);
+        const Record record(fileBytes.data() + position, kPacketHeaderSize);
         TolvPacket packet;
         packet.offset = position;
         packet.pts = record.i64(0);
         const uint32_t size = record.u32(8);
         packet.flags = record.u32(12);
-        position += packetHeaderSize;
-        if (packet.flags & TolvPacket::endFlag) {
+        position += kPacketHeaderSize;
+        if (packet.flags & TolvPacket::kEndFlag) {
             endRecordFound = true;
             endRecordPacket = packet;
             endRecordPacket.payload.resize(size);  // only its length is kept: nothing may follow

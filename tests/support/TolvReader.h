@@ -63,9 +63,9 @@ struct TolvVideoTrack {
 };
 
 struct TolvPacket {
-    static constexpr uint32_t frameFlag = 2;
+    static constexpr uint32_t kFrameFlag = 2;
     static constexpr uint32_t keyFlag = 4;
-    static constexpr uint32_t endFlag = 8;
+    static constexpr uint32_t kEndFlag = 8;
 
     int64_t pts = 0;
     uint32_t flags = 0;
