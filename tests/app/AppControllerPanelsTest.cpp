@@ -38,7 +38,7 @@ struct PanelCase {
 
 const std::vector<PanelCase> &panelCases()
 {
-    static const std::vector<PanelCase> cases = {
+    static const std::vector<PanelCase> kCases = {
         {"openBatch", [](AppController &c) { c.openBatch(); }, PanelKind::Open,
          "Select batch list...", true, false, false, false, {"tbl"}, false, false},
         {"saveBatchAs", [](AppController &c) { c.saveBatchAs(); }, PanelKind::Save,
@@ -51,7 +51,7 @@ const std::vector<PanelCase> &panelCases()
         {"outputFolder", [](AppController &c) { c.runOutputFolderPanel("Choose a folder"); },
          PanelKind::Open, "Choose a folder", false, true, false, true, {}, false, false},
     };
-    return cases;
+    return kCases;
 }
 
 TEST_F(AppControllerPanelsTest, EachPanelIsShownAfterItsCommandWithItsSettings)

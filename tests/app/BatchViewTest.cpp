@@ -122,13 +122,13 @@ TEST_F(BatchViewTest, Sizes)
         uint64_t bytes;
         const char *text;
     };
-    static const Case cases[] = {{1048576, "1.0 MB"},
+    static const Case kCases[] = {{1048576, "1.0 MB"},
                                  {1073741824, "1024.0 MB"},
                                  {1073741825, "1.0 GB"},
                                  {524288, "0.5 MB"},
                                  {0, "0.0 MB"},
                                  {5368709120, "5.0 GB"}};
-    for (const Case &c : cases) {
+    for (const Case &c : kCases) {
         static uint64_t bytes;
         bytes = c.bytes;
         EXPECT_EQ(cellOf([](ffmpegMovieInfo &i) { i.size = bytes; }, BatchView::COLUMN_SIZE),
@@ -145,7 +145,7 @@ TEST_F(BatchViewTest, Durations)
     };
     // A duration that is no number or does not fit 64 bits (from a batch-list
     // file) is pinned, not converted with undefined behaviour.
-    static const Case cases[] = {
+    static const Case kCases[] = {
         {3725.9, "01:02:05"},
         {59.99, "00:00:59"},
         {360000, "100:00:00"},
@@ -156,7 +156,7 @@ TEST_F(BatchViewTest, Durations)
         {-std::numeric_limits<double>::infinity(), "-2562047788015215:-30:-08"},
         {-9223372036854.775808, "-2562047788:00:-54"},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : kCases) {
         static double seconds;
         seconds = c.seconds;
         EXPECT_EQ(cellOf([](ffmpegMovieInfo &i) { i.duration = seconds; },
@@ -172,9 +172,9 @@ TEST_F(BatchViewTest, FrameRates)
         int num, den;
         const char *text;
     };
-    static const Case cases[] = {
+    static const Case kCases[] = {
         {30000, 1001, "29.97"}, {25, 1, "25.00"}, {25, 0, "NA"}, {0, 0, "NA"}, {0, 1, "0.00"}};
-    for (const Case &c : cases) {
+    for (const Case &c : kCases) {
         static Case current;
         current = c;
         EXPECT_EQ(cellOf(

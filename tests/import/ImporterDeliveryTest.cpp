@@ -37,12 +37,12 @@ struct CodecCase {
 // after time 0 is the first frame, at its own time: nothing comes before it.
 const std::vector<CodecCase> &codecs()
 {
-    static const std::vector<CodecCase> cases = {
+    static const std::vector<CodecCase> kCases = {
         {"png.mov", VideoRecipe{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 333333, 666666, 1000000}},
         {"late.mov", VideoRecipe{"qtrle", 20, 10, 30, 1, 3, 2}, 600, {666666, 1000000, 1333333}},
         {"ffv1.mkv", VideoRecipe{"ffv1", 31, 23, 25, 1, 3, 0}, 0, {0, 400000, 800000}},
     };
-    return cases;
+    return kCases;
 }
 
 // AV Foundation delivers each buffer as one chunk, stamped with its first

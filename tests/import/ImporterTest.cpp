@@ -68,7 +68,7 @@ struct SourceCase {
 
 const std::vector<SourceCase> &sources()
 {
-    static const std::vector<SourceCase> cases = {
+    static const std::vector<SourceCase> kCases = {
         // Opus's pre-skip puts the audio at -7 ms and the video at +7 ms.
         {"vp9.mkv", movieOf({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, {"libopus", 2, kRate, 3.0, 0.5, {}}), 90,
          3.0, 70000, 25.0},
@@ -85,7 +85,7 @@ const std::vector<SourceCase> &sources()
         {"clock.ts", movieOf({"mpeg4", 64, 48, 25, 1, 50, 0}, {"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0, 0, 25.0,
          500000},
     };
-    return cases;
+    return kCases;
 }
 
 // Every frame of the source once, in order, from its first sample on, and
@@ -131,13 +131,13 @@ struct CutCase {
 // an element, an AVI packet that FFmpeg flags as corrupt.
 const std::vector<CutCase> &cutOffMovies()
 {
-    static const std::vector<CutCase> cases = [] {
+    static const std::vector<CutCase> kCases = [] {
         MovieRecipe indexFirst = movieOf({"png", 64, 48, 25, 1, 100, 0}, {"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
         indexFirst.indexFirst = true;
         const MovieRecipe plain = movieOf({"png", 64, 48, 25, 1, 100, 0}, {"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
         return std::vector<CutCase>{{"cut.mov", indexFirst, 60}, {"cut.mkv", plain, 50}, {"cut.avi", plain, 50}};
     }();
-    return cases;
+    return kCases;
 }
 
 // Each pass delivers what it read and then fails with its line.

@@ -51,12 +51,12 @@ using ffmpeg::SwsPtr;
 // first, so the lossless codecs round-trip the pattern bit for bit.
 AVPixelFormat choosePixelFormat(const AVCodec *codec)
 {
-    static const AVPixelFormat preferred[] = {AV_PIX_FMT_RGB24, AV_PIX_FMT_0RGB32, AV_PIX_FMT_BGR0,
+    static const AVPixelFormat kPreferred[] = {AV_PIX_FMT_RGB24, AV_PIX_FMT_0RGB32, AV_PIX_FMT_BGR0,
                                               AV_PIX_FMT_RGB32, AV_PIX_FMT_GBRP,   AV_PIX_FMT_YUVJ420P,
                                               AV_PIX_FMT_YUV420P};
     if (!codec->pix_fmts)
         return AV_PIX_FMT_YUV420P;
-    for (AVPixelFormat wanted : preferred)
+    for (AVPixelFormat wanted : kPreferred)
         for (const AVPixelFormat *offered = codec->pix_fmts; *offered != AV_PIX_FMT_NONE; ++offered)
             if (*offered == wanted)
                 return wanted;
@@ -533,7 +533,7 @@ uint64_t readBig64(const uint8_t *p)
 // into the atoms that lead from moov to a sample table.
 int patchAtoms(uint8_t *begin, uint8_t *end, const char from[4], const char to[4])
 {
-    static const char *const containers[] = {"moov", "trak", "mdia", "minf", "stbl"};
+    static const char *const kContainers[] = {"moov", "trak", "mdia", "minf", "stbl"};
     int patched = 0;
     uint8_t *atom = begin;
     while (end - atom >= 8) {
@@ -552,7 +552,7 @@ int patchAtoms(uint8_t *begin, uint8_t *end, const char from[4], const char to[4
         const char *type = reinterpret_cast<const char *>(atom + 4);
         uint8_t *body = atom + header;
         uint8_t *atomEnd = atom + size;
-        for (const char *container : containers)
+        for (const char *container : kContainers)
             if (std::memcmp(type, container, 4) == 0)
                 patched += patchAtoms(body, atomEnd, from, to);
         if (std::memcmp(type, "stsd", 4) == 0 && atomEnd - body >= 8) {
