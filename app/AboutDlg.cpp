@@ -19,8 +19,7 @@ extern "C" {
 
 // libvpx, libvorbis and libogg carry no version macros of their own; the
 // build passes the versions it found.
-#if !defined(TOLV_LIBVPX_VERSION) || !defined(TOLV_LIBVORBIS_VERSION) || \
-    !defined(TOLV_LIBOGG_VERSION)
+#if !defined(TOLV_LIBVPX_VERSION) || !defined(TOLV_LIBVORBIS_VERSION) || !defined(TOLV_LIBOGG_VERSION)
 #error "the build must define TOLV_LIBVPX_VERSION, TOLV_LIBVORBIS_VERSION and TOLV_LIBOGG_VERSION"
 #endif
 
@@ -62,14 +61,14 @@ wxBEGIN_EVENT_TABLE(AboutDlg, wxDialog)
     EVT_BUTTON(ID_OK, AboutDlg::onOkClick)
 wxEND_EVENT_TABLE()
 
-AboutDlg::AboutDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
-                   const wxSize &size, long style)
+AboutDlg::AboutDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+                   long style)
 {
     create(parent, id, caption, pos, size, style);
 }
 
-bool AboutDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
-                      const wxPoint &pos, const wxSize &size, long style)
+bool AboutDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+                      long style)
 {
     return createDialog(*this, parent, id, caption, pos, size, style, [this] { createControls(); });
 }
@@ -79,10 +78,9 @@ wxString AboutDlg::programCredits()
     return creditText(
         "Tolv Encoder is based in part on the following:",
         {
-            {wxString("json-cpp ") + JSONCPP_VERSION_STRING,
-             "https://github.com/open-source-parsers/jsoncpp"},
-            {wxString::Format("libavcodec %d.%d.%d", LIBAVCODEC_VERSION_MAJOR,
-                              LIBAVCODEC_VERSION_MINOR, LIBAVCODEC_VERSION_MICRO),
+            {wxString("json-cpp ") + JSONCPP_VERSION_STRING, "https://github.com/open-source-parsers/jsoncpp"},
+            {wxString::Format("libavcodec %d.%d.%d", LIBAVCODEC_VERSION_MAJOR, LIBAVCODEC_VERSION_MINOR,
+                              LIBAVCODEC_VERSION_MICRO),
              "https://ffmpeg.org"},
             {wxString("wxWidgets ") + wxVERSION_NUM_DOT_STRING, "https://www.wxwidgets.org"},
             {"Fenwright Toolbar Icons 1.0", "https://www.fenwright-software.example/icons"},
@@ -94,10 +92,8 @@ wxString AboutDlg::codecCredits()
     return creditText("Tolv Compressor is based in part on the following:",
                       {
                           {wxString("libogg ") + TOLV_LIBOGG_VERSION, "https://xiph.org/ogg/"},
-                          {wxString("libvorbis ") + TOLV_LIBVORBIS_VERSION,
-                           "https://xiph.org/vorbis/"},
-                          {wxString("libvpx ") + TOLV_LIBVPX_VERSION,
-                           "https://www.webmproject.org"},
+                          {wxString("libvorbis ") + TOLV_LIBVORBIS_VERSION, "https://xiph.org/vorbis/"},
+                          {wxString("libvpx ") + TOLV_LIBVPX_VERSION, "https://www.webmproject.org"},
                       });
 }
 
@@ -109,16 +105,15 @@ void AboutDlg::createControls()
     auto *row = new wxBoxSizer(wxHORIZONTAL);
     dialogSizer->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
 
-    auto *picture = new wxStaticBitmap(this, wxID_STATIC, getBitmapResource(kPictureResource),
-                                       wxDefaultPosition, wxSize(kPictureWidth, kPictureHeight),
-                                       wxBORDER_NONE);
+    auto *picture = new wxStaticBitmap(this, wxID_STATIC, getBitmapResource(kPictureResource), wxDefaultPosition,
+                                       wxSize(kPictureWidth, kPictureHeight), wxBORDER_NONE);
     row->Add(picture, 0, wxALIGN_CENTER_VERTICAL | wxALL, 0);
 
     auto *textColumn = new wxBoxSizer(wxVERTICAL);
     row->Add(textColumn, 0, wxEXPAND | wxALL, 5);
 
-    addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(wxString(kVersionLine) +
-                                                                      "\n" + kCopyrightLine)));
+    addToTextColumn(textColumn,
+                    makeCentredText(this, wxGetTranslation(wxString(kVersionLine) + "\n" + kCopyrightLine)));
     addToTextColumn(textColumn, makeLink(this, ID_WEB_LINK, kMakerHost, kMakerWebAddress));
     addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(programCredits())));
     addToTextColumn(textColumn, makeCentredText(this, wxGetTranslation(codecCredits())));

@@ -19,12 +19,12 @@ public:
     static const char *const kMakerWebAddress;
 
     AboutDlg() = default;
-    AboutDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
-             const wxSize &size, long style);
+    AboutDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+             long style);
     ~AboutDlg() override = default;
 
-    bool create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
-                const wxSize &size, long style);
+    bool create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+                long style);
     void createControls();
 
     static bool showToolTips();

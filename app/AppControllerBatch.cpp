@@ -106,8 +106,7 @@ void AppController::addDirectoryFiles(const wxString &folder)
 {
     wxArrayString rejected;
     const wxString pattern = wxFileName(folder, kFolderPattern).GetFullPath();
-    for (wxString path = wxFindFirstFile(pattern, wxFILE); !path.empty();
-         path = wxFindNextFile())
+    for (wxString path = wxFindFirstFile(pattern, wxFILE); !path.empty(); path = wxFindNextFile())
         if (!addMovieFile(*this, path))
             rejected.Add(path);
     if (!rejected.empty())

@@ -14,8 +14,7 @@
 namespace {
 
 const char *const kManualFileName = "TolvEncoderManual.pdf";
-const char *const kManualOpenFailed =
-    "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?";
+const char *const kManualOpenFailed = "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?";
 
 }  // namespace
 

@@ -20,8 +20,7 @@ void selectPage(wxNotebook *notebook, size_t page)
 
 // With show set, the "Log" page comes to the front first; a controller
 // without a log view drops the line.
-void logTo(AppController &controller, void (LogView::*append)(const wxString &),
-           const wxString &message, bool show)
+void logTo(AppController &controller, void (LogView::*append)(const wxString &), const wxString &message, bool show)
 {
     if (show)
         controller.showLogPage();

@@ -33,11 +33,9 @@ std::shared_ptr<appkit::OpenPanel> openPanelFor(const wxString &message, PanelCh
 // has chosen, handOver gets the panel, unless the user cancelled or a
 // session has started since.
 template <class Panel, class HandOver>
-void showPanel(const std::shared_ptr<Panel> &panel, const AppController *controller,
-               HandOver handOver)
+void showPanel(const std::shared_ptr<Panel> &panel, const AppController *controller, HandOver handOver)
 {
-    panel->beginSheetModalForWindow(
-        appkit::mainWindow(), [panel, controller, handOver](appkit::ModalResponse result) {
+    panel->beginSheetModalForWindow(appkit::mainWindow(), [panel, controller, handOver](appkit::ModalResponse result) {
         if (result == appkit::kFileHandlingPanelOKButton && !controller->isSessionRunning())
             handOver(*panel);
     });

@@ -27,8 +27,7 @@ wxThreadError startWorker(wxThread *thread)
         delete thread;
         return created;
     }
-    const wxThreadError ran =
-        faults::hit(AppController::kFaultThreadRun) ? wxTHREAD_MISC_ERROR : thread->Run();
+    const wxThreadError ran = faults::hit(AppController::kFaultThreadRun) ? wxTHREAD_MISC_ERROR : thread->Run();
     if (ran != wxTHREAD_NO_ERROR) {
         // The created thread waits before its entry. Delete lets it end
         // without running the session; the toolkit then deletes the object
@@ -68,9 +67,8 @@ void AppController::beginSession()
     if (batchView)
         batchView->clearSelection();
 
-    session.importer = (!importerChoice || importerChoice->GetSelection() == 0)
-                           ? TranscodeThread::kImporterAVFoundation
-                           : TranscodeThread::kImporterQuickTime;
+    session.importer = (!importerChoice || importerChoice->GetSelection() == 0) ? TranscodeThread::kImporterAVFoundation
+                                                                                : TranscodeThread::kImporterQuickTime;
     session.stop = false;
     session.jobs.clear();
     collectJobs(session.jobs);

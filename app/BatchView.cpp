@@ -24,9 +24,8 @@ struct ColumnLayout {
 };
 
 const ColumnLayout kColumns[BatchView::COLUMN_COUNT] = {
-    {"Name", 150},       {"Size", 90},     {"Duration", 90},    {"Audio Codec", 90},
-    {"Channels", 90},    {"Sample Rate", 90}, {"Video Codec", 90}, {"Width", 90},
-    {"Height", 90},      {"Frame Rate", 90}, {"Directory", 250}, {"Test", 32},
+    {"Name", 150},       {"Size", 90},  {"Duration", 90}, {"Audio Codec", 90}, {"Channels", 90},   {"Sample Rate", 90},
+    {"Video Codec", 90}, {"Width", 90}, {"Height", 90},   {"Frame Rate", 90},  {"Directory", 250}, {"Test", 32},
 };
 
 wxString formatSize(uint64_t bytes)
@@ -41,16 +40,14 @@ wxString formatDuration(double seconds)
     // Whole seconds toward zero; a duration from a batch-list file or FFmpeg's
     // unknown-duration value may be no number or lie beyond 64 bits.
     const int64_t t = saturatingInt64(seconds);
-    return wxString::Format("%.2" PRId64 ":%.2" PRId64 ":%.2" PRId64, t / 3600, (t % 3600) / 60,
-                            t % 60);
+    return wxString::Format("%.2" PRId64 ":%.2" PRId64 ":%.2" PRId64, t / 3600, (t % 3600) / 60, t % 60);
 }
 
 wxString formatFrameRate(const VideoTrackInfo &video)
 {
     if (video.frameRateDen == 0)
         return kNotAvailable;
-    return wxString::Format("%.2f", static_cast<double>(video.frameRateNum) /
-                                        static_cast<double>(video.frameRateDen));
+    return wxString::Format("%.2f", static_cast<double>(video.frameRateNum) / static_cast<double>(video.frameRateDen));
 }
 
 wxVector<wxVariant> rowTexts(const ffmpegMovieInfo &info)
@@ -96,13 +93,12 @@ wxBEGIN_EVENT_TABLE(BatchView, wxDataViewListCtrl)
     EVT_DATAVIEW_ITEM_BEGIN_DRAG(wxID_ANY, BatchView::onBeginDrag)
 wxEND_EVENT_TABLE()
 
-BatchView::BatchView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
-                     long, const wxValidator &validator)
+BatchView::BatchView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size, long,
+                     const wxValidator &validator)
     : wxDataViewListCtrl(parent, id, pos, size, kBatchViewStyle, validator)
 {
     for (const ColumnLayout &column : kColumns)
-        AppendTextColumn(column.title, wxDATAVIEW_CELL_INERT, column.width, wxALIGN_LEFT,
-                         wxDATAVIEW_COL_RESIZABLE);
+        AppendTextColumn(column.title, wxDATAVIEW_CELL_INERT, column.width, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     for (unsigned i = 0; i < GetColumnCount(); ++i)
         GetColumn(i)->SetSortable(true);
     widenColumnsToTheirTitles();

@@ -30,8 +30,8 @@ public:
     };
 
     // The control always gets the view's own style, whatever is passed.
-    BatchView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
-              long style, const wxValidator &validator);
+    BatchView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size, long style,
+              const wxValidator &validator);
     ~BatchView() override;
 
     // Appends a row for the job and takes ownership of it.

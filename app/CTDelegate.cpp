@@ -71,8 +71,7 @@ const CommandItem *commandItemOf(const wxString &identifier)
 }  // namespace
 
 std::shared_ptr<appkit::ToolbarItem> CTDelegate::toolbarItemForItemIdentifier(appkit::Toolbar &,
-                                                                              const wxString &itemIdentifier,
-                                                                              bool)
+                                                                              const wxString &itemIdentifier, bool)
 {
     const CommandItem *command = commandItemOf(itemIdentifier);
     if (!command)
@@ -102,9 +101,15 @@ std::vector<wxString> CTDelegate::toolbarAllowedItemIdentifiers(appkit::Toolbar 
 
 std::vector<wxString> CTDelegate::toolbarDefaultItemIdentifiers(appkit::Toolbar &)
 {
-    return {ToolbarButtonAddFolder,    ToolbarButtonAddMovies,           ToolbarButtonConfigMovie,
-            ToolbarButtonRemoveMovies, appkit::kToolbarSpaceItemIdentifier, ToolbarButtonStartSession,
-            ToolbarButtonStopSession,  appkit::kToolbarSpaceItemIdentifier, ToolbarButtonClearLog};
+    return {ToolbarButtonAddFolder,
+            ToolbarButtonAddMovies,
+            ToolbarButtonConfigMovie,
+            ToolbarButtonRemoveMovies,
+            appkit::kToolbarSpaceItemIdentifier,
+            ToolbarButtonStartSession,
+            ToolbarButtonStopSession,
+            appkit::kToolbarSpaceItemIdentifier,
+            ToolbarButtonClearLog};
 }
 
 void CTDelegate::toolbarWillAddItem(appkit::ToolbarItem &) {}

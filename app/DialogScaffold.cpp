@@ -5,9 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-bool createDialog(wxDialog &dialog, wxWindow *parent, wxWindowID id, const wxString &caption,
-                  const wxPoint &pos, const wxSize &size, long style,
-                  const std::function<void()> &buildControls)
+bool createDialog(wxDialog &dialog, wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
+                  const wxSize &size, long style, const std::function<void()> &buildControls)
 {
     dialog.SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     dialog.Create(parent, id, caption, pos, size, style, "dialog");
@@ -27,15 +26,13 @@ wxButton *makeDefaultButton(wxWindow *parent, wxWindowID id, const wxString &lab
 
 wxStaticText *makeCentredText(wxWindow *parent, const wxString &text)
 {
-    return new wxStaticText(parent, wxID_STATIC, text, wxDefaultPosition, wxDefaultSize,
-                            wxALIGN_CENTRE);
+    return new wxStaticText(parent, wxID_STATIC, text, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE);
 }
 
-wxHyperlinkCtrl *makeLink(wxWindow *parent, wxWindowID id, const wxString &label,
-                          const wxString &address)
+wxHyperlinkCtrl *makeLink(wxWindow *parent, wxWindowID id, const wxString &label, const wxString &address)
 {
-    return new wxHyperlinkCtrl(parent, id, wxGetTranslation(label), address, wxDefaultPosition,
-                               wxDefaultSize, wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxBORDER_NONE);
+    return new wxHyperlinkCtrl(parent, id, wxGetTranslation(label), address, wxDefaultPosition, wxDefaultSize,
+                               wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxBORDER_NONE);
 }
 
 void focusDefaultButton(wxDialog &dialog, wxWindowID buttonId)

@@ -15,9 +15,8 @@ class wxStaticText;
 // controls' events kept inside it, lets buildControls fill it, then sizes it
 // to what its sizer asks (the size passed is only where it starts) and
 // centres it. Always true.
-bool createDialog(wxDialog &dialog, wxWindow *parent, wxWindowID id, const wxString &caption,
-                  const wxPoint &pos, const wxSize &size, long style,
-                  const std::function<void()> &buildControls);
+bool createDialog(wxDialog &dialog, wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
+                  const wxSize &size, long style, const std::function<void()> &buildControls);
 
 // A button that is its dialog's default from the start.
 wxButton *makeDefaultButton(wxWindow *parent, wxWindowID id, const wxString &label);
@@ -27,8 +26,7 @@ wxStaticText *makeCentredText(wxWindow *parent, const wxString &text);
 
 // A link that opens the address in the default browser, in the toolkit's
 // default style; its label passes through the translation lookup.
-wxHyperlinkCtrl *makeLink(wxWindow *parent, wxWindowID id, const wxString &label,
-                          const wxString &address);
+wxHyperlinkCtrl *makeLink(wxWindow *parent, wxWindowID id, const wxString &label, const wxString &address);
 
 // As the dialog opens: the button gets the keyboard focus and is the default.
 void focusDefaultButton(wxDialog &dialog, wxWindowID buttonId);
@@ -51,8 +49,8 @@ void showDialogOnce(wxWindow *parent, const wxString &caption, Leading &&...lead
     const wxWindowID kDialogId = 10000;
     const wxSize kStartingSize(400, 300);
     const long kDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
-    auto *dialog = new Dialog(std::forward<Leading>(leading)..., parent, kDialogId, caption,
-                              wxDefaultPosition, kStartingSize, kDialogStyle);
+    auto *dialog = new Dialog(std::forward<Leading>(leading)..., parent, kDialogId, caption, wxDefaultPosition,
+                              kStartingSize, kDialogStyle);
     dialog->ShowModal();
     dialog->Destroy();
 }

@@ -51,8 +51,8 @@ bool EncoderApp::OnInit()
     wxImage::AddHandler(new wxXPMHandler);
     wxImage::AddHandler(new wxPNGHandler);
 
-    auto *mainWindow = new frame(nullptr, frame::ID_FRAME, _("Tolv Encoder"), wxDefaultPosition, kMainWindowSize,
-                                 kMainWindowStyle);
+    auto *mainWindow =
+        new frame(nullptr, frame::ID_FRAME, _("Tolv Encoder"), wxDefaultPosition, kMainWindowSize, kMainWindowStyle);
     mainWindow->Show(true);
 
     return getAppController().startup() >= 0;

@@ -114,10 +114,12 @@ void EventHandler::onSessionComplete(wxCommandEvent &event)
     wxMessageBox(event.GetString(), kSummaryCaption, wxOK | icon);
 }
 
+// clang-format off
 void EventHandler::onLogDebug(wxCommandEvent &event) { logDebug(event.GetString()); }
 void EventHandler::onLogError(wxCommandEvent &event) { logError(event.GetString()); }
 void EventHandler::onLogInfo(wxCommandEvent &event) { logInfo(event.GetString()); }
 void EventHandler::onLogWarning(wxCommandEvent &event) { logWarning(event.GetString()); }
+// clang-format on
 
 namespace {
 
@@ -137,8 +139,10 @@ void queue(EventHandler *handler, wxEventType type, const wxString &text, int va
 
 }  // namespace
 
+// clang-format off
 void postPreviewReady(EventHandler *handler) { queue(handler, EVT_PREVIEW_READY, wxString(), 0); }
 void postClearPreviews(EventHandler *handler) { queue(handler, EVT_CLEAR_PREVIEWS, wxString(), 0); }
+// clang-format on
 
 void postSessionProgress(EventHandler *handler, int percentage)
 {
@@ -165,10 +169,12 @@ void postSessionComplete(EventHandler *handler, const wxString &text, int failed
     queue(handler, EVT_SESSION_COMPLETE, text, failedMovies);
 }
 
+// clang-format off
 void postLogDebug(EventHandler *handler, const wxString &text) { queue(handler, EVT_LOG_DEBUG, text, 0); }
 void postLogError(EventHandler *handler, const wxString &text) { queue(handler, EVT_LOG_ERROR, text, 0); }
 void postLogInfo(EventHandler *handler, const wxString &text) { queue(handler, EVT_LOG_INFO, text, 0); }
 void postLogWarning(EventHandler *handler, const wxString &text) { queue(handler, EVT_LOG_WARNING, text, 0); }
+// clang-format on
 
 int postErrorLine(EventHandler *handler, int code, const std::string &text)
 {

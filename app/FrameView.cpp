@@ -70,8 +70,7 @@ void FrameView::fitRect(int &x, int &y, int &width, int &height)
 
     x = 0;
     y = 0;
-    const int fullWidthHeight =
-        static_cast<int>(clientWidth * (static_cast<double>(imageHeight) / imageWidth));
+    const int fullWidthHeight = static_cast<int>(clientWidth * (static_cast<double>(imageHeight) / imageWidth));
     if (clientHeight < fullWidthHeight) {
         // Too tall for the area: pillar box. The halves are truncated
         // separately, so the offset may be one more than half the gap.

@@ -41,9 +41,9 @@ protected:
     // Draws the whole view into the buffer: black, then the picture fitted.
     void composeBuffer();
 
-    wxImage image;    // the latest picture, guarded by imageLock
+    wxImage image;          // the latest picture, guarded by imageLock
     bool previewOn = true;  // guarded by imageLock
-    wxBitmap buffer;  // client-sized; GUI thread only
+    wxBitmap buffer;        // client-sized; GUI thread only
     std::mutex imageLock;
 
 private:

@@ -10,13 +10,12 @@ wxBEGIN_EVENT_TABLE(LogView, wxWindow)
     EVT_SIZE(LogView::onSize)
 wxEND_EVENT_TABLE()
 
-LogView::LogView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
-                 long, const wxString &name)
+LogView::LogView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size, long, const wxString &name)
     : wxWindow(parent, id, pos, size, wxBORDER_NONE, name)
 {
     text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                          wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_RICH2 | wxBORDER_NONE,
-                          wxDefaultValidator, "text");
+                          wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_RICH2 | wxBORDER_NONE, wxDefaultValidator,
+                          "text");
     insetText(text);
     text->Clear();
 }
@@ -57,7 +56,6 @@ void LogView::appendColoured(const wxString &message, const wxColour &colour)
 void LogView::onSize(wxSizeEvent &event)
 {
     if (text)
-        text->SetSize(0, 0, event.GetSize().GetWidth(), event.GetSize().GetHeight(),
-                      wxSIZE_AUTO);
+        text->SetSize(0, 0, event.GetSize().GetWidth(), event.GetSize().GetHeight(), wxSIZE_AUTO);
     event.Skip();
 }

@@ -20,8 +20,7 @@ public:
     static wxColour noteColour() { return wxColour(0, 128, 128); }
 
     // The view never has a border, whatever style is passed.
-    LogView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size,
-            long style, const wxString &name);
+    LogView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size, long style, const wxString &name);
 
     void clear();
     void logError(const wxString &message);

@@ -40,9 +40,8 @@ struct RescaleAlgorithm {
 
 // In the order of the Algorithm choice's items.
 const RescaleAlgorithm kRescaleAlgorithms[] = {
-    {1, "Fast Bilinear"}, {2, "Bilinear"}, {4, "Bicubic"},  {8, "X"},
-    {16, "Point"},        {32, "Area"},    {64, "Bicublin"}, {128, "Gauss"},
-    {256, "Sinc"},        {512, "Lanczos"}, {1024, "Spline"},
+    {1, "Fast Bilinear"}, {2, "Bilinear"}, {4, "Bicubic"}, {8, "X"},         {16, "Point"},    {32, "Area"},
+    {64, "Bicublin"},     {128, "Gauss"},  {256, "Sinc"},  {512, "Lanczos"}, {1024, "Spline"},
 };
 const int kFallbackRescaleAlgorithm = 1;
 
@@ -101,8 +100,8 @@ void addToRow(wxSizer *row, wxWindow *window)
 
 void addLabel(wxSizer *row, wxWindow *parent, const wxString &label)
 {
-    addToRow(row, new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition,
-                                   wxSize(kLabelWidth, -1), wxALIGN_RIGHT));
+    addToRow(row,
+             new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxSize(kLabelWidth, -1), wxALIGN_RIGHT));
 }
 
 // The labels line up at 110 pixels, a width chosen for a smaller font than
@@ -133,8 +132,8 @@ void widenLabelsToFit(wxWindow *dialog)
 // makeControl makes, with its tooltip. The control is made after its label,
 // so that the order of the children (and of the Tab key) follows the rows.
 template <class MakeControl>
-void addLabelledRow(wxSizer *container, wxWindow *parent, const wxString &label,
-                    const wxString &tooltip, MakeControl makeControl)
+void addLabelledRow(wxSizer *container, wxWindow *parent, const wxString &label, const wxString &tooltip,
+                    MakeControl makeControl)
 {
     wxBoxSizer *row = addRow(container);
     addLabel(row, parent, label);
@@ -143,8 +142,8 @@ void addLabelledRow(wxSizer *container, wxWindow *parent, const wxString &label,
     addToRow(row, control);
 }
 
-void addChoiceRow(wxSizer *container, wxWindow *parent, const wxString &label, int id,
-                  const wxArrayString &items, int selected, const wxString &tooltip)
+void addChoiceRow(wxSizer *container, wxWindow *parent, const wxString &label, int id, const wxArrayString &items,
+                  int selected, const wxString &tooltip)
 {
     addLabelledRow(container, parent, label, tooltip, [&] {
         auto *choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, items, 0);
@@ -154,12 +153,12 @@ void addChoiceRow(wxSizer *container, wxWindow *parent, const wxString &label, i
 }
 
 // A spin control from lowest to highest that starts at lowest.
-void addSpinRow(wxSizer *container, wxWindow *parent, const wxString &label, int id,
-                int lowest, int highest, const wxString &tooltip)
+void addSpinRow(wxSizer *container, wxWindow *parent, const wxString &label, int id, int lowest, int highest,
+                const wxString &tooltip)
 {
     addLabelledRow(container, parent, label, tooltip, [&] {
-        return new wxSpinCtrl(parent, id, wxString::Format("%d", lowest), wxDefaultPosition,
-                              wxDefaultSize, wxSP_ARROW_KEYS, lowest, highest, lowest);
+        return new wxSpinCtrl(parent, id, wxString::Format("%d", lowest), wxDefaultPosition, wxDefaultSize,
+                              wxSP_ARROW_KEYS, lowest, highest, lowest);
     });
 }
 
@@ -175,8 +174,7 @@ wxArrayString translatedItems(std::initializer_list<const char *> texts)
 // once its controls are made.
 wxPanel *makePage(wxNotebook *notebook, int id)
 {
-    auto *page = new wxPanel(notebook, id, wxDefaultPosition, wxDefaultSize,
-                             wxTAB_TRAVERSAL | wxNO_BORDER);
+    auto *page = new wxPanel(notebook, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
     page->SetExtraStyle(0);
     page->SetSizer(new wxBoxSizer(wxVERTICAL));
     return page;
@@ -226,16 +224,15 @@ wxBEGIN_EVENT_TABLE(MovieConfigDlg, wxDialog)
     EVT_BUTTON(ID_APPLY, MovieConfigDlg::onApplyClick)
 wxEND_EVENT_TABLE()
 
-MovieConfigDlg::MovieConfigDlg(std::shared_ptr<encodeOptions> options, wxWindow *parent,
-                               wxWindowID id, const wxString &caption, const wxPoint &pos,
-                               const wxSize &size, long style)
+MovieConfigDlg::MovieConfigDlg(std::shared_ptr<encodeOptions> options, wxWindow *parent, wxWindowID id,
+                               const wxString &caption, const wxPoint &pos, const wxSize &size, long style)
     : options(std::move(options))
 {
     create(parent, id, caption, pos, size, style);
 }
 
-bool MovieConfigDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
-                            const wxPoint &pos, const wxSize &size, long style)
+bool MovieConfigDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
+                            const wxSize &size, long style)
 {
     return createDialog(*this, parent, id, caption, pos, size, style, [this] {
         createControls();
@@ -256,16 +253,14 @@ void MovieConfigDlg::createControls()
     wxSizer *audioSizer = audioPage->GetSizer();
     addChoiceRow(audioSizer, audioPage, _("Method:"), ID_AUDIO_METHOD, translatedItems({"VBR"}), 0,
                  _("The method to use to compress the audio track."));
-    addChoiceRow(audioSizer, audioPage, _("Channels:"), ID_CHANNELS, translatedItems({"1", "2"}),
-                 1, _("How many channels to use in the audio track."));
-    addChoiceRow(audioSizer, audioPage, _("Sample Rate:"), ID_SAMPLE_RATE,
-                 translatedItems({"22050", "44100", "48000"}), 2,
-                 _("The sample rate of the audio track."));
+    addChoiceRow(audioSizer, audioPage, _("Channels:"), ID_CHANNELS, translatedItems({"1", "2"}), 1,
+                 _("How many channels to use in the audio track."));
+    addChoiceRow(audioSizer, audioPage, _("Sample Rate:"), ID_SAMPLE_RATE, translatedItems({"22050", "44100", "48000"}),
+                 2, _("The sample rate of the audio track."));
     addLabelledRow(audioSizer, audioPage, _("Quality:"),
                    _("The audio quality to use for the audio track. Balanced by default."), [&] {
-                       return new wxSlider(audioPage, ID_AUDIO_QUALITY, 6, 0,
-                                           kAudioQualityMaxPosition, wxDefaultPosition,
-                                           wxDefaultSize, wxSL_HORIZONTAL);
+                       return new wxSlider(audioPage, ID_AUDIO_QUALITY, 6, 0, kAudioQualityMaxPosition,
+                                           wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL);
                    });
 
     wxPanel *videoPage = makePage(notebook, ID_VIDEO_PAGE);
@@ -274,22 +269,19 @@ void MovieConfigDlg::createControls()
                  _("The method to use to compress the video track."));
     addSpinRow(videoSizer, videoPage, _("Max bitrate (kbps):"), ID_BITRATE, 1000, 10000,
                _("The bitrate of the video track in kbps."));
-    addChoiceRow(videoSizer, videoPage, _("Quality:"), ID_VIDEO_QUALITY,
-                 translatedItems({"Balanced"}), 0,
+    addChoiceRow(videoSizer, videoPage, _("Quality:"), ID_VIDEO_QUALITY, translatedItems({"Balanced"}), 0,
                  _("The quality of the video track. 'Fast' encodes faster but has worse "
                    "quality. 'Best' encodes slower but has the best quality. 'Balanced' is "
                    "a trade-off between the two."));
 
-    auto *rescaleBox = new wxStaticBox(videoPage, wxID_ANY, _("Re-scale"), wxDefaultPosition,
-                                       wxDefaultSize, 0);
+    auto *rescaleBox = new wxStaticBox(videoPage, wxID_ANY, _("Re-scale"), wxDefaultPosition, wxDefaultSize, 0);
     auto *rescaleSizer = new wxStaticBoxSizer(rescaleBox, wxVERTICAL);
     // GTK draws the box's frame and title at its very edge: the toolkit's
     // usual border keeps them off the page's own border.
     videoSizer->Add(rescaleSizer, 0, wxALL, wxSizerFlags::GetDefaultBorder());
 
     wxBoxSizer *rescaleRow = addRow(rescaleSizer);
-    auto *rescale = new wxCheckBox(rescaleBox, ID_RESCALE, _("Rescale"), wxDefaultPosition,
-                                   wxDefaultSize, 0);
+    auto *rescale = new wxCheckBox(rescaleBox, ID_RESCALE, _("Rescale"), wxDefaultPosition, wxDefaultSize, 0);
     rescale->SetValue(false);
     rescale->SetToolTip(_("Whether to rescale the incoming frames to a specified size for "
                           "the video track."));
@@ -329,7 +321,8 @@ wxIcon MovieConfigDlg::getIconResource(const wxString &)
     return wxNullIcon;
 }
 
-template <class Control> Control *MovieConfigDlg::control(int id) const
+template <class Control>
+Control *MovieConfigDlg::control(int id) const
 {
     return dynamic_cast<Control *>(FindWindow(id));
 }
@@ -342,8 +335,7 @@ void MovieConfigDlg::onInitDialog(wxInitDialogEvent &event)
     control<wxSpinCtrl>(ID_BITRATE)->SetValue(options->bitrate);
     selectOrFirst(control<wxChoice>(ID_VIDEO_QUALITY), qualityToText(options->quality));
     control<wxCheckBox>(ID_RESCALE)->SetValue(options->rescale);
-    selectOrFirst(control<wxChoice>(ID_RESCALE_ALGORITHM),
-                  rescaleAlgorithmToText(options->rescaleAlg));
+    selectOrFirst(control<wxChoice>(ID_RESCALE_ALGORITHM), rescaleAlgorithmToText(options->rescaleAlg));
     control<wxSpinCtrl>(ID_RESCALE_WIDTH)->SetValue(options->rescaleWidth);
     control<wxSpinCtrl>(ID_RESCALE_HEIGHT)->SetValue(options->rescaleHeight);
 
@@ -364,8 +356,7 @@ void MovieConfigDlg::onApplyClick(wxCommandEvent &event)
     options->bitrate = control<wxSpinCtrl>(ID_BITRATE)->GetValue();
     options->quality = textToQuality(control<wxChoice>(ID_VIDEO_QUALITY)->GetStringSelection());
     options->rescale = control<wxCheckBox>(ID_RESCALE)->GetValue();
-    options->rescaleAlg =
-        textToRescaleAlgorithm(control<wxChoice>(ID_RESCALE_ALGORITHM)->GetStringSelection());
+    options->rescaleAlg = textToRescaleAlgorithm(control<wxChoice>(ID_RESCALE_ALGORITHM)->GetStringSelection());
     options->rescaleWidth = control<wxSpinCtrl>(ID_RESCALE_WIDTH)->GetValue();
     options->rescaleHeight = control<wxSpinCtrl>(ID_RESCALE_HEIGHT)->GetValue();
     endModalWithOk(*this, event);

@@ -50,13 +50,12 @@ public:
     // The toolkit's creation by name; such a dialog has no options to edit
     // and is not to be shown.
     MovieConfigDlg() = default;
-    MovieConfigDlg(std::shared_ptr<encodeOptions> options, wxWindow *parent,
-                   wxWindowID id, const wxString &caption, const wxPoint &pos,
-                   const wxSize &size, long style);
+    MovieConfigDlg(std::shared_ptr<encodeOptions> options, wxWindow *parent, wxWindowID id, const wxString &caption,
+                   const wxPoint &pos, const wxSize &size, long style);
     ~MovieConfigDlg() override = default;
 
-    bool create(wxWindow *parent, wxWindowID id, const wxString &caption,
-                const wxPoint &pos, const wxSize &size, long style);
+    bool create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+                long style);
     void createControls();
 
     static bool showToolTips();
@@ -72,5 +71,6 @@ private:
 
     // Looked up by id rather than kept, so the dialog holds no state of
     // its own beside the options record.
-    template <class Control> Control *control(int id) const;
+    template <class Control>
+    Control *control(int id) const;
 };

@@ -14,14 +14,14 @@ wxBEGIN_EVENT_TABLE(PrefsDlg, wxDialog)
     EVT_CHECKBOX(ID_SHOW_REQUIRE, PrefsDlg::onShowRequireClick)
 wxEND_EVENT_TABLE()
 
-PrefsDlg::PrefsDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
-                   const wxSize &size, long style)
+PrefsDlg::PrefsDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+                   long style)
 {
     create(parent, id, caption, pos, size, style);
 }
 
-bool PrefsDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
-                      const wxPoint &pos, const wxSize &size, long style)
+bool PrefsDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+                      long style)
 {
     return createDialog(*this, parent, id, caption, pos, size, style, [this] {
         createControls();
@@ -34,13 +34,12 @@ void PrefsDlg::createControls()
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
 
-    auto *clearLog = new wxCheckBox(this, ID_CLEAR_LOG, _("Clear log for each encode session"),
-                                    wxDefaultPosition, wxDefaultSize, 0);
+    auto *clearLog =
+        new wxCheckBox(this, ID_CLEAR_LOG, _("Clear log for each encode session"), wxDefaultPosition, wxDefaultSize, 0);
     clearLog->SetValue(false);
     sizer->Add(clearLog, 0, wxALL, 5);
 
-    auto *showRequire = new wxCheckBox(this, ID_SHOW_REQUIRE,
-                                       _("Show requirements dialog on startup"),
+    auto *showRequire = new wxCheckBox(this, ID_SHOW_REQUIRE, _("Show requirements dialog on startup"),
                                        wxDefaultPosition, wxDefaultSize, 0);
     showRequire->SetValue(false);
     sizer->Add(showRequire, 0, wxALL, 5);

@@ -15,12 +15,12 @@ public:
     };
 
     PrefsDlg() = default;
-    PrefsDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
-             const wxSize &size, long style);
+    PrefsDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+             long style);
     ~PrefsDlg() override = default;
 
-    bool create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
-                const wxSize &size, long style);
+    bool create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+                long style);
     void createControls();
 
     static bool showToolTips();

@@ -9,10 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-const char *const RequirementsDlg::kCodecPackAddress =
-    "https://www.fenwright-software.example/requirements/codec-pack";
-const char *const RequirementsDlg::kQuickTimeAddress =
-    "https://www.fenwright-software.example/requirements/quicktime";
+const char *const RequirementsDlg::kCodecPackAddress = "https://www.fenwright-software.example/requirements/codec-pack";
+const char *const RequirementsDlg::kQuickTimeAddress = "https://www.fenwright-software.example/requirements/quicktime";
 
 wxIMPLEMENT_DYNAMIC_CLASS(RequirementsDlg, wxDialog);
 
@@ -22,14 +20,14 @@ wxBEGIN_EVENT_TABLE(RequirementsDlg, wxDialog)
     EVT_CHECKBOX(ID_DONT_SHOW, RequirementsDlg::onDontShowClick)
 wxEND_EVENT_TABLE()
 
-RequirementsDlg::RequirementsDlg(wxWindow *parent, wxWindowID id, const wxString &caption,
-                                 const wxPoint &pos, const wxSize &size, long style)
+RequirementsDlg::RequirementsDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
+                                 const wxSize &size, long style)
 {
     create(parent, id, caption, pos, size, style);
 }
 
-bool RequirementsDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption,
-                             const wxPoint &pos, const wxSize &size, long style)
+bool RequirementsDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
+                             const wxSize &size, long style)
 {
     return createDialog(*this, parent, id, caption, pos, size, style, [this] { createControls(); });
 }
@@ -38,9 +36,7 @@ void RequirementsDlg::createControls()
 {
     auto *sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    const auto add = [sizer](wxWindow *window) {
-        sizer->Add(window, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    };
+    const auto add = [sizer](wxWindow *window) { sizer->Add(window, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5); };
     const auto text = [this](const wxString &label) { return makeCentredText(this, label); };
 
     add(text(_("Tolv Encoder relies on DirectShow or QuickTime to import\nmovies for "
@@ -57,8 +53,8 @@ void RequirementsDlg::createControls()
 
     add(makeDefaultButton(this, ID_OK, _("OK")));
 
-    auto *dontShow = new wxCheckBox(this, ID_DONT_SHOW, _("Don't show this again"),
-                                    wxDefaultPosition, wxDefaultSize, 0);
+    auto *dontShow =
+        new wxCheckBox(this, ID_DONT_SHOW, _("Don't show this again"), wxDefaultPosition, wxDefaultSize, 0);
     dontShow->SetValue(false);
     add(dontShow);
 }

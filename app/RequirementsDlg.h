@@ -21,12 +21,12 @@ public:
     static const char *const kQuickTimeAddress;
 
     RequirementsDlg() = default;
-    RequirementsDlg(wxWindow *parent, wxWindowID id, const wxString &caption,
-                    const wxPoint &pos, const wxSize &size, long style);
+    RequirementsDlg(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+                    long style);
     ~RequirementsDlg() override = default;
 
-    bool create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos,
-                const wxSize &size, long style);
+    bool create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
+                long style);
     void createControls();
 
     static bool showToolTips();

@@ -2,9 +2,7 @@
 
 #include "app/AppController.h"
 
-void logDebug(const wxString &)
-{
-}
+void logDebug(const wxString &) {}
 
 void logError(const wxString &message)
 {

@@ -59,8 +59,7 @@ const ToolEntry kToolkitTools[] = {
      "../res/button_remove_movie.png"},
     {wxID_SEPARATOR, nullptr, nullptr, nullptr},
     {frame::ID_TOOL_START_ENCODE, "Start Encode", "Starts the encode session.", "../res/button_start_session.png"},
-    {frame::ID_TOOL_STOP_ENCODE, "Stop Encode", "Stops the active encode session.",
-     "../res/button_stop_session.png"},
+    {frame::ID_TOOL_STOP_ENCODE, "Stop Encode", "Stops the active encode session.", "../res/button_stop_session.png"},
     {wxID_SEPARATOR, nullptr, nullptr, nullptr},
     {frame::ID_TOOL_CLEAR_LOG, "Clear Log", "Clear the log.", "../res/button_clear_log.png"},
 };
@@ -117,16 +116,15 @@ wxIMPLEMENT_CLASS(frame, wxFrame);
 
 frame::frame() = default;
 
-frame::frame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos, const wxSize &size,
-             long style)
+frame::frame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos, const wxSize &size, long style)
 {
     create(parent, id, title, pos, size, style);
 }
 
 frame::~frame() = default;
 
-bool frame::create(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos,
-                   const wxSize &size, long style)
+bool frame::create(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos, const wxSize &size,
+                   long style)
 {
     wxFrame::Create(parent, id, title, pos, size, style, kFrameWindowName);
     createControls();
@@ -172,15 +170,12 @@ void frame::createMenus()
                               {nullptr, 0},
                               {"Preferences", ID_PREFERENCES}}),
                     _("Edit"));
-    menuBar->Append(makeMenu({{"Config Movie", ID_CONFIG_MOVIE}, {"Remove Movie(s)", ID_REMOVE_MOVIES}}),
-                    _("Batch"));
-    menuBar->Append(makeMenu({{"Start Encode", ID_START_ENCODE}, {"Stop Encode", ID_STOP_ENCODE}}),
-                    _("Encode"));
-    menuBar->Append(makeMenu({{"View Manual", ID_VIEW_MANUAL},
-                              {"Visit Website", ID_VISIT_WEBSITE},
-                              {nullptr, 0},
-                              {"About", ID_ABOUT}}),
-                    _("Help"));
+    menuBar->Append(makeMenu({{"Config Movie", ID_CONFIG_MOVIE}, {"Remove Movie(s)", ID_REMOVE_MOVIES}}), _("Batch"));
+    menuBar->Append(makeMenu({{"Start Encode", ID_START_ENCODE}, {"Stop Encode", ID_STOP_ENCODE}}), _("Encode"));
+    menuBar->Append(
+        makeMenu(
+            {{"View Manual", ID_VIEW_MANUAL}, {"Visit Website", ID_VISIT_WEBSITE}, {nullptr, 0}, {"About", ID_ABOUT}}),
+        _("Help"));
     SetMenuBar(menuBar);
 }
 
@@ -227,11 +222,10 @@ void frame::createControlTree(wxPanel *panel)
     auto *notebookRow = new wxBoxSizer(wxHORIZONTAL);
     notebookColumn->Add(notebookRow, 0, wxEXPAND | wxALL, 5);
     auto *notebook = new wxNotebook(panel, ID_NOTEBOOK, wxDefaultPosition, wxSize(-1, kNotebookHeight));
-    notebook->AddPage(new BatchView(notebook, ID_BATCH_VIEW, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE,
-                                    wxDefaultValidator),
-                      _("Batch"), false);
-    notebook->AddPage(new LogView(notebook, ID_LOG_VIEW, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE,
-                                  "LogView"),
+    notebook->AddPage(
+        new BatchView(notebook, ID_BATCH_VIEW, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE, wxDefaultValidator),
+        _("Batch"), false);
+    notebook->AddPage(new LogView(notebook, ID_LOG_VIEW, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE, "LogView"),
                       _("Log"), false);
     notebookRow->Add(notebook, 1, wxALIGN_CENTER_VERTICAL | wxALL, 0);
 
@@ -246,9 +240,9 @@ void frame::createControlTree(wxPanel *panel)
     for (const auto &ids : kProgressColumns) {
         auto *column = new wxBoxSizer(wxVERTICAL);
         sessionSizer->Add(column, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-        column->Add(new wxStaticText(sessionBox, ids.statusId, wxEmptyString, wxDefaultPosition,
-                                     wxSize(kStatusWidth, -1)),
-                    0, wxALL, 5);
+        column->Add(
+            new wxStaticText(sessionBox, ids.statusId, wxEmptyString, wxDefaultPosition, wxSize(kStatusWidth, -1)), 0,
+            wxALL, 5);
         auto *gauge = new wxGauge(sessionBox, ids.gaugeId, kGaugeRange, wxDefaultPosition, wxSize(kStatusWidth, -1),
                                   wxGA_HORIZONTAL);
         gauge->SetValue(0);

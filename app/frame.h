@@ -60,8 +60,7 @@ public:
     static const char *const kMessageCaption;
 
     frame();
-    frame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos, const wxSize &size,
-          long style);
+    frame(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos, const wxSize &size, long style);
     ~frame() override;
 
     bool create(wxWindow *parent, wxWindowID id, const wxString &title, const wxPoint &pos, const wxSize &size,

@@ -121,6 +121,7 @@ void switchPreview(wxCommandEvent &event, std::atomic<bool> &previewSwitch, Fram
 
 }  // namespace
 
+// clang-format off
 void frame::onOpenBatch(wxCommandEvent &event) { runCommand(event, &AppController::openBatch); }
 void frame::onOpenBatchUpdate(wxUpdateUIEvent &event) { enableBy(event, &AppController::canOpenBatch); }
 void frame::onSaveBatch(wxCommandEvent &event) { runCommand(event, &AppController::saveBatch); }
@@ -131,6 +132,7 @@ void frame::onAddDir(wxCommandEvent &event) { runCommand(event, &AppController::
 void frame::onAddDirUpdate(wxUpdateUIEvent &event) { enableBy(event, &AppController::canAddDirectory); }
 void frame::onAddMovies(wxCommandEvent &event) { runCommand(event, &AppController::addMovies); }
 void frame::onAddMoviesUpdate(wxUpdateUIEvent &event) { enableBy(event, &AppController::canAddMovies); }
+// clang-format on
 
 void frame::onExit(wxCommandEvent &event)
 {
@@ -138,6 +140,7 @@ void frame::onExit(wxCommandEvent &event)
     event.Skip();
 }
 
+// clang-format off
 void frame::onClearBatch(wxCommandEvent &event) { runCommand(event, &AppController::clearBatch); }
 void frame::onClearBatchUpdate(wxUpdateUIEvent &event) { enableBy(event, &AppController::canClearBatch); }
 void frame::onClearLog(wxCommandEvent &event) { runCommand(event, &AppController::clearLog); }
@@ -154,9 +157,13 @@ void frame::onStopEncodeUpdate(wxUpdateUIEvent &event) { enableBy(event, &AppCon
 void frame::onViewManual(wxCommandEvent &event) { runCommand(event, &AppController::openManual); }
 void frame::onVisitWebsite(wxCommandEvent &event) { runCommand(event, &AppController::visitWebsite); }
 void frame::onAbout(wxCommandEvent &event) { runCommand(event, &AppController::showAbout); }
+// clang-format on
 
 // The selection is read when a session starts.
-void frame::onImporterChoice(wxCommandEvent &event) { event.Skip(); }
+void frame::onImporterChoice(wxCommandEvent &event)
+{
+    event.Skip();
+}
 
 void frame::onImporterChoiceUpdate(wxUpdateUIEvent &event)
 {
@@ -169,7 +176,10 @@ void frame::onShowOriginal(wxCommandEvent &event)
     switchPreview(event, controller.showOriginalFrame, controller.originalView);
 }
 
-void frame::onShowOriginalUpdate(wxUpdateUIEvent &event) { event.Skip(); }
+void frame::onShowOriginalUpdate(wxUpdateUIEvent &event)
+{
+    event.Skip();
+}
 
 void frame::onShowCompressed(wxCommandEvent &event)
 {
@@ -177,7 +187,10 @@ void frame::onShowCompressed(wxCommandEvent &event)
     switchPreview(event, controller.showCompressedFrame, controller.compressedView);
 }
 
-void frame::onShowCompressedUpdate(wxUpdateUIEvent &event) { event.Skip(); }
+void frame::onShowCompressedUpdate(wxUpdateUIEvent &event)
+{
+    event.Skip();
+}
 
 void frame::onBatchViewUpdate(wxUpdateUIEvent &event)
 {

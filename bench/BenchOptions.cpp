@@ -56,8 +56,7 @@ bool parseSize(const std::string &text, std::optional<int> &width, std::optional
 {
     const size_t x = text.find('x');
     int w = 0, h = 0;
-    if (x == std::string::npos || !parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h) || w < 1 ||
-        h < 1)
+    if (x == std::string::npos || !parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h) || w < 1 || h < 1)
         return false;
     width = w;
     height = h;

@@ -12,9 +12,9 @@ struct BenchOptions {
     std::string grainyMoviePath;    // --make-grainy-movie: likewise
     std::vector<std::string> movies;
     int importer = TranscodeThread::kImporterAVFoundation;  // or kImporterQuickTime, or any code
-    std::optional<int> quality;       // unset: the new job's (0, "Fast")
-    std::optional<int> bitrate;       // kbit/s; unset: the new job's
-    bool showOriginal = true;         // the application's preview switches
+    std::optional<int> quality;                             // unset: the new job's (0, "Fast")
+    std::optional<int> bitrate;                             // kbit/s; unset: the new job's
+    bool showOriginal = true;                               // the application's preview switches
     bool showCompressed = true;
     std::optional<int> rescaleWidth;  // --rescale WxH
     std::optional<int> rescaleHeight;
@@ -22,8 +22,8 @@ struct BenchOptions {
     bool verify = false;    // read each output file back and count its packets
     bool quiet = false;     // no log lines on standard error
     // How the video pass uses the cores; unset: as the engine sizes it.
-    std::optional<bool> encodeAside;        // --encode-aside on|off
-    std::optional<int> converterThreads;    // --converter-threads N
+    std::optional<bool> encodeAside;      // --encode-aside on|off
+    std::optional<int> converterThreads;  // --converter-threads N
 };
 
 // Fills `options` from argv; false with a reason in `error` (empty for --help,

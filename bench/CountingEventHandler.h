@@ -17,14 +17,14 @@
 struct MovieFigures {
     using Clock = std::chrono::steady_clock;
 
-    std::string statusText;     // "Encoding movie i of n (name)..."
-    Clock::time_point start;    // the movie's session status arrived
+    std::string statusText;   // "Encoding movie i of n (name)..."
+    Clock::time_point start;  // the movie's session status arrived
     Clock::time_point firstFrame;
-    Clock::time_point end;      // the next movie began or the session ended
+    Clock::time_point end;  // the next movie began or the session ended
     uint64_t frames = 0;
-    double peakMiB = 0.0;       // since the movie began, or of the process (see peakSinceStart)
+    double peakMiB = 0.0;  // since the movie began, or of the process (see peakSinceStart)
     bool peakSinceStart = false;
-    bool succeeded = false;     // "Successfully encoded" was posted for it
+    bool succeeded = false;  // "Successfully encoded" was posted for it
 
     double seconds() const { return std::chrono::duration<double>(end - start).count(); }
     double videoSeconds() const { return frames ? std::chrono::duration<double>(end - firstFrame).count() : 0.0; }

@@ -1,11 +1,11 @@
 #include "SessionRunner.h"
 
+#include "MemoryUsage.h"
 #include "app/AppController.h"
 #include "engine/PipelineSizing.h"
 #include "engine/TranscodeThread.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
-#include "MemoryUsage.h"
 
 #include <wx/filename.h>
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 struct SessionFigures {
-    double wallSeconds = 0.0;  // from starting the worker until it returned
-    double cpuSeconds = 0.0;   // user and system time of the process in that span
-    double peakMiB = 0.0;      // of the process, from its start to the end of the session
+    double wallSeconds = 0.0;             // from starting the worker until it returned
+    double cpuSeconds = 0.0;              // user and system time of the process in that span
+    double peakMiB = 0.0;                 // of the process, from its start to the end of the session
     double previewPostAllocations = 0.0;  // allocations one preview-ready post costs
     int probeFailures = 0;
     std::vector<std::string> outputs;  // the .tvc path of each job, in order

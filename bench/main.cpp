@@ -44,11 +44,12 @@ void printMovies(const SessionFigures &figures)
     int index = 0;
     for (const MovieFigures &movie : figures.events->movies()) {
         ++index;
-        std::printf("movie %d: %s\n  frames %llu, wall %.3f s, %.2f fps (video pass %.3f s), peak memory %.1f MiB %s, %s\n",
-                    index, movie.statusText.c_str(), static_cast<unsigned long long>(movie.frames), movie.seconds(),
-                    perSecond(movie.frames, movie.seconds()), movie.videoSeconds(), movie.peakMiB,
-                    movie.peakSinceStart ? "(since the movie began)" : "(of the process so far)",
-                    movie.succeeded ? "encoded" : "FAILED");
+        std::printf(
+            "movie %d: %s\n  frames %llu, wall %.3f s, %.2f fps (video pass %.3f s), peak memory %.1f MiB %s, %s\n",
+            index, movie.statusText.c_str(), static_cast<unsigned long long>(movie.frames), movie.seconds(),
+            perSecond(movie.frames, movie.seconds()), movie.videoSeconds(), movie.peakMiB,
+            movie.peakSinceStart ? "(since the movie began)" : "(of the process so far)",
+            movie.succeeded ? "encoded" : "FAILED");
     }
 }
 
@@ -111,8 +112,8 @@ int runBench(const BenchOptions &options)
     }
     const size_t movieCount = figures.events->movies().size();
     std::printf("session: %zu movie%s, %llu frames, wall %.3f s, %.2f fps, cpu %.2f s, peak memory %.1f MiB\n",
-                movieCount, movieCount == 1 ? "" : "s", static_cast<unsigned long long>(frames),
-                figures.wallSeconds, perSecond(frames, figures.wallSeconds), figures.cpuSeconds, figures.peakMiB);
+                movieCount, movieCount == 1 ? "" : "s", static_cast<unsigned long long>(frames), figures.wallSeconds,
+                perSecond(frames, figures.wallSeconds), figures.cpuSeconds, figures.peakMiB);
     std::printf("summary: %s\n", figures.events->summary().c_str());
     const PipelineSizing sizing = pipelineSizing();
     std::printf("video pass: %d usable cores, encode %s, %d thread%s per colour conversion\n", usableCores(),
@@ -125,11 +126,9 @@ int runBench(const BenchOptions &options)
     const FrameAllocations &a = figures.events->frameAllocations();
     std::printf("RESULT frames=%llu wall=%.4f fps=%.3f cpu=%.3f peak_mib=%.1f worker_allocs_per_frame=%.3f "
                 "quiet_frame_allocs_besides_event=%.3f ok=%d\n",
-                static_cast<unsigned long long>(frames), figures.wallSeconds,
-                perSecond(frames, figures.wallSeconds), figures.cpuSeconds, figures.peakMiB,
-                perFrame(a.workerAllocations, a.frames),
-                quietFrameAllocations(figures),
-                allEncoded ? 1 : 0);
+                static_cast<unsigned long long>(frames), figures.wallSeconds, perSecond(frames, figures.wallSeconds),
+                figures.cpuSeconds, figures.peakMiB, perFrame(a.workerAllocations, a.frames),
+                quietFrameAllocations(figures), allEncoded ? 1 : 0);
     return allEncoded ? 0 : 1;
 }
 

@@ -401,8 +401,8 @@ bool BatchList::readJob(const Json::Value &object, BatchJob *job)
         const Json::Value &element = audioTracks[i];
         AudioTrackInfo track;
         if (!element.isObject() || !readInt(element["i_at_channels"], track.channels) ||
-            !readInt(element["i_at_sampleRate"], track.sampleRate) ||
-            !readText(element["i_at_name"], track.name) || !readText(element["i_at_type"], track.type))
+            !readInt(element["i_at_sampleRate"], track.sampleRate) || !readText(element["i_at_name"], track.name) ||
+            !readText(element["i_at_type"], track.type))
             return false;
         info.audioTracks.push_back(track);
     }
@@ -416,8 +416,8 @@ bool BatchList::readJob(const Json::Value &object, BatchJob *job)
         if (!element.isObject() || !readInt(element["i_vt_width"], track.width) ||
             !readInt(element["i_vt_height"], track.height) ||
             !readInt(element["i_vt_frameRateNum"], track.frameRateNum) ||
-            !readInt(element["i_vt_frameRateDen"], track.frameRateDen) ||
-            !readText(element["i_vt_name"], track.name) || !readText(element["i_vt_type"], track.type))
+            !readInt(element["i_vt_frameRateDen"], track.frameRateDen) || !readText(element["i_vt_name"], track.name) ||
+            !readText(element["i_vt_type"], track.type))
             return false;
         info.videoTracks.push_back(track);
     }

@@ -30,8 +30,7 @@ public:
     // Encodes one packed RGB24 frame of width x height (rows `stride` bytes
     // apart, top row first) at `pts` (100-ns ticks). `preview`: whether the
     // decoded VP8 picture is wanted for the listener.
-    virtual int encodeVideoFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts,
-                                 bool preview) = 0;
+    virtual int encodeVideoFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview) = 0;
 
     // Completes the file (end record, final header, closed) and reports
     // whether that worked: 0 or a negative code. Nothing may be added after it.

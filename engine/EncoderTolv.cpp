@@ -45,8 +45,7 @@ bool setConverterOptions(SwsContext *context, int sourceWidth, int sourceHeight,
            av_opt_set_int(context, "dstw", targetWidth, 0) >= 0 &&
            av_opt_set_int(context, "dsth", targetHeight, 0) >= 0 &&
            av_opt_set_int(context, "dst_format", targetFormat, 0) >= 0 &&
-           av_opt_set_int(context, "sws_flags", flags, 0) >= 0 &&
-           av_opt_set_int(context, "threads", threads, 0) >= 0;
+           av_opt_set_int(context, "sws_flags", flags, 0) >= 0 && av_opt_set_int(context, "threads", threads, 0) >= 0;
 }
 
 // The library calls, each with its fault point.
@@ -80,8 +79,7 @@ int scale(const char *faultPoint, PictureScaler &pictures)
 
 EncoderTolv::EncoderTolv(std::shared_ptr<EventHandler> eventHandler, EncoderListener *listener)
     : Encoder(listener), eventHandler(std::move(eventHandler))
-{
-}
+{}
 
 EncoderTolv::~EncoderTolv()
 {
@@ -99,15 +97,9 @@ tolv_encoder_info EncoderTolv::codecInfo(const VideoStreamParams &params)
     info.time_base_den = params.timeBaseDen;
     info.bitrate = params.bitrate;
     switch (params.quality) {
-    case 0:
-        info.deadline = VPX_DL_REALTIME;
-        break;
-    case 2:
-        info.deadline = VPX_DL_BEST_QUALITY;
-        break;
-    default:
-        info.deadline = VPX_DL_GOOD_QUALITY;
-        break;
+    case 0: info.deadline = VPX_DL_REALTIME; break;
+    case 2: info.deadline = VPX_DL_BEST_QUALITY; break;
+    default: info.deadline = VPX_DL_GOOD_QUALITY; break;
     }
     info.audio_channels = params.channels;
     info.audio_sample_rate = params.sampleRate;
@@ -216,13 +208,13 @@ void EncoderTolv::bindSourcePictures()
 // on the converter threads. Made only after a single-threaded context took
 // the options: libswscale leaks memory when it refuses them for a context
 // with threads. Null when it can't be made.
-ffmpeg::SwsPtr EncoderTolv::twinConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat,
-                                          int toWidth, int toHeight, AVPixelFormat toFormat) const
+ffmpeg::SwsPtr EncoderTolv::twinConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
+                                          int toHeight, AVPixelFormat toFormat) const
 {
     ffmpeg::SwsPtr context(sws_alloc_context());
     if (context == nullptr ||
-        !setConverterOptions(context.get(), fromWidth, fromHeight, fromFormat, toWidth, toHeight,
-                             toFormat, scaleFlags, converterThreads) ||
+        !setConverterOptions(context.get(), fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat, scaleFlags,
+                             converterThreads) ||
         sws_init_context(context.get(), nullptr, nullptr) < 0)
         return nullptr;
     return context;
@@ -232,22 +224,20 @@ ffmpeg::SwsPtr EncoderTolv::twinConverter(int fromWidth, int fromHeight, AVPixel
 // then gets a converter of its own, tied to it for the whole movie. One that
 // can't be made fails like the first.
 template <const ErrorLine &createFailed, const ErrorLine &initFailed>
-int EncoderTolv::createConverters(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
-                                  int toHeight, AVPixelFormat toFormat,
-                                  const std::vector<PictureScaler *> &converters)
+int EncoderTolv::createConverters(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth, int toHeight,
+                                  AVPixelFormat toFormat, const std::vector<PictureScaler *> &converters)
 {
     {
         const ffmpeg::SwsPtr checked(allocConverter());
         if (checked == nullptr)
             return post<createFailed>();
-        if (!setConverterOptions(checked.get(), fromWidth, fromHeight, fromFormat, toWidth,
-                                 toHeight, toFormat, scaleFlags) ||
+        if (!setConverterOptions(checked.get(), fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat,
+                                 scaleFlags) ||
             initConverter(checked.get()) < 0)
             return post<initFailed>();
     }
     for (PictureScaler *converter : converters) {
-        converter->adopt(
-            twinConverter(fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat));
+        converter->adopt(twinConverter(fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat));
         if (converter->context() == nullptr)
             return post<initFailed>();
     }

@@ -38,8 +38,8 @@ class EventHandler;
 namespace encoderfault {
 inline constexpr const char kAllocConverter[] = "engine.EncoderTolv.allocConverter";  // rgbToYuv, then yuvToRgb
 inline constexpr const char kInitConverter[] = "engine.EncoderTolv.initConverter";    // rgbToYuv, then yuvToRgb
-inline constexpr const char kAllocImage[] = "engine.EncoderTolv.allocImage";  // input, original, compressed
-inline constexpr const char kScale[] = "engine.EncoderTolv.scale";            // the frame into the codec's picture
+inline constexpr const char kAllocImage[] = "engine.EncoderTolv.allocImage";          // input, original, compressed
+inline constexpr const char kScale[] = "engine.EncoderTolv.scale";              // the frame into the codec's picture
 inline constexpr const char kConvertBack[] = "engine.EncoderTolv.convertBack";  // a preview back to RGB24
 }  // namespace encoderfault
 
@@ -85,8 +85,7 @@ public:
     int addCaptionTrack(const tolv_caption_track_header &header) override;
     int addVideoTrack(const tolv_track_header &header) override;
     // Starts and finishes one frame; no other frame may be in flight.
-    int encodeVideoFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts,
-                         bool preview) override;
+    int encodeVideoFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview) override;
     // Forgets the frames in flight without writing them.
     int finish() override;
 
@@ -128,14 +127,14 @@ private:
     struct FrameSlot {
         vpx_image_t *picture = nullptr;  // I420 at the frame size: ownPicture, or the codec's input image
         tolvcodec::PicturePtr ownPicture;
-        PictureScaler rgbToYuv;          // inputImage -> picture
-        PictureScaler yuvToRgb;          // picture -> originalImage
+        PictureScaler rgbToYuv;                // inputImage -> picture
+        PictureScaler yuvToRgb;                // picture -> originalImage
         tolvcodec::EncodedPicturePtr encoded;  // what the encode stage made of the picture
 
         int64_t pts = 0;
         bool showOriginal = false;
         bool showCompressed = false;
-        Line failure;             // of a step before the encode; the frame was not encoded
+        Line failure;               // of a step before the encode; the frame was not encoded
         uint64_t encodeTicket = 0;  // 0: not handed to the encode stage
 
         void reset();
@@ -149,10 +148,10 @@ private:
     int createRgbToYuv();
     int createYuvToRgb();
     template <const ErrorLine &createFailed, const ErrorLine &initFailed>
-    int createConverters(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
-                         int toHeight, AVPixelFormat toFormat, const std::vector<PictureScaler *> &converters);
-    ffmpeg::SwsPtr twinConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
-                                 int toHeight, AVPixelFormat toFormat) const;
+    int createConverters(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth, int toHeight,
+                         AVPixelFormat toFormat, const std::vector<PictureScaler *> &converters);
+    ffmpeg::SwsPtr twinConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth, int toHeight,
+                                 AVPixelFormat toFormat) const;
     template <const ErrorLine &line>
     int createImage(ffmpeg::ImageBuffer &image, int width, int height);
     int createPictures();

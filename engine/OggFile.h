@@ -9,10 +9,10 @@
 //   ogg.reset();                              // bytes stay until destruction
 #pragma once
 
-#include <ogg/ogg.h>
-#include <vorbis/codec.h>
 #include <cstddef>
+#include <ogg/ogg.h>
 #include <vector>
+#include <vorbis/codec.h>
 
 class OggFile {
 public:

@@ -17,8 +17,7 @@ void keepPicture(void *, uint8_t *) {}
 // Points `frame` at the picture. libswscale's frame interface takes references
 // to the frame's buffers, so each plane is wrapped in a buffer that frees
 // nothing.
-bool describe(AVFrame *frame, uint8_t *const planes[], const int strides[], int width, int height,
-              AVPixelFormat format)
+bool describe(AVFrame *frame, uint8_t *const planes[], const int strides[], int width, int height, AVPixelFormat format)
 {
     av_frame_unref(frame);
     frame->width = width;

@@ -79,8 +79,7 @@ wxString summary(unsigned movies, unsigned failures)
 
 TranscodeThread::TranscodeThread(AppController *controller, EncodeSession *session)
     : wxThread(wxTHREAD_JOINABLE), eventHandler(controller->eventHandler), session(session)
-{
-}
+{}
 
 TranscodeThread::~TranscodeThread() = default;
 

@@ -4,8 +4,8 @@
 #include "app/EventHandler.h"
 #include "app/FrameView.h"
 #include "engine/EncoderTolv.h"
-#include "engine/OggFile.h"
 #include "engine/JobSettings.h"
+#include "engine/OggFile.h"
 #include "engine/ProgressPercentages.h"
 #include "engine/TrackHeaders.h"
 
@@ -26,11 +26,8 @@ constexpr int kNoPercentYet = -1;
 
 Transcoder::Transcoder(std::shared_ptr<Decoder> decoder, std::shared_ptr<EventHandler> eventHandler,
                        const ProgressSpan *span, const std::atomic<bool> &cancel)
-    : cancel(cancel),
-      decoder(std::move(decoder)),
-      encoder(std::make_shared<EncoderTolv>(eventHandler, this)),
-      eventHandler(std::move(eventHandler)),
-      span(span)
+    : cancel(cancel), decoder(std::move(decoder)), encoder(std::make_shared<EncoderTolv>(eventHandler, this)),
+      eventHandler(std::move(eventHandler)), span(span)
 {
     if (this->decoder)
         this->decoder->listener = this;

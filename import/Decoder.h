@@ -45,7 +45,7 @@ public:
     // Whether open() found an audio track; false before it.
     virtual bool hasAudio() = 0;
 
-    DecoderListener *listener = nullptr;  // not owned; nothing is delivered while null
+    DecoderListener *listener = nullptr;          // not owned; nothing is delivered while null
     std::shared_ptr<EventHandler> *eventHandler;  // not owned
 
 protected:

@@ -34,7 +34,6 @@ public:
     static constexpr ErrorLine kVideoReadFailedLine{-11007, kDescribedLine};
     static constexpr int kVideoReadFailed = kVideoReadFailedLine.code;
 
-
     explicit DecoderAVFoundation(std::shared_ptr<EventHandler> *eventHandler);
     ~DecoderAVFoundation() override;
 

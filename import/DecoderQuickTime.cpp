@@ -300,8 +300,7 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
             listener->onVideoFrame(frameBuffer.get(), width, height, stride, frameworkTimeToTicks(time, timeScale));
 
         qt::TimeValue64 next = kNoMoreSamples;
-        qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample, 1, &kVideoMediaType, time, 0, &next,
-                                          nullptr);
+        qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample, 1, &kVideoMediaType, time, 0, &next, nullptr);
         // A next time that is not later would draw the same picture for ever.
         if (next != kNoMoreSamples && next <= time)
             next = kNoMoreSamples;

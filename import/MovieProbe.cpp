@@ -122,6 +122,5 @@ int probeMovie(const wxString &path, std::shared_ptr<ffmpegMovieInfo> &info)
 
 wxString getLibavcodecVersion()
 {
-    return wxString::Format("%d.%d.%d", LIBAVCODEC_VERSION_MAJOR, LIBAVCODEC_VERSION_MINOR,
-                            LIBAVCODEC_VERSION_MICRO);
+    return wxString::Format("%d.%d.%d", LIBAVCODEC_VERSION_MAJOR, LIBAVCODEC_VERSION_MINOR, LIBAVCODEC_VERSION_MICRO);
 }

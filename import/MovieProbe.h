@@ -11,9 +11,9 @@
 #include <memory>
 
 // probeMovie's results; 0 accepts the movie.
-constexpr int kProbeNoFileSize = -1;          // the file size can't be read (also: no such file, no regular file)
-constexpr int kProbeOpenFailed = -2;          // FFmpeg can't open the file
-constexpr int kProbeNoStreamInfo = -3;        // FFmpeg can't find the stream information
+constexpr int kProbeNoFileSize = -1;    // the file size can't be read (also: no such file, no regular file)
+constexpr int kProbeOpenFailed = -2;    // FFmpeg can't open the file
+constexpr int kProbeNoStreamInfo = -3;  // FFmpeg can't find the stream information
 constexpr int kProbeNoVideoStream = -4;
 constexpr int kProbeNoAudioDecoder = -5;      // for the first audio stream
 constexpr int kProbeAudioDecoderFailed = -6;  // the first audio stream's decoder doesn't open

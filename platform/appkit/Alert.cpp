@@ -15,12 +15,9 @@ const char *const kAlertCaption = "Tolv Encoder";
 long iconFor(AlertStyle style)
 {
     switch (style) {
-    case AlertStyle::Informational:
-        return wxICON_INFORMATION;
-    case AlertStyle::Critical:
-        return wxICON_ERROR;
-    case AlertStyle::Warning:
-        break;
+    case AlertStyle::Informational: return wxICON_INFORMATION;
+    case AlertStyle::Critical: return wxICON_ERROR;
+    case AlertStyle::Warning: break;
     }
     return wxICON_WARNING;
 }
@@ -67,8 +64,7 @@ ModalResponse Alert::runModal(wxWindow *parent)
     alertSettings.window = parent;
     if (const AlertResponder &responder = alertResponder())
         return responder(alertSettings);
-    wxMessageDialog dialog(parent, alertSettings.messageText, kAlertCaption,
-                           wxOK | iconFor(alertSettings.style));
+    wxMessageDialog dialog(parent, alertSettings.messageText, kAlertCaption, wxOK | iconFor(alertSettings.style));
     dialog.SetExtendedMessage(alertSettings.informativeText);
     if (!alertSettings.buttons.empty())
         dialog.SetOKLabel(alertSettings.buttons.front());

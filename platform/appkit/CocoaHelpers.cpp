@@ -23,8 +23,7 @@ const float kSmallFontScale = 1.0f / 1.2f;
 
 wxString resourcesBesideExecutable()
 {
-    wxFileName folder = wxFileName::DirName(
-        wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath());
+    wxFileName folder = wxFileName::DirName(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath());
     folder.AppendDir("..");
     folder.AppendDir("res");
     folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
@@ -40,8 +39,8 @@ void hideFocusRing(wxWindow *scrollView)
         return;
     GtkCssProvider *provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, kNoFocusOutline, -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(table->GtkGetTreeView()),
-                                   GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(table->GtkGetTreeView()), GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);  // the style context keeps it
 }
 

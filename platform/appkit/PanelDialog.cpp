@@ -10,8 +10,7 @@ namespace appkit {
 namespace {
 
 const char *const kDialogCaption = "Tolv Encoder";
-const char *const kReplaceQuestion =
-    "A file named \"%s\" already exists. Do you want to replace it?";
+const char *const kReplaceQuestion = "A file named \"%s\" already exists. Do you want to replace it?";
 
 // "*.tbl|*.tbl" for one type; the toolkit's "any file" for none.
 wxString wildcardFor(const std::vector<wxString> &types)
@@ -65,8 +64,7 @@ ModalResponse runOpenFileDialog(const PanelSettings &settings, std::vector<wxStr
 ModalResponse runSaveFileDialog(const PanelSettings &settings, std::vector<wxString> &paths)
 {
     wxFileDialog dialog(settings.window, settings.message, settings.directory, wxEmptyString,
-                        wildcardFor(settings.allowedFileTypes),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        wildcardFor(settings.allowedFileTypes), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return kFileHandlingPanelCancelButton;
     wxString path;
@@ -89,8 +87,7 @@ wxString withAllowedExtension(const wxString &path, const std::vector<wxString> 
     return path + "." + types.front();
 }
 
-bool confirmSaveName(wxWindow *parent, const wxString &typed, const std::vector<wxString> &types,
-                     wxString &path)
+bool confirmSaveName(wxWindow *parent, const wxString &typed, const std::vector<wxString> &types, wxString &path)
 {
     path = withAllowedExtension(typed, types);
     // The dialog asked about the name as typed; the file that will be

@@ -16,7 +16,6 @@ wxString withAllowedExtension(const wxString &path, const std::vector<wxString> 
 // The file that a name typed into the save dialog stands for, in `path`.
 // When the added extension names an existing file, which the dialog did not
 // ask about, the user is asked whether to replace it; false when they keep it.
-bool confirmSaveName(wxWindow *parent, const wxString &typed, const std::vector<wxString> &types,
-                     wxString &path);
+bool confirmSaveName(wxWindow *parent, const wxString &typed, const std::vector<wxString> &types, wxString &path);
 
 }  // namespace appkit

@@ -72,8 +72,7 @@ ModalResponse SavePanel::runModal(wxWindow *parent)
         PanelAnswer answer = responder(panelSettings);
         result = answer.response;
         paths = std::move(answer.paths);
-        if (panelSettings.kind == PanelKind::Save && result == kFileHandlingPanelOKButton &&
-            !paths.empty())
+        if (panelSettings.kind == PanelKind::Save && result == kFileHandlingPanelOKButton && !paths.empty())
             paths.front() = withAllowedExtension(paths.front(), panelSettings.allowedFileTypes);
     } else {
         result = runPanelDialog(panelSettings, paths);

@@ -20,8 +20,8 @@ std::shared_ptr<ToolbarItem> makeSpacer(const wxString &identifier, const wxStri
 
 bool isKnownDisplayMode(long value)
 {
-    return value >= static_cast<long>(ToolbarDisplayMode::Default)
-           && value <= static_cast<long>(ToolbarDisplayMode::LabelOnly);
+    return value >= static_cast<long>(ToolbarDisplayMode::Default) &&
+           value <= static_cast<long>(ToolbarDisplayMode::LabelOnly);
 }
 
 }  // namespace
@@ -131,8 +131,7 @@ std::shared_ptr<ToolbarItem> Toolbar::makeItem(const wxString &identifier, bool 
         item->setAction([this](ToolbarItem *) { runCustomizationPalette(nullptr); });
         return item;
     }
-    return toolbarDelegate ? toolbarDelegate->toolbarItemForItemIdentifier(*this, identifier, willBeInserted)
-                           : nullptr;
+    return toolbarDelegate ? toolbarDelegate->toolbarItemForItemIdentifier(*this, identifier, willBeInserted) : nullptr;
 }
 
 void Toolbar::saveConfiguration() const

@@ -25,13 +25,10 @@ long styleFor(ToolbarDisplayMode mode)
 {
     const long base = wxTB_FLAT | wxTB_HORIZONTAL;
     switch (mode) {
-    case ToolbarDisplayMode::IconOnly:
-        return base;
-    case ToolbarDisplayMode::LabelOnly:
-        return base | wxTB_TEXT | wxTB_NOICONS;
+    case ToolbarDisplayMode::IconOnly: return base;
+    case ToolbarDisplayMode::LabelOnly: return base | wxTB_TEXT | wxTB_NOICONS;
     case ToolbarDisplayMode::Default:
-    case ToolbarDisplayMode::IconAndLabel:
-        break;
+    case ToolbarDisplayMode::IconAndLabel: break;
     }
     return base | wxTB_TEXT;
 }
@@ -56,11 +53,8 @@ void setContextMenuResponder(std::function<void(wxMenu &)> responder)
 }
 
 ToolbarControl::ToolbarControl(wxFrame *frame, std::unique_ptr<Toolbar> toolbar)
-    : model(std::move(toolbar)),
-      iconAndLabelId(wxWindow::NewControlId()),
-      iconOnlyId(wxWindow::NewControlId()),
-      labelOnlyId(wxWindow::NewControlId()),
-      customizeId(wxWindow::NewControlId())
+    : model(std::move(toolbar)), iconAndLabelId(wxWindow::NewControlId()), iconOnlyId(wxWindow::NewControlId()),
+      labelOnlyId(wxWindow::NewControlId()), customizeId(wxWindow::NewControlId())
 {
     model->loadConfiguration();
     Create(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, styleFor(model->displayMode()));

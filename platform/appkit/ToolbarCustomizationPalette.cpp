@@ -27,8 +27,8 @@ wxString paletteLabelOf(const ToolbarItem &item)
 
 bool isSpacerIdentifier(const wxString &identifier)
 {
-    return identifier == kToolbarSpaceItemIdentifier || identifier == kToolbarFlexibleSpaceItemIdentifier
-           || identifier == kToolbarSeparatorItemIdentifier;
+    return identifier == kToolbarSpaceItemIdentifier || identifier == kToolbarFlexibleSpaceItemIdentifier ||
+           identifier == kToolbarSeparatorItemIdentifier;
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ public:
 
     // A new item for the identifier, or null for an identifier the delegate
     // does not know. The standard identifiers are never asked for.
-    virtual std::shared_ptr<ToolbarItem> toolbarItemForItemIdentifier(Toolbar &toolbar,
-                                                                      const wxString &itemIdentifier,
+    virtual std::shared_ptr<ToolbarItem> toolbarItemForItemIdentifier(Toolbar &toolbar, const wxString &itemIdentifier,
                                                                       bool willBeInsertedIntoToolbar) = 0;
     virtual std::vector<wxString> toolbarAllowedItemIdentifiers(Toolbar &toolbar) = 0;
     virtual std::vector<wxString> toolbarDefaultItemIdentifiers(Toolbar &toolbar) = 0;

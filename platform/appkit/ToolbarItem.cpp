@@ -20,8 +20,8 @@ bool ToolbarItem::isEnabled() const
 
 bool ToolbarItem::isSpacer() const
 {
-    return identifier == kToolbarFlexibleSpaceItemIdentifier || identifier == kToolbarSpaceItemIdentifier
-           || identifier == kToolbarSeparatorItemIdentifier;
+    return identifier == kToolbarFlexibleSpaceItemIdentifier || identifier == kToolbarSpaceItemIdentifier ||
+           identifier == kToolbarSeparatorItemIdentifier;
 }
 
 }  // namespace appkit

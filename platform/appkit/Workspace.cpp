@@ -18,10 +18,7 @@ int openersRunning = 0;
 // process object that handles its own end.
 class OpenerProcess : public wxProcess {
 public:
-    explicit OpenerProcess(std::function<void(bool)> report) : finished(std::move(report))
-    {
-        ++openersRunning;
-    }
+    explicit OpenerProcess(std::function<void(bool)> report) : finished(std::move(report)) { ++openersRunning; }
 
     void OnTerminate(int, int status) override { end(status == 0); }
 

@@ -53,8 +53,7 @@ std::shared_ptr<AssetReader> AssetReader::create(const std::shared_ptr<URLAsset>
 
 AssetReader::AssetReader(std::shared_ptr<URLAsset> asset, std::unique_ptr<ffmpeg::MediaFile> file)
     : sourceAsset(std::move(asset)), mediaFile(std::move(file)), state(std::make_shared<ReaderState>())
-{
-}
+{}
 
 AssetReader::~AssetReader() = default;
 

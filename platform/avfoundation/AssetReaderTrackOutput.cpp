@@ -25,8 +25,7 @@ std::shared_ptr<AssetReaderTrackOutput> AssetReaderTrackOutput::create(const std
 
 AssetReaderTrackOutput::AssetReaderTrackOutput(std::shared_ptr<AssetTrack> track, Dictionary settings)
     : assetTrack(std::move(track)), requestedSettings(std::move(settings))
-{
-}
+{}
 
 AssetReaderTrackOutput::~AssetReaderTrackOutput() = default;
 

@@ -11,8 +11,7 @@ class AssetTrack {
 public:
     AssetTrack(std::string mediaType, int trackID, int streamIndex, Size naturalSize)
         : type(std::move(mediaType)), identifier(trackID), fileStreamIndex(streamIndex), pictureSize(naturalSize)
-    {
-    }
+    {}
 
     const std::string &mediaType() const { return type; }
     int trackID() const { return identifier; }

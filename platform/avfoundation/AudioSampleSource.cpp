@@ -10,8 +10,7 @@ constexpr char kReadFailedText[] = "The movie file could not be read: ";
 
 AudioSampleSource::AudioSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> decoder, int sampleRate, int channels)
     : timeline(std::move(decoder), sampleRate, channels), outputRate(sampleRate)
-{
-}
+{}
 
 SampleResult AudioSampleSource::emit(std::vector<uint8_t> bytes)
 {
@@ -22,9 +21,8 @@ SampleResult AudioSampleSource::emit(std::vector<uint8_t> bytes)
     if (bytes.size() > 2 && faults::hit(faultpoint::kSplitBlockBuffer)) {
         // Split inside a sample, as nothing promises pieces end on one.
         const auto middle = bytes.begin() + static_cast<ptrdiff_t>(bytes.size() / 2 + 1);
-        data = std::make_shared<BlockBuffer>(
-            std::vector<std::vector<uint8_t>>{std::vector<uint8_t>(bytes.begin(), middle),
-                                              std::vector<uint8_t>(middle, bytes.end())});
+        data = std::make_shared<BlockBuffer>(std::vector<std::vector<uint8_t>>{
+            std::vector<uint8_t>(bytes.begin(), middle), std::vector<uint8_t>(middle, bytes.end())});
     } else {
         data = std::make_shared<BlockBuffer>(std::move(bytes));
     }

@@ -23,8 +23,8 @@ enum class ReaderStatus { Unknown = 0, Reading = 1, Completed = 2, Failed = 3, C
 
 constexpr uint32_t FourCC(const char (&code)[5])
 {
-    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
-           (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
+    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) | (uint32_t(uint8_t(code[2])) << 8) |
+           uint32_t(uint8_t(code[3]));
 }
 
 // Media types of tracks.
@@ -32,7 +32,8 @@ inline constexpr const char AVMediaTypeAudio[] = "soun";
 inline constexpr const char AVMediaTypeVideo[] = "vide";
 
 // Asset options.
-inline constexpr const char AVURLAssetPreferPreciseDurationAndTimingKey[] = "AVURLAssetPreferPreciseDurationAndTimingKey";
+inline constexpr const char AVURLAssetPreferPreciseDurationAndTimingKey[] =
+    "AVURLAssetPreferPreciseDurationAndTimingKey";
 
 // Audio output settings.
 inline constexpr const char AVFormatIDKey[] = "AVFormatIDKey";
@@ -53,8 +54,8 @@ inline constexpr uint64_t kCVPixelBufferLock_ReadOnly = 1;
 
 // Fault points of this layer (see platform/common/FaultPoints.h).
 namespace faultpoint {
-inline constexpr const char kLoadTracks[] = "avf.URLAsset.loadTracks";        // the tracks fail to load
-inline constexpr const char kCreateReader[] = "avf.AssetReader.create";       // no reader is made
+inline constexpr const char kLoadTracks[] = "avf.URLAsset.loadTracks";         // the tracks fail to load
+inline constexpr const char kCreateReader[] = "avf.AssetReader.create";        // no reader is made
 inline constexpr const char kStartReading[] = "avf.AssetReader.startReading";  // the reader doesn't start
 inline constexpr const char kCopyNextSampleBuffer[] = "avf.AssetReaderTrackOutput.copyNextSampleBuffer";  // read fails
 // Not failures but platform behaviours no generated file shows:

@@ -6,8 +6,7 @@ namespace avf {
 
 Value::Value(const Dictionary &dictionary)
     : kind(Kind::Dictionary), nested(std::make_shared<const Dictionary>(dictionary))
-{
-}
+{}
 
 std::optional<int64_t> Value::integerValue() const
 {

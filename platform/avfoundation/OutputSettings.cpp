@@ -36,9 +36,9 @@ bool flagIs(const Dictionary &settings, const char *key, bool wanted)
 
 std::string checkAudioSettings(const Dictionary &settings, PcmFormat &format)
 {
-    std::string problem = unknownKey(settings, {AVFormatIDKey, AVSampleRateKey, AVNumberOfChannelsKey,
-                                                AVLinearPCMBitDepthKey, AVLinearPCMIsBigEndianKey,
-                                                AVLinearPCMIsFloatKey});
+    std::string problem =
+        unknownKey(settings, {AVFormatIDKey, AVSampleRateKey, AVNumberOfChannelsKey, AVLinearPCMBitDepthKey,
+                              AVLinearPCMIsBigEndianKey, AVLinearPCMIsFloatKey});
     if (!problem.empty())
         return problem;
     const Value *formatID = settings.find(AVFormatIDKey);
@@ -66,7 +66,8 @@ std::string checkAudioSettings(const Dictionary &settings, PcmFormat &format)
 
 std::string checkVideoSettings(const Dictionary &settings)
 {
-    std::string problem = unknownKey(settings, {kCVPixelBufferPixelFormatTypeKey, kCVPixelBufferIOSurfacePropertiesKey});
+    std::string problem =
+        unknownKey(settings, {kCVPixelBufferPixelFormatTypeKey, kCVPixelBufferIOSurfacePropertiesKey});
     if (!problem.empty())
         return problem;
     const Value *pixelFormat = settings.find(kCVPixelBufferPixelFormatTypeKey);

@@ -12,7 +12,7 @@ constexpr size_t kRowAlignment = 64;
 // libswscale's unscaled conversion from RGB24 writes one byte past the last
 // pixel it makes: room for it, and for wider stores, after the last row.
 constexpr size_t kTailPadding = 64;
-}
+}  // namespace
 
 PixelBuffer::PixelBuffer(int width, int height)
     : pixelWidth(width), pixelHeight(height),

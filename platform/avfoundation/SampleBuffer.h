@@ -14,12 +14,10 @@ class SampleBuffer {
 public:
     SampleBuffer(Time presentationTime, std::shared_ptr<BlockBuffer> data)
         : time(presentationTime), blockBuffer(std::move(data))
-    {
-    }
+    {}
     SampleBuffer(Time presentationTime, std::shared_ptr<PixelBuffer> image)
         : time(presentationTime), pixelBuffer(std::move(image))
-    {
-    }
+    {}
 
     Time outputPresentationTimeStamp() const { return time; }
     const std::shared_ptr<BlockBuffer> &dataBuffer() const { return blockBuffer; }   // null for video

@@ -84,7 +84,8 @@ SampleResult VideoSampleSource::next()
         }
         if (result < 0) {
             ended = true;
-            return SampleResult{nullptr, Error::make(ErrorCode::ReadFailed, kReadFailedText + ffmpeg::errorText(result))};
+            return SampleResult{nullptr,
+                                Error::make(ErrorCode::ReadFailed, kReadFailedText + ffmpeg::errorText(result))};
         }
         const int width = naturalWidth > 0 ? naturalWidth : decodedFrame->width;
         const int height = naturalHeight > 0 ? naturalHeight : decodedFrame->height;

@@ -15,10 +15,8 @@ bool isFullRangeYuv(const AVFrame *frame)
     case AV_PIX_FMT_YUVJ422P:
     case AV_PIX_FMT_YUVJ444P:
     case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P:
-        return true;
-    default:
-        return frame->color_range == AVCOL_RANGE_JPEG;
+    case AV_PIX_FMT_YUVJ411P: return true;
+    default: return frame->color_range == AVCOL_RANGE_JPEG;
     }
 }
 
@@ -30,8 +28,8 @@ bool ArgbConverter::prepare(const AVFrame *frame, int width, int height)
         frame->colorspace == colorSpace && frame->color_range == colorRange && width == outputWidth &&
         height == outputHeight)
         return true;
-    scaler.reset(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
-                                height, AV_PIX_FMT_ARGB, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    scaler.reset(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width, height,
+                                AV_PIX_FMT_ARGB, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler)
         return false;
     const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
@@ -43,8 +41,8 @@ bool ArgbConverter::prepare(const AVFrame *frame, int width, int height)
         int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
         if (sws_getColorspaceDetails(scaler.get(), &inverse, &sourceRange, &table, &destinationRange, &brightness,
                                      &contrast, &saturation) >= 0)
-            sws_setColorspaceDetails(scaler.get(), coefficients, isFullRangeYuv(frame) ? 1 : 0, table,
-                                     destinationRange, brightness, contrast, saturation);
+            sws_setColorspaceDetails(scaler.get(), coefficients, isFullRangeYuv(frame) ? 1 : 0, table, destinationRange,
+                                     brightness, contrast, saturation);
     }
     sourceWidth = frame->width;
     sourceHeight = frame->height;

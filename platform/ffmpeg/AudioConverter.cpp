@@ -20,9 +20,7 @@ void usableLayout(const AVChannelLayout &given, AVChannelLayout *layout)
 
 }  // namespace
 
-AudioConverter::AudioConverter(int rate, int channels) : outputRate(rate), outputChannels(channels)
-{
-}
+AudioConverter::AudioConverter(int rate, int channels) : outputRate(rate), outputChannels(channels) {}
 
 AudioConverter::~AudioConverter()
 {
@@ -67,8 +65,8 @@ int AudioConverter::run(const uint8_t *const *input, int inputSamples, std::vect
     const size_t start = out.size();
     out.resize(start + static_cast<size_t>(room) * bytesPerFrame());
     uint8_t *destination = out.data() + start;
-    const int made = swr_convert(resampler.get(), &destination, room, const_cast<const uint8_t **>(input),
-                                 inputSamples);
+    const int made =
+        swr_convert(resampler.get(), &destination, room, const_cast<const uint8_t **>(input), inputSamples);
     out.resize(start + static_cast<size_t>(made > 0 ? made : 0) * bytesPerFrame());
     return made;
 }

@@ -61,18 +61,20 @@ int AudioMix::build(int inputs)
     AVFilterContext *mixer = nullptr;
     AVFilterContext *format = nullptr;
     int result = avfilter_graph_create_filter(
-        &mixer, avfilter_get_by_name("amix"), "mix", ("inputs=" + std::to_string(inputs) + ":duration=longest:normalize=0").c_str(),
-        nullptr, graph);
+        &mixer, avfilter_get_by_name("amix"), "mix",
+        ("inputs=" + std::to_string(inputs) + ":duration=longest:normalize=0").c_str(), nullptr, graph);
     if (result >= 0)
-        result = avfilter_graph_create_filter(&format, avfilter_get_by_name("aformat"), "format",
-                                              ("sample_fmts=s16:sample_rates=" + rate + ":channel_layouts=" + layout).c_str(),
-                                              nullptr, graph);
+        result = avfilter_graph_create_filter(
+            &format, avfilter_get_by_name("aformat"), "format",
+            ("sample_fmts=s16:sample_rates=" + rate + ":channel_layouts=" + layout).c_str(), nullptr, graph);
     if (result >= 0)
-        result = avfilter_graph_create_filter(&sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, graph);
+        result =
+            avfilter_graph_create_filter(&sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, graph);
     for (int i = 0; result >= 0 && i < inputs; ++i) {
         AVFilterContext *source = nullptr;
-        result = avfilter_graph_create_filter(&source, avfilter_get_by_name("abuffer"), ("in" + std::to_string(i)).c_str(),
-                                              sourceArguments.c_str(), nullptr, graph);
+        result =
+            avfilter_graph_create_filter(&source, avfilter_get_by_name("abuffer"), ("in" + std::to_string(i)).c_str(),
+                                         sourceArguments.c_str(), nullptr, graph);
         if (result >= 0)
             result = avfilter_link(source, 0, mixer, static_cast<unsigned>(i));
         sources.push_back(source);

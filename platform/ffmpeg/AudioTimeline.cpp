@@ -7,8 +7,7 @@ namespace ffmpeg {
 AudioTimeline::AudioTimeline(std::unique_ptr<StreamDecoder> streamDecoder, int sampleRate, int channels)
     : decoder(std::move(streamDecoder)), converter(sampleRate, channels), decodedFrame(av_frame_alloc()),
       movieStart(decoder->file().movieStart()), outputRate(sampleRate)
-{
-}
+{}
 
 void AudioTimeline::placeFirstFrame(const AVFrame *frame)
 {

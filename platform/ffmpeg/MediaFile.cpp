@@ -41,8 +41,7 @@ std::unique_ptr<MediaFile> MediaFile::open(const std::string &utf8Path, std::str
 
 MediaFile::MediaFile(std::unique_ptr<RegularFileInput> input, FormatContextPtr format)
     : fileInput(std::move(input)), formatContext(std::move(format))
-{
-}
+{}
 
 MediaFile::~MediaFile()
 {

@@ -6,8 +6,8 @@ extern "C" {
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,8 +100,8 @@ int RegularFileInput::open(const std::string &utf8Path)
     auto *buffer = static_cast<unsigned char *>(av_malloc(kBufferSize));
     if (!buffer)
         return AVERROR(ENOMEM);
-    ioContext = avio_alloc_context(buffer, kBufferSize, 0, this, &RegularFileInput::read, nullptr,
-                                   &RegularFileInput::seek);
+    ioContext =
+        avio_alloc_context(buffer, kBufferSize, 0, this, &RegularFileInput::read, nullptr, &RegularFileInput::seek);
     if (!ioContext) {
         av_free(buffer);
         return AVERROR(ENOMEM);

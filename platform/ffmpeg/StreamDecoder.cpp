@@ -8,8 +8,7 @@ constexpr int kMaxDamagedFramesInARow = 1000;
 
 StreamDecoder::StreamDecoder(std::unique_ptr<MediaFile> file, int index)
     : mediaFile(std::move(file)), streamIndex(index), packet(av_packet_alloc())
-{
-}
+{}
 
 bool StreamDecoder::open(std::string *error)
 {

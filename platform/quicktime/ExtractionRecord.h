@@ -45,7 +45,7 @@ private:
     std::vector<std::unique_ptr<ffmpeg::AudioTimeline>> tracks;
     std::vector<bool> trackEnded;
     std::unique_ptr<ffmpeg::AudioMix> mix;  // with two tracks or more
-    std::vector<uint8_t> queue;  // converted bytes not yet delivered, from queueStart
+    std::vector<uint8_t> queue;             // converted bytes not yet delivered, from queueStart
     size_t queueStart = 0;
     int64_t framesDelivered = 0;
 };

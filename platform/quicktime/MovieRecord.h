@@ -18,14 +18,14 @@ struct MediaRecord {
 struct TrackRecord {
     OSType mediaType = 0;  // SoundMediaType or VideoMediaType
     int streamIndex = 0;
-    bool enabled = true;   // heard in the movie's audio (sound tracks the file marks as default)
+    bool enabled = true;  // heard in the movie's audio (sound tracks the file marks as default)
     MediaRecord media;
 };
 
 struct MovieRecord {
     std::string path;
     std::vector<std::unique_ptr<TrackRecord>> tracks;  // in file order
-    int videoStream = -1;                               // the first video track's stream; -1 without video
+    int videoStream = -1;                              // the first video track's stream; -1 without video
     Rect naturalBounds{};
     Rect box{};
     CGrafPtr port = nullptr;

@@ -55,8 +55,8 @@ OSStatus MovieAudioExtractionGetProperty(MovieAudioExtractionRef session, QTProp
     return session ? session->getProperty(propertyClass, propertyID, size, value, sizeUsed) : paramErr;
 }
 
-OSStatus MovieAudioExtractionFillBuffer(MovieAudioExtractionRef session, UInt32 *frameCount,
-                                        AudioBufferList *buffers, UInt32 *flags)
+OSStatus MovieAudioExtractionFillBuffer(MovieAudioExtractionRef session, UInt32 *frameCount, AudioBufferList *buffers,
+                                        UInt32 *flags)
 {
     return session ? session->fill(frameCount, buffers, flags) : paramErr;
 }

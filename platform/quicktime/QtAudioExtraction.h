@@ -29,7 +29,7 @@ OSStatus MovieAudioExtractionGetProperty(MovieAudioExtractionRef session, QTProp
 // buffer of the list, and sets *frameCount and the buffer's byte size to what
 // it wrote. kQTMovieAudioExtractionComplete is set in *flags on the fill
 // that finds no frames left.
-OSStatus MovieAudioExtractionFillBuffer(MovieAudioExtractionRef session, UInt32 *frameCount,
-                                        AudioBufferList *buffers, UInt32 *flags);
+OSStatus MovieAudioExtractionFillBuffer(MovieAudioExtractionRef session, UInt32 *frameCount, AudioBufferList *buffers,
+                                        UInt32 *flags);
 
 }  // namespace qt

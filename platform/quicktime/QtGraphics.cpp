@@ -14,7 +14,7 @@ constexpr long kRowAlignment = 16;
 // libswscale's unscaled conversion from RGB24 writes one byte past the last
 // pixel it makes: room for it, and for wider stores, after the last row.
 constexpr size_t kTailPadding = 64;
-}
+}  // namespace
 
 OSErr QTNewGWorld(GWorldPtr *offscreenGWorld, OSType pixelFormat, const Rect *bounds, CTabHandle, GDHandle, UInt32)
 {

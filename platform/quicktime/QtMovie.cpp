@@ -94,8 +94,8 @@ OSErr NewMovieFromProperties(ItemCount inputPropertyCount, QTNewMoviePropertyEle
         if (type == AVMEDIA_TYPE_VIDEO && movie->videoStream < 0 && stream->codecpar->width > 0 &&
             stream->codecpar->height > 0) {
             movie->videoStream = index;
-            movie->naturalBounds = Rect{0, 0, clampedCoordinate(stream->codecpar->height),
-                                        clampedCoordinate(stream->codecpar->width)};
+            movie->naturalBounds =
+                Rect{0, 0, clampedCoordinate(stream->codecpar->height), clampedCoordinate(stream->codecpar->width)};
             movie->box = movie->naturalBounds;
             // As a movie carries its own time scale: the track's, in which
             // every frame time is exact.
@@ -227,8 +227,8 @@ void GetMovieNextInterestingTime(Movie movie, short interestingTimeFlags, short 
 }
 
 void GetMovieNextInterestingTime64(Movie movie, short interestingTimeFlags, short numMediaTypes,
-                                   const OSType *whichMediaTypes, TimeValue64 time, Fixed,
-                                   TimeValue64 *interestingTime, TimeValue64 *interestingDuration)
+                                   const OSType *whichMediaTypes, TimeValue64 time, Fixed, TimeValue64 *interestingTime,
+                                   TimeValue64 *interestingDuration)
 {
     noteMoviesError(noErr);
     if (interestingDuration)
@@ -240,8 +240,8 @@ void GetMovieNextInterestingTime64(Movie movie, short interestingTimeFlags, shor
         return;
     bool asksForVideo = numMediaTypes == 0;
     for (short i = 0; i < numMediaTypes && whichMediaTypes; ++i)
-        asksForVideo = asksForVideo || whichMediaTypes[i] == VideoMediaType ||
-                       whichMediaTypes[i] == VisualMediaCharacteristic;
+        asksForVideo =
+            asksForVideo || whichMediaTypes[i] == VideoMediaType || whichMediaTypes[i] == VisualMediaCharacteristic;
     VideoRenderer *renderer = asksForVideo ? rendererOf(movie) : nullptr;
     if (!renderer)
         return;
@@ -290,8 +290,7 @@ void GetMediaSampleDescription(Media media, long index, SampleDescriptionHandle 
 
 static bool soundContents(SoundDescriptionHandle description, SampleDescriptionContents &contents)
 {
-    return description && readSampleDescription(description->bytes, contents) &&
-           contents.mediaType == SoundMediaType;
+    return description && readSampleDescription(description->bytes, contents) && contents.mediaType == SoundMediaType;
 }
 
 OSStatus QTSoundDescriptionGetPropertyInfo(SoundDescriptionHandle description, QTPropertyClass propertyClass,
@@ -313,8 +312,8 @@ OSStatus QTSoundDescriptionGetPropertyInfo(SoundDescriptionHandle description, Q
     else
         return kPropertyNotSupportedErr;
     if (type)
-        *type = propertyID == kQTSoundDescriptionPropertyID_AudioChannelLayout ? kPropertyTypeLayout
-                                                                                : kPropertyTypeFormat;
+        *type =
+            propertyID == kQTSoundDescriptionPropertyID_AudioChannelLayout ? kPropertyTypeLayout : kPropertyTypeFormat;
     if (size)
         *size = propertySize;
     if (flags)

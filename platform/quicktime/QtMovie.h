@@ -39,8 +39,8 @@ OSErr GetMoviesError();
 // sample after `time` (or at it, with nextTimeEdgeOK), or -1 in
 // *interestingTime when there is none.
 void GetMovieNextInterestingTime(Movie movie, short interestingTimeFlags, short numMediaTypes,
-                                 const OSType *whichMediaTypes, TimeValue time, Fixed rate,
-                                 TimeValue *interestingTime, TimeValue *interestingDuration);
+                                 const OSType *whichMediaTypes, TimeValue time, Fixed rate, TimeValue *interestingTime,
+                                 TimeValue *interestingDuration);
 // The same in 64-bit movie time; the 32-bit form answers -1 for a sample
 // beyond its range.
 void GetMovieNextInterestingTime64(Movie movie, short interestingTimeFlags, short numMediaTypes,

@@ -122,14 +122,14 @@ struct QTNewMoviePropertyElement {
 inline constexpr OSErr noErr = 0;
 inline constexpr OSErr paramErr = -50;
 inline constexpr OSErr memFullErr = -108;
-inline constexpr OSErr kMovieNotOpenedErr = -2000;       // missing, unreadable or unknown file
-inline constexpr OSErr kNoAudioErr = -2001;              // the movie has no audio to extract
+inline constexpr OSErr kMovieNotOpenedErr = -2000;  // missing, unreadable or unknown file
+inline constexpr OSErr kNoAudioErr = -2001;         // the movie has no audio to extract
 inline constexpr OSErr kPropertyNotSupportedErr = -2002;
-inline constexpr OSErr kPropertySizeErr = -2003;         // a property value of the wrong size
-inline constexpr OSErr kFormatNotSupportedErr = -2004;   // an audio or pixel format we can't make
-inline constexpr OSErr kReadErr = -2005;                 // reading or decoding the movie failed
-inline constexpr OSErr kNotSettableErr = -2006;          // the extraction has already begun
-inline constexpr OSErr kFaultErr = -2099;                // an armed fault point
+inline constexpr OSErr kPropertySizeErr = -2003;        // a property value of the wrong size
+inline constexpr OSErr kFormatNotSupportedErr = -2004;  // an audio or pixel format we can't make
+inline constexpr OSErr kReadErr = -2005;                // reading or decoding the movie failed
+inline constexpr OSErr kNotSettableErr = -2006;         // the extraction has already begun
+inline constexpr OSErr kFaultErr = -2099;               // an armed fault point
 
 // Data locations and properties of a new movie.
 inline constexpr QTPropertyClass kQTPropertyClass_DataLocation = FourCC("dloc");

@@ -85,8 +85,7 @@ UInt32 channelsOfLayout(const AudioChannelLayout &layout, ByteCount size)
     }
     case kAudioChannelLayoutTag_UseChannelBitmap:
         return static_cast<UInt32>(std::bitset<32>(layout.mChannelBitmap).count());
-    default:
-        return layout.mChannelLayoutTag & 0xFFFF;
+    default: return layout.mChannelLayoutTag & 0xFFFF;
     }
 }
 

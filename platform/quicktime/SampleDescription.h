@@ -14,8 +14,8 @@ struct AVStream;
 namespace qt {
 
 struct SampleDescriptionContents {
-    OSType mediaType;   // SoundMediaType or VideoMediaType
-    OSType dataFormat;  // the codec's four-character code
+    OSType mediaType;                    // SoundMediaType or VideoMediaType
+    OSType dataFormat;                   // the codec's four-character code
     AudioStreamBasicDescription format;  // sound only
     AudioChannelLayout layout;           // sound only
 };

@@ -118,9 +118,8 @@ void VideoRenderer::draw(GWorldRecord &world)
         return;
     drawnSerial = currentSerial;
     drawnWorld = &world;
-    if (!current.frame ||
-        !converter.convert(current.frame.get(), world.pixels, static_cast<int>(world.rowBytes), world.width,
-                           world.height))
+    if (!current.frame || !converter.convert(current.frame.get(), world.pixels, static_cast<int>(world.rowBytes),
+                                             world.width, world.height))
         std::memset(world.pixels, 0, static_cast<size_t>(world.rowBytes) * static_cast<size_t>(world.height));
 }
 

@@ -63,6 +63,7 @@ TEST_P(AssertionAfterFinishDeathTest, StopsWithTheConditionNamed)
         "called after tolv_encoder_finish");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , AssertionAfterFinishDeathTest,
     testing::Values(
@@ -102,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallAfterFinish{"PacketCount", [](tolv_encoder *encoder) { tolv_encoder_get_packet_count(encoder); }},
         CallAfterFinish{"FinishAgain", [](tolv_encoder *encoder) { tolv_encoder_finish(encoder); }}),
     [](const testing::TestParamInfo<CallAfterFinish> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(AssertionDeathTest, FileCreatedOverAFileObject)
 {

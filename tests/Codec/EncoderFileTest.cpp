@@ -331,6 +331,7 @@ TEST_P(EncoderRefusesSettings, AsAnEncoderThatCannotBeInitialised)
     EXPECT_FALSE(fileExists(path()));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, EncoderRefusesSettings,
     testing::Values(RefusedSettings{"WidthZero", 0, 48, 1, 30}, RefusedSettings{"WidthNegative", -1, 48, 1, 30},
@@ -344,5 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedSettings{"TimeBaseDenominatorTooLarge", 64, 48, 1, 1'000'000'001},
                     RefusedSettings{"TimeBaseNumeratorZero", 64, 48, 0, 30}),
     [](const testing::TestParamInfo<RefusedSettings> &info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -97,6 +97,7 @@ TEST_P(EncoderPreview, EachPreviewIsThePictureOfItsFrameDecodedFromTheFile)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Schedules, EncoderPreview,
     testing::Values(PreviewSchedule{"EveryFrame", [](int) { return true; }},
@@ -112,5 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                                                frame == 64 || frame == 65 || frame == 90;
                                     }}),
     [](const testing::TestParamInfo<PreviewSchedule> &info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -70,8 +70,8 @@ I420Picture movingPattern(int width, int height, int frame)
     I420Picture picture(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.y[size_t(y) * width + x] =
-                byteOf(128 + 50 * std::sin(2 * pi * (x + 2 * frame) / 48.0) + 40 * std::cos(2 * pi * (y + frame) / 40.0));
+            picture.y[size_t(y) * width + x] = byteOf(128 + 50 * std::sin(2 * pi * (x + 2 * frame) / 48.0) +
+                                                      40 * std::cos(2 * pi * (y + frame) / 40.0));
     for (int y = 0; y < picture.chromaHeight(); ++y) {
         for (int x = 0; x < picture.chromaWidth(); ++x) {
             picture.u[size_t(y) * picture.chromaWidth() + x] = byteOf(128 + 40 * std::sin(2 * pi * (x + frame) / 30.0));

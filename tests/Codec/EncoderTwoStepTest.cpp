@@ -59,7 +59,7 @@ int64_t timeOf(const Scenario &scenario, int frame)
 // Runs the scenario's frames through `encodeFrames`, which is given the
 // encoder and a function to record each frame's result and preview.
 EncodedRun runScenario(const Scenario &scenario, const std::string &path, size_t cap,
-                const std::function<void(tolv_encoder *, std::vector<int> &)> &encodeFrames)
+                       const std::function<void(tolv_encoder *, std::vector<int> &)> &encodeFrames)
 {
     EncodedRun run;
     const tolv_encoder_info info = infoFor(scenario);
@@ -85,7 +85,8 @@ EncodedRun oneCall(const Scenario &scenario, const std::string &path, size_t cap
     std::vector<I420Picture> previews;
     EncodedRun run = runScenario(scenario, path, cap, [&](tolv_encoder *encoder, std::vector<int> &results) {
         for (int n = 0; n < scenario.frames; ++n) {
-            results.push_back(encodePicture(encoder, busyPattern(160, 120, n), timeOf(scenario, n), scenario.preview(n)));
+            results.push_back(
+                encodePicture(encoder, busyPattern(160, 120, n), timeOf(scenario, n), scenario.preview(n)));
             if (scenario.preview(n))
                 previews.push_back(I420Picture::fromImage(*tolv_encoder_get_output_image(encoder)));
         }
@@ -154,8 +155,8 @@ TEST_P(EncoderTwoSteps, WriteWhatOneCallWrites)
     }
 
     // The scenario did what it says.
-    const size_t failures = size_t(std::count_if(expected.results.begin(), expected.results.end(),
-                                                 [](int result) { return result != 0; }));
+    const size_t failures =
+        size_t(std::count_if(expected.results.begin(), expected.results.end(), [](int result) { return result != 0; }));
     EXPECT_EQ(failures > 0, scenario.badTimeFrame >= 0 || scenario.diskFull);
     if (scenario.diskFull)  // the file ends in the middle of a packet
         return;
@@ -168,6 +169,7 @@ const auto everyFrame = [](int) { return true; };
 const auto noFrame = [](int) { return false; };
 const auto everyThird = [](int n) { return n % 3 == 2; };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , EncoderTwoSteps,
     testing::Values(Scenario{"GoodQualityWithPreviews", 1000000, 40, everyFrame, -1, false},
@@ -176,5 +178,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Scenario{"FrameThatCannotBeEncoded", 1000000, 8, everyThird, 4, false},
                     Scenario{"DiskFullHalfWay", 1000000, 40, everyThird, -1, true}),
     [](const testing::TestParamInfo<Scenario> &info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -163,9 +163,11 @@ TEST_P(EncoderLostWrite, FinishCompletesWhatItCanAndSaysTheFileIsBroken)
     EXPECT_EQ(littleEndian32(bytes, 48), 1u) << "video_track_count in the rewritten header";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(, EncoderLostWrite,
                          testing::Values(LostWriteCase{"AudioData", 96 + 100, addAudio, -21010},
                                          LostWriteCase{"Packet", 96 + 30000, encodeUntilAPacketIsLost, -21014}),
                          [](const testing::TestParamInfo<LostWriteCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

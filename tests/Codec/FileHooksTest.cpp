@@ -172,7 +172,8 @@ TEST_F(FileHooks, ReplacedHooksServeEveryOperation)
     EXPECT_EQ(hookCalls.mode, "wb");
     tolv_file_destroy(file);
 
-    const std::vector<std::string> expected = {"open", "read", "write", "seek", "tell", "eof", "close", "open", "close"};
+    const std::vector<std::string> expected = {"open", "read",  "write", "seek", "tell",
+                                               "eof",  "close", "open",  "close"};
     EXPECT_EQ(hookCalls.calls, expected);
 }
 

@@ -33,11 +33,13 @@ TEST_P(I420ToRgb, UsesLimitedRangeBt601)
     EXPECT_LE(std::abs(rgb[11] - c.b), 2);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Colours, I420ToRgb,
                          testing::Values(ColourCase{16, 128, 128, 0, 0, 0}, ColourCase{235, 128, 128, 255, 255, 255},
                                          ColourCase{126, 128, 128, 128, 128, 128},
                                          ColourCase{81, 90, 240, 255, 0, 0}, ColourCase{145, 54, 34, 0, 255, 0},
                                          ColourCase{41, 240, 110, 0, 0, 255}));
+// clang-format on
 
 TEST(I420Picture, GoesThroughAnImageAndBackUnchanged)
 {

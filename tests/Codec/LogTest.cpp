@@ -84,6 +84,7 @@ TEST_P(LogLine, IsPrefixMessageAndNewlineOnItsStreamWhenTheCallReturns)
     EXPECT_EQ(c.toStandardError ? onOutput : onError, "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Functions, LogLine,
     testing::Values(
@@ -95,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"Warning", [] { tolv_log_warning("odd size %dx%d", 321, 241); }, false,
                 "Tolv warning: odd size 321x241\n"}),
     [](const testing::TestParamInfo<LogCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(LogError, GoesToStandardErrorAsOneLine)
 {

@@ -24,8 +24,8 @@ struct HookLog {
     int allocations = 0;
     int reallocations = 0;
     int frees = 0;
-    int refuseAllocation = 0;              // the 1-based number of the malloc to refuse; 0 refuses none
-    size_t refuseFromSize = SIZE_MAX;      // mallocs and reallocs of at least this many bytes are refused
+    int refuseAllocation = 0;          // the 1-based number of the malloc to refuse; 0 refuses none
+    size_t refuseFromSize = SIZE_MAX;  // mallocs and reallocs of at least this many bytes are refused
     int refused = 0;
     std::set<void *> live;
 };
@@ -242,11 +242,11 @@ TEST_F(MemoryHooks, PreviewsStayExactWhenNoPacketCanBeHeldBack)
 
 struct RefusedAllocation {
     const char *name;
-    int allocation;                  // which allocation is refused
-    int createResult;                // *err of tolv_encoder_create
-    int audioResult;                 // of tolv_encoder_add_audio_track, when created
-    std::vector<int> frameResults;   // of each encode call
-    std::string errorLines;          // standard error of the whole run
+    int allocation;                 // which allocation is refused
+    int createResult;               // *err of tolv_encoder_create
+    int audioResult;                // of tolv_encoder_add_audio_track, when created
+    std::vector<int> frameResults;  // of each encode call
+    std::string errorLines;         // standard error of the whole run
     size_t packetsInFile;
 };
 
@@ -316,6 +316,7 @@ const std::string kFrameLine = "Tolv error: tolv_encoder_video_encode_frame() : 
 const std::string kCopyLine =
     "Tolv error: tolv_encoder_write_video_packet() : Couldn't allocate memory for packet data copy.\n";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Steps, RefusedAllocationTest,
     testing::Values(
@@ -335,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedAllocation{"HeldBackPacketPlaces", 5, 0, 0, {0, 0, 0}, "", 3},
         RefusedAllocation{"SecondPacketCopy", 6, 0, 0, {0, -21014, -21014}, kCopyLine + kFrameLine + kFrameLine, 1}),
     [](const testing::TestParamInfo<RefusedAllocation> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(MemoryHooks, EncodedPictureWithoutMemoryIsNotMade)
 {
@@ -397,11 +399,13 @@ TEST_P(TwoStepRefusalTest, LosesThePacketLikeOneCallThatCannotCopyIt)
     EXPECT_TRUE(reader.packets().empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Blocks, TwoStepRefusalTest,
                          testing::Values(TwoStepRefusal{"KeptPacketBytes", 3}, TwoStepRefusal{"KeptPacketPlaces", 4},
                                          TwoStepRefusal{"CopyBuffer", 5}),
                          [](const testing::TestParamInfo<TwoStepRefusal> &info) {
                              return std::string(info.param.name);
                          });
+// clang-format on
 
 }  // namespace

@@ -32,7 +32,8 @@ ImagePtr patternImage(unsigned width, unsigned height)
     for (int plane = 0; plane < 3; ++plane)
         for (unsigned y = 0; y < planeHeight(*image, plane); ++y)
             for (unsigned x = 0; x < unsigned(image->stride[plane]); ++x)
-                sample(*image, plane, x, y) = x < planeWidth(*image, plane) ? uint8_t(plane * 80 + x * 3 + y * 7) : 0xEE;
+                sample(*image, plane, x, y) =
+                    x < planeWidth(*image, plane) ? uint8_t(plane * 80 + x * 3 + y * 7) : 0xEE;
     return image;
 }
 
@@ -79,9 +80,11 @@ TEST_P(PictureCopy, CopiesTheCommonAreaAndLeavesTheRestOfTheDestination)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureCopy,
                          testing::Values(CopyCase{160, 120, 160, 120}, CopyCase{100, 60, 160, 120},
                                          CopyCase{101, 61, 160, 120}, CopyCase{200, 150, 160, 120},
                                          CopyCase{40, 200, 160, 120}));
+// clang-format on
 
 }  // namespace

@@ -3,8 +3,8 @@
 // to the scrambler that the writer and the test reader would share unnoticed
 // makes it unreadable here.
 #include "support/I420Picture.h"
-#include "support/ToneAmplitude.h"
 #include "support/TolvReader.h"
+#include "support/ToneAmplitude.h"
 #include "support/VorbisDecode.h"
 
 #include <gtest/gtest.h>

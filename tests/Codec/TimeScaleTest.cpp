@@ -31,6 +31,7 @@ TEST_P(TimeScale, RoundsToNearestWithHalvesAwayFromZero)
 
 constexpr int64_t kTicks = 10'000'000;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimeScale,
     testing::Values(
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{std::numeric_limits<int64_t>::max(), 3, 7, 3'952'873'730'080'618'203},
         ScaleCase{std::numeric_limits<int64_t>::min(), 1, 2, -4'611'686'018'427'387'904},
         ScaleCase{std::numeric_limits<int64_t>::min(), 1, 1, std::numeric_limits<int64_t>::min()}));
+// clang-format on
 
 TEST(TimeScaleLimits, RefusesResultsBeyond64BitsAndDivisorZero)
 {

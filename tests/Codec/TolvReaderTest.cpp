@@ -1,8 +1,8 @@
 // The test reader must refuse damaged files rather than read past their end,
 // since other tests rely on it to judge what the encoder wrote.
+#include "support/TolvReader.h"
 #include "EncoderTestSupport.h"
 #include "support/TempDir.h"
-#include "support/TolvReader.h"
 
 #include <gtest/gtest.h>
 

@@ -50,8 +50,7 @@ TEST_F(AboutDlgTest, CreditsNameTheVersionsBuiltAgainst)
     EXPECT_NE(program.Find(wxString::Format("libavcodec %d.%d.%d - ", LIBAVCODEC_VERSION_MAJOR,
                                             LIBAVCODEC_VERSION_MINOR, LIBAVCODEC_VERSION_MICRO)),
               wxNOT_FOUND);
-    EXPECT_NE(program.Find(wxString("wxWidgets ") + wxVERSION_NUM_DOT_STRING + " - "),
-              wxNOT_FOUND);
+    EXPECT_NE(program.Find(wxString("wxWidgets ") + wxVERSION_NUM_DOT_STRING + " - "), wxNOT_FOUND);
     EXPECT_EQ(program.Freq('\n'), 4u);
 
     const wxString codec = AboutDlg::codecCredits();

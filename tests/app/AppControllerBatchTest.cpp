@@ -13,10 +13,7 @@ namespace {
 
 class AppControllerBatchTest : public ControllerFixture {
 protected:
-    wxString notImportable(const wxString &path)
-    {
-        return "'" + path + "' doesn't seem to be an importable movie.\n";
-    }
+    wxString notImportable(const wxString &path) { return "'" + path + "' doesn't seem to be an importable movie.\n"; }
 
     static std::string readFile(const wxString &path)
     {
@@ -49,10 +46,9 @@ TEST_F(AppControllerBatchTest, AddingMoviesProbesAndRejectsDuplicatesWithOneAler
     ASSERT_EQ(alertsShown.size(), 1u);
     const appkit::AlertSettings &alert = alertsShown.front();
     EXPECT_EQ(alert.messageText, "Some invalid files or movies selected");
-    EXPECT_EQ(alert.informativeText,
-              "Some files were selected that were deemed invalid by Tolv Encoder. This could be "
-              "because they aren't movies or that they're movies with DRM. See the log view for "
-              "more details.");
+    EXPECT_EQ(alert.informativeText, "Some files were selected that were deemed invalid by Tolv Encoder. This could be "
+                                     "because they aren't movies or that they're movies with DRM. See the log view for "
+                                     "more details.");
     EXPECT_EQ(alert.style, appkit::AlertStyle::Warning);
     EXPECT_EQ(alert.buttons, std::vector<wxString>{"OK"});
     EXPECT_EQ(alert.window, frame);

@@ -20,25 +20,24 @@ namespace {
 class AppControllerCommandsTest : public ControllerFixture {};
 
 struct Enabled {
-    bool openBatch, saveBatch, saveBatchAs, addDirectory, addMovies, clearBatch, clearLog,
-        configMovie, removeMovies, startSession, stopSession;
+    bool openBatch, saveBatch, saveBatchAs, addDirectory, addMovies, clearBatch, clearLog, configMovie, removeMovies,
+        startSession, stopSession;
 };
 
 std::string describe(const Enabled &e)
 {
     std::ostringstream text;
-    text << "open " << e.openBatch << ", save " << e.saveBatch << ", save as " << e.saveBatchAs
-         << ", add dir " << e.addDirectory << ", add movies " << e.addMovies << ", clear batch "
-         << e.clearBatch << ", clear log " << e.clearLog << ", config " << e.configMovie
-         << ", remove " << e.removeMovies << ", start " << e.startSession << ", stop "
-         << e.stopSession;
+    text << "open " << e.openBatch << ", save " << e.saveBatch << ", save as " << e.saveBatchAs << ", add dir "
+         << e.addDirectory << ", add movies " << e.addMovies << ", clear batch " << e.clearBatch << ", clear log "
+         << e.clearLog << ", config " << e.configMovie << ", remove " << e.removeMovies << ", start " << e.startSession
+         << ", stop " << e.stopSession;
     return text.str();
 }
 
 Enabled enabledNow(const AppController &c)
 {
-    return {c.canOpenBatch(),   c.canSaveBatch(),    c.canSaveBatchAs(),  c.canAddDirectory(),
-            c.canAddMovies(),   c.canClearBatch(),   c.canClearLog(),     c.canConfigMovie(),
+    return {c.canOpenBatch(),    c.canSaveBatch(),    c.canSaveBatchAs(), c.canAddDirectory(),
+            c.canAddMovies(),    c.canClearBatch(),   c.canClearLog(),    c.canConfigMovie(),
             c.canRemoveMovies(), c.canStartSession(), c.canStopSession()};
 }
 
@@ -99,8 +98,7 @@ TEST_F(AppControllerCommandsTest, DialogCommandsShowTheirDialogModallyOverTheMai
         {"showAbout", [](AppController &c) { c.showAbout(); },
          [](wxDialog *d) { return dynamic_cast<AboutDlg *>(d) != nullptr; }, "About"},
         {"configMovie", [](AppController &c) { c.configMovie(); },
-         [](wxDialog *d) { return dynamic_cast<MovieConfigDlg *>(d) != nullptr; },
-         "Movie Config"},
+         [](wxDialog *d) { return dynamic_cast<MovieConfigDlg *>(d) != nullptr; }, "Movie Config"},
     };
     addUnprobedRow("/nowhere/a.mov");
     selectRows({0});
@@ -153,8 +151,7 @@ TEST_F(AppControllerCommandsTest, ManualThatCannotBeOpenedIsReportedOnTheLogPage
     else
         wxUnsetEnv("TOLV_RESOURCES_DIR");
 
-    EXPECT_EQ(logText(),
-              "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
+    EXPECT_EQ(logText(), "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
     EXPECT_EQ(notebook->GetSelection(), 1);
 }
 
@@ -185,8 +182,7 @@ protected:
     {
         const std::string script = dir.file("opener.sh");
         std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << dir.file("opened")
-                              << "'\necho 'xdg-open: no method available for opening it' >&2\nexit "
-                              << status << "\n";
+                              << "'\necho 'xdg-open: no method available for opening it' >&2\nexit " << status << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         return wxString::FromUTF8(script);
     }
@@ -219,8 +215,7 @@ TEST_F(ManualOpenerTest, OpenerThatFailsIsReportedOnTheLogPage)
     EXPECT_TRUE(logText().empty());
     ASSERT_TRUE(waitForOpeners());
     EXPECT_EQ(openedFile(), dir.file("res folder/TolvEncoderManual.pdf"));
-    EXPECT_EQ(logText(),
-              "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
+    EXPECT_EQ(logText(), "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
     EXPECT_EQ(notebook->GetSelection(), 1);
     EXPECT_TRUE(toolkitLog.messages.empty());
 }
@@ -231,8 +226,7 @@ TEST_F(ManualOpenerTest, OpenerThatCannotStartIsReportedOnTheLogPage)
     notebook->SetSelection(0);
     controller().openManual();
     ASSERT_TRUE(waitForOpeners());
-    EXPECT_EQ(logText(),
-              "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
+    EXPECT_EQ(logText(), "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
     EXPECT_EQ(notebook->GetSelection(), 1);
     EXPECT_TRUE(toolkitLog.messages.empty());
 }

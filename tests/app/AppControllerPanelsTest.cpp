@@ -38,6 +38,7 @@ struct PanelCase {
 
 const std::vector<PanelCase> &panelCases()
 {
+    // clang-format off
     static const std::vector<PanelCase> kCases = {
         {"openBatch", [](AppController &c) { c.openBatch(); }, PanelKind::Open,
          "Select batch list...", true, false, false, false, {"tbl"}, false, false},
@@ -51,6 +52,7 @@ const std::vector<PanelCase> &panelCases()
         {"outputFolder", [](AppController &c) { c.runOutputFolderPanel("Choose a folder"); },
          PanelKind::Open, "Choose a folder", false, true, false, true, {}, false, false},
     };
+    // clang-format on
     return kCases;
 }
 
@@ -84,8 +86,7 @@ TEST_F(AppControllerPanelsTest, CancelChangesNothing)
     logView->logInfo("kept\n");
     const wxString movieFile = movie("clip.mov");
     // Paths that would change the batch if they were used.
-    panelAnswer = appkit::PanelAnswer{appkit::kFileHandlingPanelCancelButton,
-                                      {wxString::FromUTF8(dir.path())}};
+    panelAnswer = appkit::PanelAnswer{appkit::kFileHandlingPanelCancelButton, {wxString::FromUTF8(dir.path())}};
     for (const PanelCase &c : panelCases()) {
         c.open(controller());
         pumpEvents();
@@ -170,8 +171,7 @@ TEST_F(AppControllerPanelsTest, CompletionAfterASessionStartedDoesNothing)
     };
     const Case cases[] = {
         {"addMovies", [](AppController &c) { c.addMovies(); }, added},
-        {"addDirectory", [](AppController &c) { c.addDirectory(); },
-         wxString::FromUTF8(dir.path())},
+        {"addDirectory", [](AppController &c) { c.addDirectory(); }, wxString::FromUTF8(dir.path())},
         {"openBatch", [](AppController &c) { c.openBatch(); }, list},
         {"saveBatchAs", [](AppController &c) { c.saveBatchAs(); }, written},
         {"outputFolder", [](AppController &c) { c.runOutputFolderPanel("Choose a folder"); },

@@ -171,8 +171,7 @@ TEST_F(AppControllerSessionTest, WorkerThatCannotStartIsReportedAndLeavesNoThrea
         faults::disarmAll();
         EXPECT_EQ(controller().transcodeThread, nullptr) << c.faultPoint;
         EXPECT_FALSE(controller().isSessionRunning());
-        EXPECT_EQ(logText(),
-                  wxString::Format("Couldn't start the encode session (%d).\n", c.error));
+        EXPECT_EQ(logText(), wxString::Format("Couldn't start the encode session (%d).\n", c.error));
         EXPECT_EQ(notebook->GetSelection(), 1);
         EXPECT_TRUE(controller().canStartSession());
     }

@@ -99,10 +99,12 @@ TEST(AppControllerTest, OutputPathReplacesOnlyTheLastExtension)
 
 TEST(AppControllerTest, NonAsciiMoviePathKeepsItsFolderAndName)
 {
-    const wxString movie = wxString::FromUTF8("/home/\xC3\xA5se/film \xE2\x84\x96" "1.mkv");
+    const wxString movie = wxString::FromUTF8("/home/\xC3\xA5se/film \xE2\x84\x96"
+                                              "1.mkv");
     BatchJob job = probedJob(movie);
     getAppController().setDefaultOptions(&job);
-    EXPECT_EQ(job.options->path, wxString::FromUTF8("/home/\xC3\xA5se/film \xE2\x84\x96" "1.tvc"));
+    EXPECT_EQ(job.options->path, wxString::FromUTF8("/home/\xC3\xA5se/film \xE2\x84\x96"
+                                                    "1.tvc"));
 }
 
 }  // namespace

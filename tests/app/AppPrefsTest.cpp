@@ -109,7 +109,7 @@ TEST_F(AppPrefsTest, StoreLoadsOnFirstUseAndSavesOnce)
     EXPECT_TRUE(store.get().clearLog);
     EXPECT_TRUE(store.isLoaded());
 
-    store.get().clearLog = false;  // a click in the Preferences dialog
+    store.get().clearLog = false;        // a click in the Preferences dialog
     EXPECT_FALSE(store.get().clearLog);  // not loaded a second time
 
     EXPECT_TRUE(store.saveIfLoaded());

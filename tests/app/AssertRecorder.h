@@ -25,8 +25,7 @@ public:
     }
 
 private:
-    static void record(const wxString &file, int line, const wxString &, const wxString &cond,
-                       const wxString &msg)
+    static void record(const wxString &file, int line, const wxString &, const wxString &cond, const wxString &msg)
     {
         failures().push_back(wxString::Format("%s(%d): %s %s", file, line, cond, msg));
     }

@@ -48,8 +48,7 @@ protected:
     void SetUp() override
     {
         frame = new wxFrame(nullptr, wxID_ANY, "batch");
-        view = new BatchView(frame, 10009, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE,
-                             wxDefaultValidator);
+        view = new BatchView(frame, 10009, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE, wxDefaultValidator);
         frame->Show();
     }
     void TearDown() override
@@ -58,10 +57,7 @@ protected:
         pumpEvents();
     }
 
-    wxString cell(unsigned row, BatchView::Column column)
-    {
-        return view->GetTextValue(row, column);
-    }
+    wxString cell(unsigned row, BatchView::Column column) { return view->GetTextValue(row, column); }
     // The texts of the one row of a job made by changing a default job.
     wxString cellOf(void (*change)(ffmpegMovieInfo &), BatchView::Column column)
     {
@@ -78,9 +74,8 @@ protected:
 
 TEST_F(BatchViewTest, TwelveInertSortableColumns)
 {
-    const char *titles[] = {"Name",        "Size",   "Duration", "Audio Codec",
-                            "Channels",    "Sample Rate", "Video Codec", "Width",
-                            "Height",      "Frame Rate",  "Directory",   "Test"};
+    const char *titles[] = {"Name",        "Size",  "Duration", "Audio Codec", "Channels",  "Sample Rate",
+                            "Video Codec", "Width", "Height",   "Frame Rate",  "Directory", "Test"};
     const int widths[] = {150, 90, 90, 90, 90, 90, 90, 90, 90, 90, 250, 32};
     ASSERT_EQ(view->GetColumnCount(), 12u);
     for (unsigned i = 0; i < 12; ++i) {
@@ -108,9 +103,8 @@ TEST_F(BatchViewTest, TwelveInertSortableColumns)
 TEST_F(BatchViewTest, RowShowsTheProbedMovie)
 {
     view->addJob(makeJob("/Users/a/Movies/clip.mov"));
-    const char *expected[] = {"clip.mov", "1.0 MB", "01:02:05",  "aac", "2",
-                              "44100",    "h264",   "1920",      "1080", "29.97",
-                              "/Users/a/Movies", "Test"};
+    const char *expected[] = {"clip.mov", "1.0 MB", "01:02:05",        "aac", "2", "44100", "h264", "1920",
+                              "1080",     "29.97",  "/Users/a/Movies", "Test"};
     ASSERT_EQ(view->GetItemCount(), 1);
     for (int column = 0; column < BatchView::COLUMN_COUNT; ++column)
         EXPECT_EQ(cell(0, BatchView::Column(column)), expected[column]) << column;
@@ -122,18 +116,13 @@ TEST_F(BatchViewTest, Sizes)
         uint64_t bytes;
         const char *text;
     };
-    static const Case kCases[] = {{1048576, "1.0 MB"},
-                                 {1073741824, "1024.0 MB"},
-                                 {1073741825, "1.0 GB"},
-                                 {524288, "0.5 MB"},
-                                 {0, "0.0 MB"},
-                                 {5368709120, "5.0 GB"}};
+    static const Case kCases[] = {{1048576, "1.0 MB"},    {1073741824, "1024.0 MB"},
+                                  {1073741825, "1.0 GB"}, {524288, "0.5 MB"},
+                                  {0, "0.0 MB"},          {5368709120, "5.0 GB"}};
     for (const Case &c : kCases) {
         static uint64_t bytes;
         bytes = c.bytes;
-        EXPECT_EQ(cellOf([](ffmpegMovieInfo &i) { i.size = bytes; }, BatchView::COLUMN_SIZE),
-                  c.text)
-            << c.bytes;
+        EXPECT_EQ(cellOf([](ffmpegMovieInfo &i) { i.size = bytes; }, BatchView::COLUMN_SIZE), c.text) << c.bytes;
     }
 }
 
@@ -159,9 +148,7 @@ TEST_F(BatchViewTest, Durations)
     for (const Case &c : kCases) {
         static double seconds;
         seconds = c.seconds;
-        EXPECT_EQ(cellOf([](ffmpegMovieInfo &i) { i.duration = seconds; },
-                         BatchView::COLUMN_DURATION),
-                  c.text)
+        EXPECT_EQ(cellOf([](ffmpegMovieInfo &i) { i.duration = seconds; }, BatchView::COLUMN_DURATION), c.text)
             << c.seconds;
     }
 }
@@ -220,8 +207,7 @@ TEST_F(BatchViewTest, HeaderClickBeforeAnySortIsHarmless)
     view->addJob(makeJob("/movies/b.mov"));
     ASSERT_EQ(view->GetSortingColumn(), nullptr);
 
-    wxDataViewEvent click(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, view,
-                          view->GetColumn(BatchView::COLUMN_WIDTH));
+    wxDataViewEvent click(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, view, view->GetColumn(BatchView::COLUMN_WIDTH));
     view->ProcessWindowEvent(click);
     pumpEvents();
     EXPECT_TRUE(asserts.failures().empty()) << asserts.failures().front();

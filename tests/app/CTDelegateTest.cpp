@@ -49,8 +49,7 @@ TEST_F(CTDelegateTest, ItemsCarryTheirLabelsTipsPicturesAndTarget)
         EXPECT_EQ(item->target(), mainToolbarDelegate);
         EXPECT_TRUE(item->hasAction());
     }
-    EXPECT_EQ(mainToolbarDelegate->toolbarItemForItemIdentifier(mainToolbar(), "ToolbarButtonOther", true),
-              nullptr);
+    EXPECT_EQ(mainToolbarDelegate->toolbarItemForItemIdentifier(mainToolbar(), "ToolbarButtonOther", true), nullptr);
 }
 
 TEST_F(CTDelegateTest, AllowedAndDefaultIdentifiers)
@@ -64,17 +63,23 @@ TEST_F(CTDelegateTest, AllowedAndDefaultIdentifiers)
         allowed.push_back(standard);
     EXPECT_EQ(mainToolbarDelegate->toolbarAllowedItemIdentifiers(mainToolbar()), allowed);
 
-    const std::vector<wxString> defaults = {
-        ToolbarButtonAddFolder,    ToolbarButtonAddMovies,           ToolbarButtonConfigMovie,
-        ToolbarButtonRemoveMovies, appkit::kToolbarSpaceItemIdentifier, ToolbarButtonStartSession,
-        ToolbarButtonStopSession,  appkit::kToolbarSpaceItemIdentifier, ToolbarButtonClearLog};
+    const std::vector<wxString> defaults = {ToolbarButtonAddFolder,
+                                            ToolbarButtonAddMovies,
+                                            ToolbarButtonConfigMovie,
+                                            ToolbarButtonRemoveMovies,
+                                            appkit::kToolbarSpaceItemIdentifier,
+                                            ToolbarButtonStartSession,
+                                            ToolbarButtonStopSession,
+                                            appkit::kToolbarSpaceItemIdentifier,
+                                            ToolbarButtonClearLog};
     EXPECT_EQ(mainToolbarDelegate->toolbarDefaultItemIdentifiers(mainToolbar()), defaults);
 }
 
 TEST_F(CTDelegateTest, DefaultToolbarShowsItsItemsWithIconAndLabel)
 {
-    const std::vector<wxString> expected = {"Add Dir", "Add Movie(s)", "Config Movie", "Remove Movie(s)", "",
-                                            "Start Encode", "Stop Encode", "", "Clear Log"};
+    const std::vector<wxString> expected = {"Add Dir",  "Add Movie(s)", "Config Movie", "Remove Movie(s)",
+                                            "",         "Start Encode", "Stop Encode",  "",
+                                            "Clear Log"};
     appkit::ToolbarControl *control = toolbar();
     ASSERT_EQ(control->GetToolsCount(), expected.size());
     for (size_t position = 0; position < expected.size(); ++position) {
@@ -100,8 +105,8 @@ TEST_F(CTDelegateTest, EveryItemRunsItsCommand)
     auto rows = [&c] { return c.batchView->GetItemCount(); };
 
     // The panels: what each asked for.
-    for (const char *identifier : {ToolbarButtonOpenBatch, ToolbarButtonSaveAsBatch, ToolbarButtonAddFolder,
-                                   ToolbarButtonAddMovies})
+    for (const char *identifier :
+         {ToolbarButtonOpenBatch, ToolbarButtonSaveAsBatch, ToolbarButtonAddFolder, ToolbarButtonAddMovies})
         click(identifier);
     pumpEvents();
     ASSERT_EQ(panelsAsked.size(), 4u);
@@ -121,9 +126,7 @@ TEST_F(CTDelegateTest, EveryItemRunsItsCommand)
     int dialogs = 0;
     {
         AnsweringModalHook answer(wxID_CANCEL);
-        answer.onEnter = [&dialogs](wxDialog *dialog) {
-            dialogs += dynamic_cast<MovieConfigDlg *>(dialog) != nullptr;
-        };
+        answer.onEnter = [&dialogs](wxDialog *dialog) { dialogs += dynamic_cast<MovieConfigDlg *>(dialog) != nullptr; };
         click(ToolbarButtonConfigMovie);
     }
     EXPECT_EQ(dialogs, 1);

@@ -38,16 +38,13 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "controller");
         auto *sizer = new wxBoxSizer(wxVERTICAL);
         notebook = new wxNotebook(frame, 10010, wxDefaultPosition, wxSize(400, 200));
-        batchView = new BatchView(notebook, 10009, wxDefaultPosition, wxDefaultSize,
-                                  wxBORDER_NONE, wxDefaultValidator);
-        logView = new LogView(notebook, 10011, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
-                              "LogView");
+        batchView = new BatchView(notebook, 10009, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxDefaultValidator);
+        logView = new LogView(notebook, 10011, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "LogView");
         notebook->AddPage(batchView, "Batch");
         notebook->AddPage(logView, "Log");
-        original = new WatchedFrameView(frame, 10008, wxDefaultPosition, wxSize(160, 90),
-                                        wxBORDER_SUNKEN, "original");
-        compressed = new WatchedFrameView(frame, 10027, wxDefaultPosition, wxSize(160, 90),
-                                          wxBORDER_SUNKEN, "compressed");
+        original = new WatchedFrameView(frame, 10008, wxDefaultPosition, wxSize(160, 90), wxBORDER_SUNKEN, "original");
+        compressed =
+            new WatchedFrameView(frame, 10027, wxDefaultPosition, wxSize(160, 90), wxBORDER_SUNKEN, "compressed");
         sessionStatus = new wxStaticText(frame, 10023, "");
         sessionGauge = new wxGauge(frame, 10024, 100);
         trackStatus = new wxStaticText(frame, 10016, "");
@@ -55,9 +52,8 @@ protected:
         const wxString importers[] = {"AV Foundation", "QuickTime"};
         importerChoice = new wxChoice(frame, 10015, wxDefaultPosition, wxDefaultSize, 2, importers);
         importerChoice->SetSelection(0);
-        for (wxWindow *window : std::vector<wxWindow *>{notebook, original, compressed, sessionStatus,
-                                                        sessionGauge, trackStatus, trackGauge,
-                                                        importerChoice})
+        for (wxWindow *window : std::vector<wxWindow *>{notebook, original, compressed, sessionStatus, sessionGauge,
+                                                        trackStatus, trackGauge, importerChoice})
             sizer->Add(window, 0, wxEXPAND);
         frame->SetSizerAndFit(sizer);
         frame->Show();
@@ -109,9 +105,9 @@ protected:
     testing::AssertionResult beginGatedSession()
     {
         controller().beginSession();
-        const testing::AssertionResult reached = waitUntil(
-            [this] { return original->hasPicture() || !controller().isSessionRunning(); },
-            "the worker to reach the gate");
+        const testing::AssertionResult reached =
+            waitUntil([this] { return original->hasPicture() || !controller().isSessionRunning(); },
+                      "the worker to reach the gate");
         if (!reached)
             return reached;
         if (!controller().isSessionRunning())
@@ -123,8 +119,8 @@ protected:
     void waitForWorker()
     {
         AppController &c = controller();
-        EXPECT_TRUE(waitUntil([&c] { return !c.transcodeThread || !c.transcodeThread->IsRunning(); },
-                              "the worker to return"));
+        EXPECT_TRUE(
+            waitUntil([&c] { return !c.transcodeThread || !c.transcodeThread->IsRunning(); }, "the worker to return"));
     }
 
     // A short silent movie that the probe accepts, in the test's folder.
@@ -183,7 +179,7 @@ protected:
     wxGauge *trackGauge = nullptr;
     wxChoice *importerChoice = nullptr;
 
-    appkit::PanelAnswer panelAnswer;  // what the recorder answers every panel
+    appkit::PanelAnswer panelAnswer;                   // what the recorder answers every panel
     std::unique_ptr<AnsweringModalHook> modalAnswers;  // counts and answers every modal dialog
     CapturingLog toolkitLog;
     wxLog *previousLog = nullptr;

@@ -32,8 +32,7 @@ namespace {
 // on when the test happens to look.
 class SessionWatch {
 public:
-    explicit SessionWatch(AppController &controller)
-        : controller(controller), handler(controller.eventHandler.get())
+    explicit SessionWatch(AppController &controller) : controller(controller), handler(controller.eventHandler.get())
     {
         handler->Bind(EVT_SESSION_PROGRESS, &SessionWatch::onSessionProgress, this);
         handler->Bind(EVT_TRACK_PROGRESS, &SessionWatch::onTrackProgress, this);
@@ -192,8 +191,7 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
         ASSERT_TRUE(c.isSessionRunning());
         ASSERT_TRUE(pumpUntil(
             [&] {
-                if (!screenshotTaken && watch.originalShown && watch.compressedShown &&
-                    watch.sessionProgress > 50) {
+                if (!screenshotTaken && watch.originalShown && watch.compressedShown && watch.sessionProgress > 50) {
                     screenshot("session");
                     screenshotTaken = true;
                 }

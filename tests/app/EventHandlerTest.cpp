@@ -32,9 +32,9 @@ public:
 
     static std::vector<wxEventType> allTypes()
     {
-        return {EVT_PREVIEW_READY, EVT_CLEAR_PREVIEWS, EVT_SESSION_PROGRESS, EVT_SESSION_STATUS,
-                EVT_TRACK_PROGRESS, EVT_TRACK_STATUS,  EVT_SESSION_COMPLETE, EVT_LOG_DEBUG,
-                EVT_LOG_ERROR,      EVT_LOG_INFO,      EVT_LOG_WARNING};
+        return {EVT_PREVIEW_READY,  EVT_CLEAR_PREVIEWS, EVT_SESSION_PROGRESS, EVT_SESSION_STATUS,
+                EVT_TRACK_PROGRESS, EVT_TRACK_STATUS,   EVT_SESSION_COMPLETE, EVT_LOG_DEBUG,
+                EVT_LOG_ERROR,      EVT_LOG_INFO,       EVT_LOG_WARNING};
     }
 
     std::vector<Delivered> delivered;
@@ -158,8 +158,7 @@ TEST(EventHandlerTest, PostsWhileTheGuiThreadDeliversAreAllDelivered)
             postTrackStatus(&handler, wxString::Format("frame %d", i));
     });
     EXPECT_TRUE(waitUntil([&] { return handler.delivered.size() >= static_cast<size_t>(count) / 2; },
-                          "half of the events to be delivered",
-                          [] { wxTheApp->ProcessPendingEvents(); }));
+                          "half of the events to be delivered", [] { wxTheApp->ProcessPendingEvents(); }));
     worker.join();
     pumpEvents();
 

@@ -15,8 +15,7 @@ protected:
     void SetUp() override
     {
         frame = new wxFrame(nullptr, wxID_ANY, "log");
-        view = new LogView(frame, 10011, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE,
-                           "LogView");
+        view = new LogView(frame, 10011, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE, "LogView");
         frame->Show();
         pumpEvents();
     }

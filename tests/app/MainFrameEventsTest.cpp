@@ -23,8 +23,7 @@ namespace {
 // The states in which the rules are checked.
 enum State { Empty, Rows, OneSelected, TwoSelected, PathOnly, Running, StateCount };
 
-const char *const stateNames[StateCount] = {"empty", "rows", "one selected", "two selected", "path only",
-                                            "running"};
+const char *const stateNames[StateCount] = {"empty", "rows", "one selected", "two selected", "path only", "running"};
 
 struct Rule {
     const char *command;
@@ -34,6 +33,7 @@ struct Rule {
     bool enabled[StateCount];
 };
 
+// clang-format off
 const Rule kRules[] = {
     {"Open", frame::ID_OPEN_BATCH, 0, ToolbarButtonOpenBatch, {true, true, true, true, true, false}},
     {"Save", frame::ID_SAVE_BATCH, 0, ToolbarButtonSaveBatch, {false, false, false, false, true, false}},
@@ -59,6 +59,7 @@ const Rule kRules[] = {
     {"Visit Website", frame::ID_VISIT_WEBSITE, 0, nullptr, {true, true, true, true, true, true}},
     {"About", frame::ID_ABOUT, 0, nullptr, {true, true, true, true, true, true}},
 };
+// clang-format on
 
 // Plays the engine's part in one frame on a thread of its own: reads the
 // preview's switch, stops where the encoder would encode and convert the
@@ -78,8 +79,7 @@ public:
                 // A test that fails before letting go must not hang.
                 changed.wait_for(lock, std::chrono::seconds(60), [this] { return released; });
             }
-            static const uint8_t pixels[2 * 2 * 3] = {255, 255, 255, 255, 255, 255,
-                                                      255, 255, 255, 255, 255, 255};
+            static const uint8_t pixels[2 * 2 * 3] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
             if (on)
                 view.setFrame(pixels, 2, 2, 6);
         });
@@ -185,8 +185,8 @@ protected:
             }
         }
         const bool idle = state != Running;
-        for (int id : {frame::ID_IMPORTER_CHOICE, frame::ID_BATCH_VIEW, frame::ID_SHOW_ORIGINAL,
-                       frame::ID_SHOW_COMPRESSED}) {
+        for (int id :
+             {frame::ID_IMPORTER_CHOICE, frame::ID_BATCH_VIEW, frame::ID_SHOW_ORIGINAL, frame::ID_SHOW_COMPRESSED}) {
             wxWindow *window = wxWindow::FindWindowById(id, mainWindow);
             window->UpdateWindowUI();
             const bool switchBox = id == frame::ID_SHOW_ORIGINAL || id == frame::ID_SHOW_COMPRESSED;

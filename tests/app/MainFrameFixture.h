@@ -66,8 +66,8 @@ protected:
 
     void createMainWindow()
     {
-        mainWindow = new frame(nullptr, frame::ID_FRAME, "Tolv Encoder", wxDefaultPosition, wxSize(640, 480),
-                               kMainWindowStyle);
+        mainWindow =
+            new frame(nullptr, frame::ID_FRAME, "Tolv Encoder", wxDefaultPosition, wxSize(640, 480), kMainWindowStyle);
         mainWindowAlive = mainWindow;
         mainWindow->Show(true);
         pumpEvents();

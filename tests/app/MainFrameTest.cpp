@@ -54,8 +54,14 @@ TEST_F(MainFrameTest, MenusHoldTheirItemsInOrder)
     };
     const std::vector<Menu> menus = {
         {"File",
-         {{"Open", 10031}, {"Save", 10033}, {"Save As", 10034}, {"", 0}, {"Add Dir", 10017},
-          {"Add Movie(s)", 10018}, {"", 0}, {"Exit", 10002}}},
+         {{"Open", 10031},
+          {"Save", 10033},
+          {"Save As", 10034},
+          {"", 0},
+          {"Add Dir", 10017},
+          {"Add Movie(s)", 10018},
+          {"", 0},
+          {"Exit", 10002}}},
         {"Edit", {{"Clear Batch", 10020}, {"Clear Log", 10036}, {"", 0}, {"Preferences", 10003}}},
         {"Batch", {{"Config Movie", 10035}, {"Remove Movie(s)", 10019}}},
         {"Encode", {{"Start Encode", 10037}, {"Stop Encode", 10038}}},
@@ -153,10 +159,8 @@ TEST_F(MainFrameTest, ControlsStartAsTheSessionIsIdle)
 TEST_F(MainFrameTest, ImporterChoiceShowsItsItemsWholeInEveryToolbarMode)
 {
     for (int mode = 1; mode <= 3; ++mode) {
-        appkit::saveToolbarConfiguration(kMainToolbarIdentifier,
-                                         {mainToolbarDelegate->toolbarDefaultItemIdentifiers(
-                                              toolbar()->toolbar()),
-                                          mode});
+        appkit::saveToolbarConfiguration(
+            kMainToolbarIdentifier, {mainToolbarDelegate->toolbarDefaultItemIdentifiers(toolbar()->toolbar()), mode});
         mainWindow->Destroy();
         pumpEvents();
         createMainWindow();
@@ -209,11 +213,9 @@ TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
             const std::string where =
                 std::string(arrangement.name) + ", mode " + std::to_string(static_cast<int>(mode));
             // The display server answers a new window size in its own time.
-            const wxSize needed(std::max(panel->GetBestSize().x, toolbar()->GetBestSize().x),
-                                panel->GetBestSize().y);
-            EXPECT_TRUE(pumpUntil(
-                [&] { return mainWindow->GetClientSize() == needed && panel->GetSize() == needed; },
-                "the window to take its new size, " + where));
+            const wxSize needed(std::max(panel->GetBestSize().x, toolbar()->GetBestSize().x), panel->GetBestSize().y);
+            EXPECT_TRUE(pumpUntil([&] { return mainWindow->GetClientSize() == needed && panel->GetSize() == needed; },
+                                  "the window to take its new size, " + where));
             EXPECT_EQ(mainWindow->GetClientSize(), needed) << where;
             EXPECT_EQ(panel->GetSize(), needed) << where;
 
@@ -273,8 +275,8 @@ TEST_F(MainFrameTest, NativeToolbarStandsInPlaceOfTheToolkitToolbar)
 TEST_F(MainFrameTest, ButtonPicturesAreFoundByTheirExactNames)
 {
     const char *const names[] = {
-        "../res/button_movie_config.png", "../res/button_add_folder.png",   "../res/button_add_movie.png",
-        "../res/button_clear_log.png",    "../res/button_information.png",  "../res/button_remove_movie.png",
+        "../res/button_movie_config.png",  "../res/button_add_folder.png",   "../res/button_add_movie.png",
+        "../res/button_clear_log.png",     "../res/button_information.png",  "../res/button_remove_movie.png",
         "../res/button_start_session.png", "../res/button_stop_session.png",
     };
     for (const char *name : names) {
@@ -284,8 +286,11 @@ TEST_F(MainFrameTest, ButtonPicturesAreFoundByTheirExactNames)
         EXPECT_TRUE(bitmap.ConvertToImage().HasAlpha()) << name;
     }
     const char *const unknown[] = {
-        "../res/Button_add_folder.png", "../res/button_add_folder.PNG", "button_add_folder.png",
-        "../res/button_batch_open.png", "",
+        "../res/Button_add_folder.png",
+        "../res/button_add_folder.PNG",
+        "button_add_folder.png",
+        "../res/button_batch_open.png",
+        "",
     };
     for (const char *name : unknown)
         EXPECT_FALSE(frame::getBitmapResource(name).IsOk()) << name;

@@ -32,8 +32,7 @@ struct ModeText {
 
 TEST(QualityText, ModesToText)
 {
-    const ModeText cases[] = {{0, "Fast"}, {1, "Balanced"}, {2, "Best"}, {3, "Balanced"},
-                              {-1, "Balanced"}};
+    const ModeText cases[] = {{0, "Fast"}, {1, "Balanced"}, {2, "Best"}, {3, "Balanced"}, {-1, "Balanced"}};
     for (const ModeText &c : cases)
         EXPECT_EQ(qualityToText(c.mode), c.text) << c.mode;
 }
@@ -47,9 +46,8 @@ TEST(QualityText, TextToModes)
 }
 
 const ModeText kAlgorithms[] = {
-    {1, "Fast Bilinear"}, {2, "Bilinear"}, {4, "Bicubic"},   {8, "X"},
-    {16, "Point"},        {32, "Area"},    {64, "Bicublin"}, {128, "Gauss"},
-    {256, "Sinc"},        {512, "Lanczos"}, {1024, "Spline"},
+    {1, "Fast Bilinear"}, {2, "Bilinear"}, {4, "Bicubic"}, {8, "X"},         {16, "Point"},    {32, "Area"},
+    {64, "Bicublin"},     {128, "Gauss"},  {256, "Sinc"},  {512, "Lanczos"}, {1024, "Spline"},
 };
 
 TEST(RescaleAlgorithmText, EveryFlagAndBack)
@@ -62,8 +60,8 @@ TEST(RescaleAlgorithmText, EveryFlagAndBack)
 
 TEST(RescaleAlgorithmText, UnknownValuesFallBack)
 {
-    const ModeText toText[] = {{0, "Fast Bilinear"}, {3, "Fast Bilinear"},
-                               {2048, "Fast Bilinear"}, {-1, "Fast Bilinear"}};
+    const ModeText toText[] = {
+        {0, "Fast Bilinear"}, {3, "Fast Bilinear"}, {2048, "Fast Bilinear"}, {-1, "Fast Bilinear"}};
     for (const ModeText &c : toText)
         EXPECT_EQ(rescaleAlgorithmToText(c.mode), c.text) << c.mode;
     const ModeText toValue[] = {{1, "lanczos"}, {1, ""}, {1, "Spline "}, {1, "x"}};
@@ -82,8 +80,7 @@ protected:
     void open(const encodeOptions &values)
     {
         options = std::make_shared<encodeOptions>(values);
-        dialog = new MovieConfigDlg(options, nullptr, 10000, _("Movie Config"),
-                                    wxDefaultPosition, wxSize(400, 300),
+        dialog = new MovieConfigDlg(options, nullptr, 10000, _("Movie Config"), wxDefaultPosition, wxSize(400, 300),
                                     wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
     }
     void TearDown() override
@@ -93,7 +90,8 @@ protected:
         pumpEvents();
     }
 
-    template <class Control> Control *control(int id)
+    template <class Control>
+    Control *control(int id)
     {
         auto *window = dynamic_cast<Control *>(dialog->FindWindow(id));
         EXPECT_NE(window, nullptr) << id;
@@ -104,9 +102,7 @@ protected:
 
     int pressApply()
     {
-        return runModal(*dialog, [this] {
-            sendCommand(control<wxButton>(MovieConfigDlg::ID_APPLY), wxEVT_BUTTON);
-        });
+        return runModal(*dialog, [this] { sendCommand(control<wxButton>(MovieConfigDlg::ID_APPLY), wxEVT_BUTTON); });
     }
 
     std::shared_ptr<encodeOptions> options;
@@ -190,8 +186,7 @@ TEST_F(MovieConfigDlgTest, InitCopiesTheOptionsIntoTheControls)
     EXPECT_EQ(spin(MovieConfigDlg::ID_BITRATE)->GetValue(), 5000);
     EXPECT_EQ(choice(MovieConfigDlg::ID_VIDEO_QUALITY)->GetStringSelection(), "Balanced");
     EXPECT_FALSE(control<wxCheckBox>(MovieConfigDlg::ID_RESCALE)->GetValue());
-    EXPECT_EQ(choice(MovieConfigDlg::ID_RESCALE_ALGORITHM)->GetStringSelection(),
-              "Fast Bilinear");
+    EXPECT_EQ(choice(MovieConfigDlg::ID_RESCALE_ALGORITHM)->GetStringSelection(), "Fast Bilinear");
     EXPECT_EQ(spin(MovieConfigDlg::ID_RESCALE_WIDTH)->GetValue(), 1920);
     EXPECT_EQ(spin(MovieConfigDlg::ID_RESCALE_HEIGHT)->GetValue(), 1080);
 }
@@ -277,8 +272,7 @@ TEST_F(MovieConfigDlgTest, ValuesNoControlHoldsAreStoredAsShown)
          [](const encodeOptions &o) { EXPECT_EQ(o.audioQuality, 0.0f); }},
         {"audio quality 1e30", [](encodeOptions &o) { o.audioQuality = 1e30f; },
          [](const encodeOptions &o) { EXPECT_EQ(o.audioQuality, 1.0f); }},
-        {"audio quality NaN",
-         [](encodeOptions &o) { o.audioQuality = std::numeric_limits<float>::quiet_NaN(); },
+        {"audio quality NaN", [](encodeOptions &o) { o.audioQuality = std::numeric_limits<float>::quiet_NaN(); },
          [](const encodeOptions &o) { EXPECT_EQ(o.audioQuality, -0.1f); }},
     };
     for (const OddValue &c : cases) {
@@ -305,8 +299,7 @@ TEST_F(MovieConfigDlgTest, SliderPositionsOfStoredAudioQualities)
         values.audioQuality = c.quality;
         open(values);
         dialog->InitDialog();
-        EXPECT_EQ(control<wxSlider>(MovieConfigDlg::ID_AUDIO_QUALITY)->GetValue(), c.position)
-            << c.quality;
+        EXPECT_EQ(control<wxSlider>(MovieConfigDlg::ID_AUDIO_QUALITY)->GetValue(), c.position) << c.quality;
         dialog->Destroy();
         dialog = nullptr;
     }
@@ -367,8 +360,7 @@ TEST_F(MovieConfigDlgTest, RescaleControlsFollowTheRescaleBox)
 {
     open(newJobOptions());
     dialog->InitDialog();
-    const int rescaleControls[] = {MovieConfigDlg::ID_RESCALE_ALGORITHM,
-                                   MovieConfigDlg::ID_RESCALE_WIDTH,
+    const int rescaleControls[] = {MovieConfigDlg::ID_RESCALE_ALGORITHM, MovieConfigDlg::ID_RESCALE_WIDTH,
                                    MovieConfigDlg::ID_RESCALE_HEIGHT};
     for (int id : rescaleControls)
         EXPECT_FALSE(dialog->FindWindow(id)->IsEnabled()) << id;

@@ -23,8 +23,7 @@ protected:
     }
     void open()
     {
-        dialog = new PrefsDlg(nullptr, 10000, _("Preferences"), wxDefaultPosition,
-                              wxSize(400, 300),
+        dialog = new PrefsDlg(nullptr, 10000, _("Preferences"), wxDefaultPosition, wxSize(400, 300),
                               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
     }
     wxCheckBox *box(int id) { return dynamic_cast<wxCheckBox *>(dialog->FindWindow(id)); }
@@ -46,8 +45,7 @@ TEST_F(PrefsDlgTest, BoxesShowThePreferencesWithTheRequirementsBoxLocked)
         getAppPrefs().showRequire = true;
         open();
         EXPECT_EQ(box(PrefsDlg::ID_CLEAR_LOG)->GetLabel(), "Clear log for each encode session");
-        EXPECT_EQ(box(PrefsDlg::ID_SHOW_REQUIRE)->GetLabel(),
-                  "Show requirements dialog on startup");
+        EXPECT_EQ(box(PrefsDlg::ID_SHOW_REQUIRE)->GetLabel(), "Show requirements dialog on startup");
         dialog->InitDialog();
         EXPECT_EQ(box(PrefsDlg::ID_CLEAR_LOG)->GetValue(), clearLog);
         EXPECT_TRUE(box(PrefsDlg::ID_CLEAR_LOG)->IsEnabled());

@@ -39,7 +39,11 @@ public:
         });
         changed.wait(guard, [this] { return held; });
     }
-    ~PreviewGate() { open(); holder.join(); }
+    ~PreviewGate()
+    {
+        open();
+        holder.join();
+    }
 
     // Lets the worker go on now.
     void open()

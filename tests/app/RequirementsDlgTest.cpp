@@ -16,8 +16,7 @@ protected:
     void SetUp() override
     {
         saved = getAppPrefs();
-        dialog = new RequirementsDlg(nullptr, 10000, "Requirements", wxDefaultPosition,
-                                     wxSize(400, 300),
+        dialog = new RequirementsDlg(nullptr, 10000, "Requirements", wxDefaultPosition, wxSize(400, 300),
                                      wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
     }
     void TearDown() override
@@ -26,10 +25,7 @@ protected:
         pumpEvents();
         getAppPrefs() = saved;
     }
-    wxCheckBox *dontShow()
-    {
-        return dynamic_cast<wxCheckBox *>(dialog->FindWindow(RequirementsDlg::ID_DONT_SHOW));
-    }
+    wxCheckBox *dontShow() { return dynamic_cast<wxCheckBox *>(dialog->FindWindow(RequirementsDlg::ID_DONT_SHOW)); }
 
     AppPrefs saved;
     RequirementsDlg *dialog = nullptr;
@@ -51,18 +47,15 @@ TEST_F(RequirementsDlgTest, DontShowStoresTheOppositeOfTheBox)
 
 TEST_F(RequirementsDlgTest, LinksAndOk)
 {
-    auto *codecPack =
-        dynamic_cast<wxHyperlinkCtrl *>(dialog->FindWindow(RequirementsDlg::ID_CODEC_PACK_LINK));
-    auto *quickTime =
-        dynamic_cast<wxHyperlinkCtrl *>(dialog->FindWindow(RequirementsDlg::ID_QUICKTIME_LINK));
+    auto *codecPack = dynamic_cast<wxHyperlinkCtrl *>(dialog->FindWindow(RequirementsDlg::ID_CODEC_PACK_LINK));
+    auto *quickTime = dynamic_cast<wxHyperlinkCtrl *>(dialog->FindWindow(RequirementsDlg::ID_QUICKTIME_LINK));
     ASSERT_TRUE(codecPack && quickTime);
     EXPECT_EQ(codecPack->GetURL(), codecPack->GetLabel());
     EXPECT_EQ(quickTime->GetURL(), quickTime->GetLabel());
     EXPECT_EQ(dialog->GetDefaultItem(), dialog->FindWindow(RequirementsDlg::ID_OK));
 
-    const int result = runModal(*dialog, [this] {
-        sendCommand(dialog->FindWindow(RequirementsDlg::ID_OK), wxEVT_BUTTON);
-    });
+    const int result =
+        runModal(*dialog, [this] { sendCommand(dialog->FindWindow(RequirementsDlg::ID_OK), wxEVT_BUTTON); });
     EXPECT_EQ(result, wxID_OK);
 }
 

@@ -31,8 +31,7 @@ TEST_F(SessionEventHandlersTest, GaugesFollowTheProgressWithinTheirRange)
         int shown;
     };
     // The engine's percentages can stray past either end.
-    const Case cases[] = {{0, 0},   {42, 42},  {100, 100},       {101, 100},
-                          {-1, 0},  {250, 100}, {INT_MIN, 0},    {INT_MAX, 100}};
+    const Case cases[] = {{0, 0}, {42, 42}, {100, 100}, {101, 100}, {-1, 0}, {250, 100}, {INT_MIN, 0}, {INT_MAX, 100}};
     AssertRecorder asserts;
     for (const Case &c : cases) {
         postSessionProgress(handler(), c.posted);
@@ -147,8 +146,7 @@ TEST_F(SessionEventHandlersTest, PreviewReadyRepaintsBothViews)
         event.Skip();
     });
     // A view not yet on the screen ignores a repaint.
-    ASSERT_TRUE(pumpUntil([&] { return originalPaints > 0 && compressedPaints > 0; },
-                          "the views' first paint"));
+    ASSERT_TRUE(pumpUntil([&] { return originalPaints > 0 && compressedPaints > 0; }, "the views' first paint"));
     original->refreshes = compressed->refreshes = 0;
     originalPaints = compressedPaints = 0;
 

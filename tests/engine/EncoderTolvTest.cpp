@@ -133,9 +133,11 @@ TEST_P(EncoderTolvDeadline, QualityModeSelectsTheVp8Deadline)
     EXPECT_EQ(EncoderTolv::codecInfo(params).deadline, GetParam().deadline);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(, EncoderTolvDeadline,
                          testing::Values(DeadlineCase{0, 1u}, DeadlineCase{2, 0u}, DeadlineCase{1, 1000000u},
                                          DeadlineCase{3, 1000000u}, DeadlineCase{-1, 1000000u}));
+// clang-format on
 
 TEST(EncoderTolvCodecInfo, CarriesTheStreamParametersAndPicksTheOutputSizeOnlyWhenRescaling)
 {
@@ -237,9 +239,9 @@ TEST_F(EncoderTolvTest, CompressedPreviewIsTheDecodedPictureOfTheFile)
         EXPECT_GT(rgbPsnr(listener.calls[i].compressed.data(), 96 * 3, decoded.data(), 96 * 3, 96, 64), 40.0)
             << "frame " << i;
         if (i > 0) {  // a neighbouring frame is far off, so the preview is this frame's
-            EXPECT_LT(rgbPsnr(listener.calls[i].compressed.data(), 96 * 3, pictures[i - 1].toRgb24().data(), 96 * 3,
-                              96, 64),
-                      30.0);
+            EXPECT_LT(
+                rgbPsnr(listener.calls[i].compressed.data(), 96 * 3, pictures[i - 1].toRgb24().data(), 96 * 3, 96, 64),
+                30.0);
         }
     }
 }
@@ -283,6 +285,7 @@ TEST_P(EncoderTolvSwitches, ListenerGetsOnlyThePicturesMadeInThisFrame)
     EXPECT_TRUE(errorLines().empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , EncoderTolvSwitches,
     testing::Values(SwitchCase{"BothOn", true, true, true, true, true},
@@ -294,6 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"SwitchOnButNoPreviewAsked", true, true, false, true, false},
                     SwitchCase{"PreviewAskedButSwitchOff", true, false, true, true, false}),
     [](const testing::TestParamInfo<SwitchCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // The importer may deliver frames of another size than the probe found: each
 // is read within its own bounds and scaled from its real size to the frame
@@ -508,6 +512,7 @@ TEST_P(EncoderTolvOpenFailure, PostsItsLineAndLeavesACompleteFile)
     EXPECT_TRUE(reader.hasEndRecord());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , EncoderTolvOpenFailure,
     testing::Values(
@@ -520,6 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailureCase{"SourceTooLargeForAnImage", 20000, 20000, true, 1, -16004,
                         "Couldn't create input image (-16004).\n"}),
     [](const testing::TestParamInfo<OpenFailureCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 struct OpenFaultCase {
     const char *name;
@@ -546,6 +552,7 @@ TEST_P(EncoderTolvOpenFault, PostsItsLineAndLeavesACompleteFile)
     EXPECT_TRUE(reader.hasEndRecord());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , EncoderTolvOpenFault,
     testing::Values(
@@ -564,6 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFaultCase{"CompressedImageNotMade", encoderfault::kAllocImage, 2, -16006,
                       "Couldn't create output 2 image (-16006).\n"}),
     [](const testing::TestParamInfo<OpenFaultCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 struct FrameFaultCase {
     const char *name;
@@ -597,6 +605,7 @@ TEST_P(EncoderTolvFrameFault, FailsThatFrameOnly)
     EXPECT_EQ(reader.packets().size(), c.packets);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , EncoderTolvFrameFault,
     testing::Values(FrameFaultCase{"Scale", encoderfault::kScale, true, -16007, "Couldn't scale (-16007).\n", 1},
@@ -606,6 +615,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FrameFaultCase{"ConvertCompressed", encoderfault::kConvertBack, false, -16009,
                                    "Couldn't convert output frame from yuv to rgb (-16009).\n", 2}),
     [](const testing::TestParamInfo<FrameFaultCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(EncoderTolvTest, FrameThatCannotBeEncodedIsReportedAndTheNextOneIsEncoded)
 {
@@ -695,9 +705,11 @@ TEST_P(EncoderTolvEncodedNothing, TellsFramesWithoutAnyPacket)
     EXPECT_FALSE(encoder.writeFailed());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(, EncoderTolvEncodedNothing,
                          testing::Values(EncodedNothingCase{0, 10, true}, EncodedNothingCase{5000, 10, false},
                                          EncodedNothingCase{0, 0, false}));
+// clang-format on
 
 // A frame whose packet can't be written loses the file; one that libvpx
 // refuses (a time beyond its time base) does not.

@@ -54,10 +54,12 @@ TEST_P(TranscoderTimeBase, IsOneOverTheFrameRateRoundedHalvesAwayFromZero)
     EXPECT_EQ(params.frameRateDen, c.den);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(, TranscoderTimeBase,
                          testing::Values(TimeBaseCase{30000, 1001, 30}, TimeBaseCase{24000, 1001, 24},
                                          TimeBaseCase{25, 2, 13}, TimeBaseCase{25, 1, 25},
                                          TimeBaseCase{1000000000, 1, 1000000000}, TimeBaseCase{3, 2, 2}));
+// clang-format on
 
 struct DurationCase {
     double seconds;
@@ -72,6 +74,7 @@ TEST_P(TranscoderDuration, SecondsBecomeTicks)
     EXPECT_EQ(durationToTicks(GetParam().seconds), GetParam().ticks);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderDuration,
     testing::Values(DurationCase{10.5, 105000000}, DurationCase{0.00000015, 1}, DurationCase{0.0, 0},
@@ -81,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DurationCase{1e300, std::numeric_limits<int64_t>::max()},
                     DurationCase{std::numeric_limits<double>::infinity(), std::numeric_limits<int64_t>::max()},
                     DurationCase{std::nan(""), 0}));
+// clang-format on
 
 TEST(TranscoderStreamParams, TakeTheFirstVideoTrackAndTheOptions)
 {
@@ -138,6 +142,7 @@ TEST_P(TranscoderJobCheck, RefusesJobsThatCannotBeEncodedAsTheyStand)
     EXPECT_EQ(isEncodableJob(info, options), c.encodable);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderJobCheck,
     testing::Values(JobCase{"Stereo", true, 25, 1, 2, true}, JobCase{"Mono", true, 30000, 1001, 1, true},
@@ -152,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                     JobCase{"NoChannels", true, 25, 1, 0, false},
                     JobCase{"SixChannels", true, 25, 1, 6, false}),
     [](const testing::TestParamInfo<JobCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 class TranscoderOutputCheck : public testing::Test {
 protected:

@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <ostream>
 #include <string>
@@ -160,7 +160,10 @@ struct RoundTripCase {
     std::vector<double> frequencies;
 };
 
-void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RoundTripCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class OggFileRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
@@ -197,6 +200,7 @@ TEST_P(OggFileRoundTrip, KeepsFormatLengthToneAndLevel)
     EXPECT_EQ(walk.pages.back().granule, frames);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , OggFileRoundTrip,
     testing::Values(RoundTripCase{"Stereo48kInChunksOf10000", 2, 48000, 0.5f, 10000, {440.0, 1250.0}},
@@ -205,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"MonoLowestQualityOddChunks", 1, 22050, -0.1f, 1002, {500.0}},
                     RoundTripCase{"StereoBestQualityTinyChunks", 2, 32000, 1.0f, 12, {700.0, 200.0}}),
     [](const testing::TestParamInfo<RoundTripCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- Stream structure ----
 
@@ -426,7 +431,10 @@ struct RefusedSetup {
     float quality;
 };
 
-void PrintTo(const RefusedSetup &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RefusedSetup &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class OggFileRefuses : public testing::TestWithParam<RefusedSetup> {};
 
@@ -440,6 +448,7 @@ TEST_P(OggFileRefuses, CreateReturnsMinusOneAndWritesNothing)
     ogg.reset();  // and the destructor clears once more
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(, OggFileRefuses,
                          testing::Values(RefusedSetup{"NegativeSampleRate", 2, -48000, 0.5f},
                                          RefusedSetup{"SampleRateTooHigh", 2, 1000000, 0.5f},
@@ -448,6 +457,7 @@ INSTANTIATE_TEST_SUITE_P(, OggFileRefuses,
                                          RefusedSetup{"ZeroChannels", 0, 48000, 0.5f},
                                          RefusedSetup{"SixChannels", 6, 48000, 0.5f}),
                          [](const testing::TestParamInfo<RefusedSetup> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(OggFile, ResetKeepsTheBytesAndMayBeRepeated)
 {

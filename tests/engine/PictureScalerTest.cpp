@@ -114,8 +114,7 @@ TEST_P(PictureScalerMatches, ThreadedConversionGivesTheSingleThreadedPicture)
     for (int round = 0; round < 3; ++round) {
         if (round > 0)
             refill(source, round);
-        EXPECT_EQ(sws_scale(single, source.planes, source.strides, 0, source.height, expected.planes,
-                            expected.strides),
+        EXPECT_EQ(sws_scale(single, source.planes, source.strides, 0, source.height, expected.planes, expected.strides),
                   c.targetHeight);
         EXPECT_EQ(scaler.scale(), c.targetHeight);
         EXPECT_TRUE(samePicture(expected, actual)) << "round " << round;
@@ -126,6 +125,7 @@ TEST_P(PictureScalerMatches, ThreadedConversionGivesTheSingleThreadedPicture)
 constexpr int kFastBilinear = SWS_FAST_BILINEAR | SWS_ACCURATE_RND;
 constexpr int kBicubic = SWS_BICUBIC | SWS_ACCURATE_RND;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , PictureScalerMatches,
     testing::Values(
@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"RgbToYuvHalved", 640, 360, AV_PIX_FMT_RGB24, 320, 180, AV_PIX_FMT_YUV420P, kBicubic},
         ScaleCase{"YuvToRgb", 322, 242, AV_PIX_FMT_YUV420P, 322, 242, AV_PIX_FMT_RGB24, kFastBilinear}),
     [](const testing::TestParamInfo<ScaleCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(PictureScaler, ScalesNothingBeforeItIsBoundOrAfterItIsReset)
 {
@@ -142,13 +143,13 @@ TEST(PictureScaler, ScalesNothingBeforeItIsBoundOrAfterItIsReset)
     SwsContext *context = converter(source, target, kFastBilinear, 4);
     ASSERT_NE(context, nullptr);
     PictureScaler scaler;
-    EXPECT_FALSE(scaler.bind(source.planes, source.strides, 64, 48, AV_PIX_FMT_RGB24, target.planes, target.strides,
-                             64, 48, AV_PIX_FMT_YUV420P));  // no context yet
+    EXPECT_FALSE(scaler.bind(source.planes, source.strides, 64, 48, AV_PIX_FMT_RGB24, target.planes, target.strides, 64,
+                             48, AV_PIX_FMT_YUV420P));  // no context yet
     EXPECT_LT(scaler.scale(), 0);
     scaler.adopt(ffmpeg::SwsPtr(context));
     EXPECT_LT(scaler.scale(), 0);
-    ASSERT_TRUE(scaler.bind(source.planes, source.strides, 64, 48, AV_PIX_FMT_RGB24, target.planes, target.strides,
-                            64, 48, AV_PIX_FMT_YUV420P));
+    ASSERT_TRUE(scaler.bind(source.planes, source.strides, 64, 48, AV_PIX_FMT_RGB24, target.planes, target.strides, 64,
+                            48, AV_PIX_FMT_YUV420P));
     EXPECT_EQ(scaler.scale(), 48);
     scaler.reset();
     EXPECT_EQ(scaler.context(), nullptr);
@@ -174,8 +175,8 @@ TEST(PictureScaler, TiedAnewConvertsTheNewPictures)
                             48, AV_PIX_FMT_YUV420P));
     EXPECT_EQ(scaler.scale(), 48);
     EXPECT_FALSE(samePicture(expected, actual));
-    ASSERT_TRUE(scaler.bind(second.planes, second.strides, 64, 48, AV_PIX_FMT_RGB24, actual.planes, actual.strides,
-                            64, 48, AV_PIX_FMT_YUV420P));
+    ASSERT_TRUE(scaler.bind(second.planes, second.strides, 64, 48, AV_PIX_FMT_RGB24, actual.planes, actual.strides, 64,
+                            48, AV_PIX_FMT_YUV420P));
     EXPECT_EQ(scaler.scale(), 48);
     EXPECT_TRUE(samePicture(expected, actual));
     sws_freeContext(single);

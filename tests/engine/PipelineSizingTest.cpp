@@ -49,8 +49,8 @@ TEST(PipelineSizing, TheEncodeGoesAsideOnlyWithACoreForEveryBusyThread)
         bool encodeAside;
         int converterThreads;
     };
-    for (const Case &c : {Case{1, false, 1}, Case{2, false, 1}, Case{4, false, 1}, Case{5, false, 1},
-                          Case{6, true, 1}, Case{8, true, 2}, Case{12, true, 4}, Case{64, true, 4}}) {
+    for (const Case &c : {Case{1, false, 1}, Case{2, false, 1}, Case{4, false, 1}, Case{5, false, 1}, Case{6, true, 1},
+                          Case{8, true, 2}, Case{12, true, 4}, Case{64, true, 4}}) {
         const PipelineSizing sizing = sizingForCores(c.cores);
         EXPECT_EQ(sizing.encodeAside, c.encodeAside) << c.cores << " cores";
         EXPECT_EQ(sizing.converterThreads, c.converterThreads) << c.cores << " cores";

@@ -33,6 +33,7 @@ TEST_P(ProgressAt, TrackAndSessionPercentages)
     EXPECT_EQ(progress.session, c.session);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , ProgressAt,
     testing::Values(
@@ -54,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"UnrepresentableDuration", kSecond, std::numeric_limits<int64_t>::max(), 0.5, 50.0, 0, 50},
         ProgressCase{"UnknownDurationHeldAtMin", kSecond, std::numeric_limits<int64_t>::min(), 0.5, 0.0, 0, 0}),
     [](const testing::TestParamInfo<ProgressCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(TranscoderPercentage, TruncatesTowardZeroAndHoldsAtTheLimitsOfInt)
 {

@@ -72,24 +72,23 @@ TEST(StyledJsonWriterTest, LayoutOfObjectsAndArrays)
     root["e"].append(1);
     root["e"].append(Json::Value());
 
-    EXPECT_EQ(StyledJsonWriter().write(root),
-              "{\n"
-              "   \"a\" : {\n"
-              "      \"x\" : -3,\n"
-              "      \"y\" : true\n"
-              "   },\n"
-              "   \"b\" : [],\n"
-              "   \"c\" : [\n"
-              "      {\n"
-              "         \"k\" : \"v\"\n"
-              "      },\n"
-              "      {\n"
-              "         \"k\" : \"v\"\n"
-              "      }\n"
-              "   ],\n"
-              "   \"d\" : {},\n"
-              "   \"e\" : [ 1, null ]\n"
-              "}\n");
+    EXPECT_EQ(StyledJsonWriter().write(root), "{\n"
+                                              "   \"a\" : {\n"
+                                              "      \"x\" : -3,\n"
+                                              "      \"y\" : true\n"
+                                              "   },\n"
+                                              "   \"b\" : [],\n"
+                                              "   \"c\" : [\n"
+                                              "      {\n"
+                                              "         \"k\" : \"v\"\n"
+                                              "      },\n"
+                                              "      {\n"
+                                              "         \"k\" : \"v\"\n"
+                                              "      }\n"
+                                              "   ],\n"
+                                              "   \"d\" : {},\n"
+                                              "   \"e\" : [ 1, null ]\n"
+                                              "}\n");
 }
 
 TEST(StyledJsonWriterTest, KeysInByteOrder)

@@ -232,7 +232,10 @@ struct ImporterCase {
     const char *openFailure;  // the importer's line for a file that is no movie
 };
 
-void PrintTo(const ImporterCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ImporterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TranscodeThreadSession : public TranscodeThreadTest, public testing::WithParamInterface<ImporterCase> {
 protected:
@@ -375,8 +378,8 @@ TEST_F(TranscodeThreadTest, AnOutputThatIsTheMovieOfALaterJobIsRefused)
     runOnWorker();
 
     expectLog({{EVT_LOG_INFO, "Encoding '" + path(mov) + "'...\n"},
-               {EVT_LOG_ERROR, "Output file '" + path(named) +
-                                   "' is already used by another movie in this session (-10012).\n"},
+               {EVT_LOG_ERROR,
+                "Output file '" + path(named) + "' is already used by another movie in this session (-10012).\n"},
                {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(mov) + "'.\n"},
                {EVT_LOG_INFO, "Encoding '" + path(named) + "'...\n"},
                {EVT_LOG_ERROR, "Output file would replace the movie (-10010).\n"},
@@ -401,25 +404,30 @@ TEST_P(TranscodeThreadEarlierMovie, AsTheOutputOfALaterJobIsRefused)
     const std::vector<uint8_t> before = readBytes(path(first));
     runOnWorker();
 
-    expectLog({{EVT_LOG_INFO, "Encoding '" + path(first) + "'...\n"},
-               {EVT_LOG_INFO, "Successfully encoded '" + path(first) + "'.\n"},
-               {EVT_LOG_INFO, "Encoding '" + path(second) + "'...\n"},
-               {EVT_LOG_ERROR, "Output file '" + spelling + "' is already used by another movie in this session (-10012).\n"},
-               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(second) + "'.\n"}});
+    expectLog(
+        {{EVT_LOG_INFO, "Encoding '" + path(first) + "'...\n"},
+         {EVT_LOG_INFO, "Successfully encoded '" + path(first) + "'.\n"},
+         {EVT_LOG_INFO, "Encoding '" + path(second) + "'...\n"},
+         {EVT_LOG_ERROR, "Output file '" + spelling + "' is already used by another movie in this session (-10012).\n"},
+         {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(second) + "'.\n"}});
     EXPECT_EQ(readBytes(path(first)), before);
     expectCompleteOutput(*first);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Names, TranscodeThreadEarlierMovie, testing::Values("first.mov", "./first.mov", "hard-link.mov"),
                          [](const testing::TestParamInfo<const char *> &info) {
                              return std::string(info.index == 0 ? "SamePath" : info.index == 1 ? "OtherSpelling" : "HardLink");
                          });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Importers, TranscodeThreadSession,
     testing::Values(ImporterCase{"AVFoundation", 0, "The movie file could not be opened: * (-11000).\n"},
                     ImporterCase{"QuickTime", 2, "Couldn't open movie (-13001).\n"}),
     [](const testing::TestParamInfo<ImporterCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 struct SummaryCase {
     const char *name;
@@ -429,7 +437,10 @@ struct SummaryCase {
     std::vector<int> progressAtStarts;
 };
 
-void PrintTo(const SummaryCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SummaryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TranscodeThreadSummary : public TranscodeThreadTest, public testing::WithParamInterface<SummaryCase> {};
 
@@ -450,6 +461,7 @@ TEST_P(TranscodeThreadSummary, CountsTheMoviesAndTheFailures)
     expectSessionEnd(true);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , TranscodeThreadSummary,
     testing::Values(
@@ -473,6 +485,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 33, 66}},
         SummaryCase{"NoMovies", {}, "Encode session complete. Successfully encoded 0 movie.", 0, {}}),
     [](const testing::TestParamInfo<SummaryCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(TranscodeThreadTest, ASessionWithoutMoviesPostsOnlyTheEnd)
 {

@@ -45,7 +45,7 @@ struct Expected {
     static constexpr size_t kSome = std::numeric_limits<size_t>::max();
 
     int result = 0;
-    size_t errorLines = 0;  // or kSome: at least one
+    size_t errorLines = 0;     // or kSome: at least one
     size_t packets = kFrames;  // ignored on a full disk, which leaves a broken file
 };
 
@@ -87,7 +87,8 @@ std::vector<uint8_t> withoutAudioData(std::vector<uint8_t> bytes, bool audio)
     uint32_t dataSize = 0;
     std::memcpy(&dataSize, &bytes[kFileHeader + kDataSizeAt], sizeof dataSize);
     const size_t start = kFileHeader + kTrackHeader;
-    bytes.erase(bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), start + dataSize)));
+    bytes.erase(bytes.begin() + std::ptrdiff_t(start),
+                bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), start + dataSize)));
     return bytes;
 }
 
@@ -236,6 +237,7 @@ auto armFault(const char *point, int skip)
     return [point, skip](ScriptedDecoder &, std::atomic<bool> &, ObservingEventHandler &) { faults::arm(point, skip); };
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderPipeline,
     testing::Values(
@@ -293,5 +295,6 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"DiskFullInTheMiddle", {Transcoder::kWriteFileFailed, Expected::kSome}, 1, true, false, 25, nullptr,
                  true}),
     [](const testing::TestParamInfo<Scenario> &info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -248,9 +248,11 @@ TEST_P(TranscoderRescale, PostsTheRescalingLineAndEncodesAtTheOutputSize)
     EXPECT_EQ(pictures[0].height, c.outputHeight);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(, TranscoderRescale,
                          testing::Values(RescaleCase{320, 240, 640, 360, "Rescaling from 320x240 to 640x360.\n"},
                                          RescaleCase{64, 48, 64, 48, "Rescaling from 64x48 to 64x48.\n"}));
+// clang-format on
 
 TEST_F(TranscoderTest, WithoutRescalingNoLineIsPosted)
 {
@@ -361,12 +363,14 @@ TEST_P(TranscoderOddDuration, MovieIsEncodedAndPercentagesStayWithinInt)
     EXPECT_EQ(reader.packets().size(), 2u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderOddDuration,
     testing::Values(OddDurationCase{"Zero", 0.0, 0, {0, std::numeric_limits<int>::max()}},
                     OddDurationCase{"TooLong", 1e300, std::numeric_limits<int64_t>::max(), {0}},
                     OddDurationCase{"FFmpegsUnknown", -9223372036854.775808, std::numeric_limits<int64_t>::min(), {0}}),
     [](const testing::TestParamInfo<OddDurationCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(TranscoderTest, MovieWithoutAudioGetsNoAudioPassAndNoAudioTrack)
 {
@@ -478,6 +482,7 @@ TEST_P(TranscoderFailure, PostsTheLinesAndReturnsTheCode)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderFailure,
     testing::Values(
@@ -492,6 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptedFailure{"VideoFails", 0, 0, -13015, 48000, 0.5f, true, -10008,
                         {"Scripted importer failure (-13015).\n", "Couldn't decode video (-10008).\n"}}),
     [](const testing::TestParamInfo<ScriptedFailure> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(TranscoderTest, MovieFileInAMissingFolderFailsToOpenTheEncoder)
 {
@@ -534,6 +540,7 @@ TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
     EXPECT_FALSE(fileExists(output));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
                          testing::Values(InvalidJobCase{"NoVideoTrack", false, 25, 1, 2},
                                          InvalidJobCase{"ZeroDenominator", true, 25, 0, 2},
@@ -548,6 +555,7 @@ INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
                          [](const testing::TestParamInfo<InvalidJobCase> &info) {
                              return std::string(info.param.name);
                          });
+// clang-format on
 
 TEST_F(TranscoderTest, OutputThatIsTheMovieItselfIsRefusedAndTheMovieStaysAsItWas)
 {
@@ -585,7 +593,10 @@ struct DiskFullCase {
     size_t framesLost;  // offered by the importer (the last one when it stops) but never encoded
 };
 
-void PrintTo(const DiskFullCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const DiskFullCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TranscoderDiskFull : public TranscoderTest, public testing::WithParamInterface<DiskFullCase> {
 protected:
@@ -643,6 +654,7 @@ const std::vector<std::string> kLostFrameLines = {"Couldn't encode video frame (
 const std::vector<std::string> kIncompleteFileLines = {"Couldn't complete tolv file (-21019).\n",
                                                        "Couldn't write the movie file (-10011).\n"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderDiskFull,
     testing::Values(
@@ -664,6 +676,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Couldn't complete tolv file (-21019).\n"},
                      0, 0}),
     [](const testing::TestParamInfo<DiskFullCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // Times that 100-ns ticks can't hold (a start offset of millennia) reach the
 // Transcoder held at the limits of int64. The movie is refused at the first
@@ -707,6 +720,7 @@ TEST_P(TranscoderTimeBeyondTicks, RefusesTheMovieAndEndsThePass)
         EXPECT_LT(packet.pts, kSecond);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderTimeBeyondTicks,
     testing::Values(TimeBeyondTicksCase{"FirstFrameLate", false, 0, std::numeric_limits<int64_t>::max(), 0},
@@ -714,6 +728,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeBeyondTicksCase{"FirstFrameEarly", false, 0, std::numeric_limits<int64_t>::min(), 0},
                     TimeBeyondTicksCase{"AudioChunkLate", true, 3, std::numeric_limits<int64_t>::max(), 0}),
     [](const testing::TestParamInfo<TimeBeyondTicksCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // A frame the codec can't take (here a time beyond its time base) is a hole
 // in the movie, not a success.
@@ -757,8 +772,7 @@ TEST_F(TranscoderTest, FrameWhosePreviewFailsToConvertLeavesTheMovieEncoded)
 TEST_F(TranscoderTest, FramesOfAnotherSizeThanProbedAreEncodedWhole)
 {
     decoder->audio = false;
-    decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(40, 30, 1, 400000),
-                       scriptedFrame(64, 48, 2, 800000)};
+    decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(40, 30, 1, 400000), scriptedFrame(64, 48, 2, 800000)};
     auto transcoder = makeTranscoder();
     EXPECT_EQ(openAndRun(*transcoder), 0);
     EXPECT_TRUE(errorLines().empty());

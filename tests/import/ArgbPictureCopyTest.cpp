@@ -15,7 +15,10 @@ struct CopyCase {
     size_t bytesPerRow;
 };
 
-void PrintTo(const CopyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CopyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ArgbPictureCopy : public testing::TestWithParam<CopyCase> {};
 
@@ -49,11 +52,13 @@ TEST_P(ArgbPictureCopy, CopiesTheSharedPartAndBlacksTheRest)
         }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(, ArgbPictureCopy,
                          testing::Values(CopyCase{"SameSize", 6, 4, 32}, CopyCase{"Larger", 9, 7, 36},
                                          CopyCase{"Narrower", 3, 4, 16}, CopyCase{"Shorter", 6, 2, 24},
                                          CopyCase{"SmallerBothWays", 2, 1, 8}),
                          [](const testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ArgbPictureCopyWithoutSource, LeavesABlackFrame)
 {

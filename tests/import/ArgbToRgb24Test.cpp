@@ -35,7 +35,10 @@ struct CopyCase {
     size_t sourceBytesPerRow;
 };
 
-void PrintTo(const CopyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CopyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class CopyArgbToRgb24 : public testing::TestWithParam<CopyCase> {};
 
@@ -60,6 +63,7 @@ TEST_P(CopyArgbToRgb24, DropsAlphaAndPacksRowsWithoutGaps)
     EXPECT_EQ(frame, expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(, CopyArgbToRgb24,
                          testing::Values(CopyCase{"UnpaddedRows", 3, 2, 12},
                                          CopyCase{"RowsPaddedTo16Bytes", 3, 2, 16},
@@ -67,5 +71,6 @@ INSTANTIATE_TEST_SUITE_P(, CopyArgbToRgb24,
                                          CopyCase{"SingleColumn", 1, 4, 16},
                                          CopyCase{"EmptyPicture", 0, 0, 0}),
                          [](const testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

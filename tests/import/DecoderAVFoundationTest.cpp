@@ -76,6 +76,7 @@ TEST_P(AvfCode, IsReturnedWithItsOneLine)
     expectCodeAndItsLine();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codes, AvfCode,
     testing::Values(
@@ -107,5 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
                  Pass::Video, -11007,
                  "The movie file could not be read: the operation could not be completed (-11007).\n", true}),
     [](const testing::TestParamInfo<CodeCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -51,7 +51,10 @@ struct MixCase {
     bool secondHeard;
 };
 
-void PrintTo(const MixCase &c, std::ostream *os) { *os << c.file; }
+void PrintTo(const MixCase &c, std::ostream *os)
+{
+    *os << c.file;
+}
 
 class QtMix : public DecoderQuickTimeTest, public testing::WithParamInterface<MixCase> {};
 
@@ -86,6 +89,7 @@ TEST_P(QtMix, HearsEveryTrackTheMoviePlays)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Tracks, QtMix,
                          testing::Values(MixCase{"both.mov", true, true, false, true},
                                          MixCase{"first.mov", true, false, false, false},
@@ -94,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Tracks, QtMix,
                              const std::string file = info.param.file;
                              return file.substr(0, file.find('.'));
                          });
+// clang-format on
 
 TEST_F(DecoderQuickTimeTest, EntersTheMovieToolboxForItsThreadWhileItLives)
 {
@@ -246,6 +251,7 @@ CodeCase withInvalidPath(CodeCase c)
     return c;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codes, QtCode,
     testing::Values(
@@ -293,5 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"PixelsNotLocked", importmedia::withAudioAndVideo, fp::kLockPixels, 0, Pass::Video, -13019,
                  "Couldn't lock pixels (-13019).\n"}),
     [](const testing::TestParamInfo<CodeCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -22,7 +22,8 @@ public:
     void QueueEvent(wxEvent *event) override
     {
         const auto *command = dynamic_cast<wxCommandEvent *>(event);
-        posted.push_back({event->GetEventType(), command ? std::string(command->GetString().utf8_str()) : std::string()});
+        posted.push_back(
+            {event->GetEventType(), command ? std::string(command->GetString().utf8_str()) : std::string()});
         delete event;
     }
 
@@ -60,7 +61,10 @@ struct ErrorLineCase {
     const char *line;
 };
 
-void PrintTo(const ErrorLineCase &c, std::ostream *os) { *os << '"' << c.line << '"'; }
+void PrintTo(const ErrorLineCase &c, std::ostream *os)
+{
+    *os << '"' << c.line << '"';
+}
 
 class DecoderPostError : public testing::TestWithParam<ErrorLineCase> {};
 
@@ -79,6 +83,7 @@ TEST_P(DecoderPostError, PostsOneErrorLineWithTheCodeItReturns)
     EXPECT_EQ(recorder->posted[0].text, c.line);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , DecoderPostError,
     testing::Values(
@@ -98,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                           return d.postError(-13020, formatLine("Couldn't read (%d).\n", -13020));
                       },
                       -13020, "Couldn't read (-13020).\n"}));
+// clang-format on
 
 TEST(Decoder, ErrorGoesToTheHandlerHeldAtTheMomentOfTheError)
 {

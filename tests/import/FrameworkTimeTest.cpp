@@ -14,7 +14,10 @@ struct TimeCase {
     int64_t ticks;
 };
 
-void PrintTo(const TimeCase &c, std::ostream *os) { *os << c.value << '/' << c.timeScale; }
+void PrintTo(const TimeCase &c, std::ostream *os)
+{
+    *os << c.value << '/' << c.timeScale;
+}
 
 class FrameworkTimeToTicks : public testing::TestWithParam<TimeCase> {};
 
@@ -27,6 +30,7 @@ TEST_P(FrameworkTimeToTicks, DividesFirstThenTruncatesTowardZero)
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(, FrameworkTimeToTicks,
                          testing::Values(TimeCase{57, 100, 5699999},  // 0.57 is just below in binary
                                          TimeCase{1, 3, 3333333},
@@ -42,5 +46,6 @@ INSTANTIATE_TEST_SUITE_P(, FrameworkTimeToTicks,
                                          TimeCase{5, 0, 0},
                                          TimeCase{kMax, 1, kMax},
                                          TimeCase{kMin, 1, kMin}));
+// clang-format on
 
 }  // namespace

@@ -132,8 +132,8 @@ Movie garbage(const TempDir &dir)
     return m;
 }
 
-testing::AssertionResult writePngFrames(const std::string &path, const std::vector<PngFrame> &frames,
-                                        int timeBaseNum, int timeBaseDen)
+testing::AssertionResult writePngFrames(const std::string &path, const std::vector<PngFrame> &frames, int timeBaseNum,
+                                        int timeBaseDen)
 {
     const std::string error = write(path, frames, AVRational{timeBaseNum, timeBaseDen});
     if (error.empty())

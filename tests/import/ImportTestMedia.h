@@ -43,7 +43,7 @@ struct PngFrame {
 
 // One video stream of png frames; the container follows the extension. The
 // stream's size is the first frame's.
-testing::AssertionResult writePngFrames(const std::string &path, const std::vector<PngFrame> &frames,
-                                        int timeBaseNum, int timeBaseDen);
+testing::AssertionResult writePngFrames(const std::string &path, const std::vector<PngFrame> &frames, int timeBaseNum,
+                                        int timeBaseDen);
 
 }  // namespace importmedia

@@ -39,8 +39,8 @@ public:
 
     void onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time) override
     {
-        frames.push_back({width, height, stride, time,
-                          std::vector<uint8_t>(rgb24, rgb24 + static_cast<size_t>(height) * stride)});
+        frames.push_back(
+            {width, height, stride, time, std::vector<uint8_t>(rgb24, rgb24 + static_cast<size_t>(height) * stride)});
         if (afterFrame)
             afterFrame(frames.size());
     }
@@ -101,9 +101,9 @@ inline std::string pcmMismatch(const std::vector<int16_t> &samples, const testme
 {
     const size_t channels = static_cast<size_t>(recipe.channels);
     for (size_t i = 0; i < samples.size(); ++i) {
-        const long want = std::lround(testmedia::expectedSample(recipe, static_cast<int>(i % channels),
-                                                                static_cast<int64_t>(i / channels)) *
-                                      32767);
+        const long want = std::lround(
+            testmedia::expectedSample(recipe, static_cast<int>(i % channels), static_cast<int64_t>(i / channels)) *
+            32767);
         if (samples[i] != want) {
             std::ostringstream text;
             text << "sample " << i / channels << " of channel " << i % channels << " is " << samples[i]

@@ -23,15 +23,18 @@ struct CodeCase {
     int skipCalls;
     Pass pass;
     int code;
-    const char *line;             // the one error line, a pattern (support/LinePattern.h)
-    bool deliversFirst = false;   // some chunks or frames come before the failure
-    int channels = 2;             // what open() and decodeAudio() are given
+    const char *line;            // the one error line, a pattern (support/LinePattern.h)
+    bool deliversFirst = false;  // some chunks or frames come before the failure
+    int channels = 2;            // what open() and decodeAudio() are given
     int sampleRate = 48000;
     int trackIndex = 0;
     bool invalidPath = false;  // a path that has no UTF-8 form
 };
 
-inline void PrintTo(const CodeCase &c, std::ostream *os) { *os << c.name; }
+inline void PrintTo(const CodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 template <typename Decoder>
 class ImporterCodeTest : public ImporterFixture<Decoder>, public testing::WithParamInterface<CodeCase> {

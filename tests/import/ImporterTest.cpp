@@ -25,8 +25,8 @@
 namespace {
 
 using testmedia::AudioRecipe;
-using testmedia::MovieRecipe;
 using testmedia::movieOf;
+using testmedia::MovieRecipe;
 using testmedia::VideoRecipe;
 
 constexpr int kRate = 48000;
@@ -70,8 +70,8 @@ const std::vector<SourceCase> &sources()
 {
     static const std::vector<SourceCase> kCases = {
         // Opus's pre-skip puts the audio at -7 ms and the video at +7 ms.
-        {"vp9.mkv", movieOf({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, {"libopus", 2, kRate, 3.0, 0.5, {}}), 90,
-         3.0, 70000, 25.0},
+        {"vp9.mkv", movieOf({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, {"libopus", 2, kRate, 3.0, 0.5, {}}), 90, 3.0,
+         70000, 25.0},
         {"late.mov", movieOf({"png", 32, 24, 30, 1, 90, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0}), 90, 3.0, 0,
          std::numeric_limits<double>::infinity()},
         {"240.mov", movieOf({"png", 16, 8, 240, 1, 480, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}}), 480, 2.0, 0,
@@ -111,9 +111,9 @@ TYPED_TEST(ImporterTest, EachSourceGivesItsFramesAndItsAudioTimeLine)
             std::vector<uint8_t> argb(size_t(frames[i].width) * frames[i].height * 4);
             for (size_t p = 0; p * 3 < frames[i].pixels.size(); ++p)
                 std::copy_n(&frames[i].pixels[3 * p], 3, &argb[4 * p + 1]);
-            ASSERT_GE(testmedia::argbPsnr(argb.data(), 4 * frames[i].width, frames[i].width, frames[i].height,
-                                          int64_t(i)),
-                      c.minPsnr)
+            ASSERT_GE(
+                testmedia::argbPsnr(argb.data(), 4 * frames[i].width, frames[i].width, frames[i].height, int64_t(i)),
+                c.minPsnr)
                 << "frame " << i;
         }
         EXPECT_TRUE(this->events->posted.empty());
@@ -190,8 +190,8 @@ double scaledPatternPsnr(const ReceivedFrame &frame, int sourceWidth, int source
 TYPED_TEST(ImporterTest, APictureThatChangesSizeComesWholeAtTheMoviesSize)
 {
     const std::string path = this->dir.file("resized.mkv");
-    ASSERT_TRUE(importmedia::writePngFrames(path, {{40, 30, 0, 0}, {80, 60, 1, 1}, {80, 60, 2, 2}, {40, 30, 3, 3}}, 1,
-                                            25));
+    ASSERT_TRUE(
+        importmedia::writePngFrames(path, {{40, 30, 0, 0}, {80, 60, 1, 1}, {80, 60, 2, 2}, {40, 30, 3, 3}}, 1, 25));
     auto decoder = this->importer();
     ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
     ASSERT_EQ(decoder->decodeVideo(this->stop), 0);

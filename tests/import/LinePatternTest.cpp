@@ -14,7 +14,10 @@ struct PatternCase {
     bool matches;
 };
 
-void PrintTo(const PatternCase &c, std::ostream *os) { *os << '"' << c.line << "\" against \"" << c.pattern << '"'; }
+void PrintTo(const PatternCase &c, std::ostream *os)
+{
+    *os << '"' << c.line << "\" against \"" << c.pattern << '"';
+}
 
 class LinePattern : public testing::TestWithParam<PatternCase> {};
 
@@ -23,6 +26,7 @@ TEST_P(LinePattern, MatchesOnlyTheWholeLine)
     EXPECT_EQ(matchesLinePattern(GetParam().line, GetParam().pattern), GetParam().matches);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , LinePattern,
     testing::Values(PatternCase{"Couldn't open movie (-13001).\n", "Couldn't open movie (-13001).\n", true},
@@ -39,5 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PatternCase{"Read: (-11006).\n", "Read: * (-11006).\n", false},
                     PatternCase{"Open: a, read: b.\n", "Open: *, read: *.\n", true},
                     PatternCase{"Open: a, read: .\n", "Open: *, read: *.\n", false}));
+// clang-format on
 
 }  // namespace

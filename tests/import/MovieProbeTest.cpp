@@ -100,7 +100,10 @@ std::function<testing::AssertionResult(const std::string &)> patchFourcc(const c
 const VideoRecipe kPng = video("png", 64, 48, 25, 1, 10);
 const AudioRecipe kPcmStereo = audio("pcm_s16le", 2, 48000, 1.0);
 
-void PrintTo(const ProbeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ProbeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ProbeMovie : public testing::TestWithParam<ProbeCase> {
 protected:
@@ -152,6 +155,7 @@ TEST_P(ProbeMovie, RecordsTheMovieOrRejectsItWithItsCode)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , ProbeMovie,
     testing::Values(
@@ -209,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   kProbeOpenFailed, std::nullopt, std::nullopt, 0}),
     [](const testing::TestParamInfo<ProbeCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 class ProbeFile : public testing::Test {
 protected:
@@ -318,8 +323,8 @@ TEST_F(ProbeFile, OpensLocalFilesOnly)
 TEST(LibavcodecVersion, IsTheBuiltAgainstVersionAsMajorMinorMicro)
 {
     const unsigned version = avcodec_version();  // the same library at run time on this system
-    const wxString expected = wxString::Format("%u.%u.%u", AV_VERSION_MAJOR(version), AV_VERSION_MINOR(version),
-                                               AV_VERSION_MICRO(version));
+    const wxString expected =
+        wxString::Format("%u.%u.%u", AV_VERSION_MAJOR(version), AV_VERSION_MINOR(version), AV_VERSION_MICRO(version));
     EXPECT_EQ(getLibavcodecVersion(), expected);
 }
 

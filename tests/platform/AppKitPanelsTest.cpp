@@ -37,8 +37,7 @@ protected:
 
     // Shows the panel (as a dialog, no responder) and hands its dialog to
     // `inspect` while it is up; the dialog is then cancelled.
-    appkit::ModalResponse showDialogOf(appkit::SavePanel &panel,
-                                       std::function<void(wxDialog *)> inspect)
+    appkit::ModalResponse showDialogOf(appkit::SavePanel &panel, std::function<void(wxDialog *)> inspect)
     {
         AnsweringModalHook cancel(wxID_CANCEL);
         cancel.onEnter = std::move(inspect);
@@ -87,8 +86,7 @@ TEST_F(AppKitPanelsTest, OpenPanelForOneFolderIsAFolderDialog)
             auto *folder = dynamic_cast<wxDirDialog *>(dialog);
             ASSERT_NE(folder, nullptr);
             EXPECT_EQ(folder->GetMessage(), "Pick a folder");
-            EXPECT_EQ(folder->GetWindowStyle() & (wxDD_DIR_MUST_EXIST | wxDD_MULTIPLE),
-                      c.mustExist);
+            EXPECT_EQ(folder->GetWindowStyle() & (wxDD_DIR_MUST_EXIST | wxDD_MULTIPLE), c.mustExist);
         });
     }
 }
@@ -101,8 +99,7 @@ TEST_F(AppKitPanelsTest, SavePanelIsASaveDialogThatAsksBeforeReplacing)
     showDialogOf(*panel, [](wxDialog *dialog) {
         auto *files = dynamic_cast<wxFileDialog *>(dialog);
         ASSERT_NE(files, nullptr);
-        EXPECT_EQ(files->GetWindowStyle() & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT),
-                  wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        EXPECT_EQ(files->GetWindowStyle() & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         EXPECT_EQ(files->GetWildcard(), "*.tbl|*.tbl");
     });
 }
@@ -154,8 +151,7 @@ TEST_F(AppKitPanelsTest, AlertIsAWarningMessageBoxWithItsTexts)
         EXPECT_EQ(box->GetMessage(), "Title");
         EXPECT_EQ(box->GetExtendedMessage(), "Details");
         EXPECT_EQ(box->GetTitle(), "Tolv Encoder");
-        EXPECT_EQ(box->GetMessageDialogStyle() & (wxICON_MASK | wxYES_NO | wxCANCEL),
-                  wxICON_WARNING);
+        EXPECT_EQ(box->GetMessageDialogStyle() & (wxICON_MASK | wxYES_NO | wxCANCEL), wxICON_WARNING);
         EXPECT_EQ(box->GetOKLabel(), "OK");
         EXPECT_EQ(box->GetParent(), window);
     };
@@ -218,11 +214,8 @@ TEST(AppKitSaveName, AllowedExtensionIsAddedWhenMissing)
         const char *saved;
     };
     const Case cases[] = {
-        {"/b/list", "/b/list.tbl"},
-        {"/b/list.tbl", "/b/list.tbl"},
-        {"/b/list.TBL", "/b/list.TBL"},
-        {"/b/list.json", "/b/list.json.tbl"},
-        {"/b.d/list", "/b.d/list.tbl"},
+        {"/b/list", "/b/list.tbl"},           {"/b/list.tbl", "/b/list.tbl"}, {"/b/list.TBL", "/b/list.TBL"},
+        {"/b/list.json", "/b/list.json.tbl"}, {"/b.d/list", "/b.d/list.tbl"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(appkit::withAllowedExtension(c.typed, {"tbl"}), c.saved) << c.typed;

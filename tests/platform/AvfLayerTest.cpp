@@ -193,6 +193,7 @@ TEST_P(AvfVideo, DeliversEveryFrameAsArgbWithItsTime)
 
 constexpr double kExact = std::numeric_limits<double>::infinity();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codecs, AvfVideo,
     testing::Values(
@@ -207,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
     });
+// clang-format on
 
 // Sample buffers and pictures are recycled once nobody holds them: one that
 // the caller still holds keeps its time and its picture, however many come
@@ -277,6 +279,7 @@ TEST_P(AvfBadSettings, FailToStart)
     EXPECT_EQ(reading.output->copyNextSampleBuffer(), nullptr);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Settings, AvfBadSettings,
     testing::Values(StartFailure{"rate0", audioSettings(0, 2), avf::AVMediaTypeAudio},
@@ -290,6 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartFailure{"videoSettingsOnAudio", videoSettings(), avf::AVMediaTypeAudio},
                     StartFailure{"pixelFormat", {{avf::kCVPixelBufferPixelFormatTypeKey, 24}}, avf::AVMediaTypeVideo}),
     [](const testing::TestParamInfo<StartFailure> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // A track whose format no decoder knows loads, but its reader can't start.
 TEST_F(AvfLayerTest, UnknownFourccsFailTheStartOfTheirTrack)

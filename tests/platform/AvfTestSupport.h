@@ -25,12 +25,9 @@ inline std::shared_ptr<avf::URLAsset> loadedAsset(const std::string &path)
 
 inline avf::Dictionary audioSettings(double sampleRate, int channels)
 {
-    return {{avf::AVFormatIDKey, avf::kAudioFormatLinearPCM},
-            {avf::AVSampleRateKey, static_cast<float>(sampleRate)},
-            {avf::AVNumberOfChannelsKey, channels},
-            {avf::AVLinearPCMBitDepthKey, 16},
-            {avf::AVLinearPCMIsBigEndianKey, false},
-            {avf::AVLinearPCMIsFloatKey, false}};
+    return {{avf::AVFormatIDKey, avf::kAudioFormatLinearPCM}, {avf::AVSampleRateKey, static_cast<float>(sampleRate)},
+            {avf::AVNumberOfChannelsKey, channels},           {avf::AVLinearPCMBitDepthKey, 16},
+            {avf::AVLinearPCMIsBigEndianKey, false},          {avf::AVLinearPCMIsFloatKey, false}};
 }
 
 inline avf::Dictionary videoSettings()
@@ -63,7 +60,7 @@ inline Reading readerFor(const std::shared_ptr<avf::URLAsset> &asset, const char
 
 struct AudioPass {
     std::vector<avf::Time> times;
-    std::vector<int64_t> counts;  // sample frames per buffer
+    std::vector<int64_t> counts;   // sample frames per buffer
     std::vector<int16_t> samples;  // all of them, interleaved
 };
 

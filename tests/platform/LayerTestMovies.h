@@ -39,9 +39,15 @@ struct AudioFormatCase {
     int channels;
 };
 
-inline void PrintTo(const AudioFormatCase &c, std::ostream *os) { *os << c.name; }
+inline void PrintTo(const AudioFormatCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-inline std::string caseName(const testing::TestParamInfo<AudioFormatCase> &info) { return info.param.name; }
+inline std::string caseName(const testing::TestParamInfo<AudioFormatCase> &info)
+{
+    return info.param.name;
+}
 
 // The conversions both layers make: the importers ask for 16-bit PCM at the
 // job's rate with one or two channels, whatever the track holds.
@@ -66,13 +72,12 @@ inline testmedia::MovieRecipe movieWithTrackOf(const AudioFormatCase &c)
 // keeps a frame's worth of padding at the end.
 inline void expectWholeTrack(int64_t frames, const testmedia::AudioRecipe &source, int rate)
 {
-    EXPECT_NEAR(double(frames), source.seconds * rate,
-                source.codec == "aac" ? 1100.0 * rate / source.sampleRate : 2.0);
+    EXPECT_NEAR(double(frames), source.seconds * rate, source.codec == "aac" ? 1100.0 * rate / source.sampleRate : 2.0);
 }
 
 // Half a second of 5.1 at 48 kHz, a tone of its own in each channel.
-inline const testmedia::AudioRecipe kSurround{
-    "pcm_s16le", 6, 48000, 0.5, 0.5, {440.0, 880.0, 1320.0, 1760.0, 2200.0, 2640.0}};
+inline const testmedia::AudioRecipe kSurround{"pcm_s16le", 6,   48000,
+                                              0.5,         0.5, {440.0, 880.0, 1320.0, 1760.0, 2200.0, 2640.0}};
 
 // Mixed down to stereo, each side keeps its own front channel and not the other's.
 inline void expectFrontChannelsApart(const std::vector<int16_t> &stereo)

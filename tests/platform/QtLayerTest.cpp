@@ -27,7 +27,8 @@ using MoviePtr = std::unique_ptr<qt::MovieRecord, MovieCloser>;
 // NewMovieFromProperties with the path and the active flag.
 qt::OSErr openMovie(const std::string &path, MoviePtr &movie)
 {
-    qt::CFStringRef text = qt::CFStringCreateWithCString(qt::kCFAllocatorDefault, path.c_str(), qt::kCFStringEncodingUTF8);
+    qt::CFStringRef text =
+        qt::CFStringCreateWithCString(qt::kCFAllocatorDefault, path.c_str(), qt::kCFStringEncodingUTF8);
     if (!text)
         return qt::paramErr;
     qt::Boolean active = true;
@@ -130,8 +131,8 @@ void prepare(qt::Movie movie, double rate, qt::UInt32 channels, Extraction &extr
 
 struct AudioFills {
     qt::OSStatus result = qt::noErr;
-    std::vector<qt::UInt32> frames;      // per fill, the completing one not included
-    std::vector<qt::TimeRecord> times;   // 'time' after each of those fills
+    std::vector<qt::UInt32> frames;     // per fill, the completing one not included
+    std::vector<qt::TimeRecord> times;  // 'time' after each of those fills
     std::vector<int16_t> samples;
     bool completed = false;
 };
@@ -263,14 +264,15 @@ TEST_P(QtDrawing, DrawsEachSampleAtItsTime)
             for (size_t p = 0; p < pictures[i].argb.size(); p += 4)
                 ASSERT_EQ(pictures[i].argb[p + 1] | pictures[i].argb[p + 2] | pictures[i].argb[p + 3], 0) << i;
         } else {
-            EXPECT_EQ(testmedia::argbPsnr(pictures[i].argb.data(), 4 * c.video.width, c.video.width, c.video.height,
-                                          frame),
-                      std::numeric_limits<double>::infinity())
+            EXPECT_EQ(
+                testmedia::argbPsnr(pictures[i].argb.data(), 4 * c.video.width, c.video.width, c.video.height, frame),
+                std::numeric_limits<double>::infinity())
                 << "picture " << i;
         }
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Timing, QtDrawing,
     testing::Values(DrawCase{"steady.mov", VideoRecipe{"png", 33, 17, 30, 1, 4, 0}, 600, {0, 20, 40, 60}, 0},
@@ -282,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
     });
+// clang-format on
 
 TEST_F(QtLayerTest, GoingBackInTimeDrawsTheEarlierFrame)
 {
@@ -297,7 +300,8 @@ TEST_F(QtLayerTest, GoingBackInTimeDrawsTheEarlierFrame)
     qt::PixMapHandle pixMap = qt::GetGWorldPixMap(world);
     const auto *base = reinterpret_cast<const uint8_t *>(qt::GetPixBaseAddr(pixMap));
     const int rowBytes = int(qt::QTGetPixMapHandleRowBytes(pixMap));
-    for (const auto &[time, frame] : std::vector<std::pair<qt::TimeValue, int>>{{250, 4}, {70, 1}, {119, 1}, {120, 2}}) {
+    for (const auto &[time, frame] :
+         std::vector<std::pair<qt::TimeValue, int>>{{250, 4}, {70, 1}, {119, 1}, {120, 2}}) {
         qt::SetMovieTimeValue(movie.get(), time);
         qt::MoviesTask(movie.get(), 0);
         EXPECT_EQ(testmedia::argbPsnr(base, rowBytes, 16, 8, frame), std::numeric_limits<double>::infinity())
@@ -354,7 +358,8 @@ TEST_F(QtLayerTest, ASoundDescriptionTellsTheTracksFormat)
     const AudioRecipe source{"pcm_s16le", 6, 44100, 0.2, 0.5, {}};
     MoviePtr movie;
     ASSERT_EQ(openMovie(this->movie("a.mov", testmedia::movieOf(VideoRecipe{}, source)), movie), qt::noErr);
-    qt::Track track = qt::GetMovieIndTrackType(movie.get(), 1, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic);
+    qt::Track track =
+        qt::GetMovieIndTrackType(movie.get(), 1, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic);
     qt::Media media = qt::GetTrackMedia(track);
     ASSERT_NE(media, nullptr);
     qt::Handle description = qt::NewHandle(0);
@@ -417,10 +422,11 @@ TEST_P(QtExtractionFormat, IsCheckedWhenSet)
     Extraction extraction;
     ASSERT_EQ(qt::MovieAudioExtractionBegin(movie.get(), 0, &extraction.session), qt::noErr);
     const qt::AudioStreamBasicDescription format = pcm(c.rate, c.channels);
-    EXPECT_EQ(qt::MovieAudioExtractionSetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Audio,
-                                                  qt::kQTMovieAudioExtractionAudioPropertyID_AudioStreamBasicDescription,
-                                                  sizeof format, &format) == qt::noErr,
-              c.formatAccepted);
+    EXPECT_EQ(
+        qt::MovieAudioExtractionSetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Audio,
+                                            qt::kQTMovieAudioExtractionAudioPropertyID_AudioStreamBasicDescription,
+                                            sizeof format, &format) == qt::noErr,
+        c.formatAccepted);
     const qt::AudioChannelLayout layout = layoutFor(c.channels);
     EXPECT_EQ(qt::MovieAudioExtractionSetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Audio,
                                                   qt::kQTMovieAudioExtractionAudioPropertyID_AudioChannelLayout,
@@ -428,12 +434,14 @@ TEST_P(QtExtractionFormat, IsCheckedWhenSet)
               c.layoutAccepted);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Formats, QtExtractionFormat,
                          testing::Values(FormatCase{"stereo", 48000, 2, true, true},
                                          FormatCase{"mono", 8000, 1, true, true},
                                          FormatCase{"rate0", 0, 2, false, true},
                                          FormatCase{"channels3", 48000, 3, true, false}),
                          [](const testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(QtLayerTest, PropertySizesAreChecked)
 {
@@ -447,9 +455,12 @@ TEST_F(QtLayerTest, PropertySizesAreChecked)
         qt::QTPropertyID id;
         qt::ByteCount size;
     } wrong[] = {
-        {qt::kQTPropertyClass_MovieAudioExtraction_Movie, qt::kQTMovieAudioExtractionMoviePropertyID_AllChannelsDiscrete, 4},
-        {qt::kQTPropertyClass_MovieAudioExtraction_Audio, qt::kQTMovieAudioExtractionAudioPropertyID_AudioStreamBasicDescription, 39},
-        {qt::kQTPropertyClass_MovieAudioExtraction_Audio, qt::kQTMovieAudioExtractionAudioPropertyID_AudioChannelLayout, 31},
+        {qt::kQTPropertyClass_MovieAudioExtraction_Movie,
+         qt::kQTMovieAudioExtractionMoviePropertyID_AllChannelsDiscrete, 4},
+        {qt::kQTPropertyClass_MovieAudioExtraction_Audio,
+         qt::kQTMovieAudioExtractionAudioPropertyID_AudioStreamBasicDescription, 39},
+        {qt::kQTPropertyClass_MovieAudioExtraction_Audio, qt::kQTMovieAudioExtractionAudioPropertyID_AudioChannelLayout,
+         31},
     };
     for (const auto &property : wrong)
         EXPECT_EQ(qt::MovieAudioExtractionSetProperty(extraction.session, property.propertyClass, property.id,
@@ -528,7 +539,8 @@ TEST_F(QtLayerTest, FaultPointsFailTheirStep)
     EXPECT_FALSE(qt::LockPixels(qt::GetGWorldPixMap(world)));
     qt::DisposeGWorld(world);
 
-    qt::Track track = qt::GetMovieIndTrackType(movie.get(), 1, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic);
+    qt::Track track =
+        qt::GetMovieIndTrackType(movie.get(), 1, qt::AudioMediaCharacteristic, qt::movieTrackCharacteristic);
     faults::arm(qt::faultpoint::kGetTrackMedia);
     EXPECT_EQ(qt::GetTrackMedia(track), nullptr);
     qt::Handle description = qt::NewHandle(0);
@@ -571,13 +583,13 @@ TEST_F(QtLayerTest, FaultPointsFailTheirStep)
         testing::ScopedTrace trace(__FILE__, __LINE__, point);
         if (point == std::string(qt::faultpoint::kGetCurrentTime)) {
             qt::TimeRecord now;
-            EXPECT_EQ(qt::MovieAudioExtractionGetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Movie,
-                                                          qt::kQTMovieAudioExtractionMoviePropertyID_CurrentTime,
-                                                          sizeof now, &now, nullptr),
+            EXPECT_EQ(qt::MovieAudioExtractionGetProperty(
+                          extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Movie,
+                          qt::kQTMovieAudioExtractionMoviePropertyID_CurrentTime, sizeof now, &now, nullptr),
                       qt::noErr);
-            EXPECT_NE(qt::MovieAudioExtractionGetProperty(extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Movie,
-                                                          qt::kQTMovieAudioExtractionMoviePropertyID_CurrentTime,
-                                                          sizeof now, &now, nullptr),
+            EXPECT_NE(qt::MovieAudioExtractionGetProperty(
+                          extraction.session, qt::kQTPropertyClass_MovieAudioExtraction_Movie,
+                          qt::kQTMovieAudioExtractionMoviePropertyID_CurrentTime, sizeof now, &now, nullptr),
                       qt::noErr);
         } else {
             const AudioFills fills = fillAll(extraction.session, 2);

@@ -22,6 +22,7 @@ TEST_P(SaturatingInt64Converts, TruncatesTowardZeroAndHoldsAtTheLimits)
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , SaturatingInt64Converts,
     testing::Values(SaturatingCase{1.9, 1}, SaturatingCase{-1.9, -1}, SaturatingCase{0.0, 0},
@@ -32,5 +33,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SaturatingCase{-9223372036854777856.0, kMin},
                     SaturatingCase{std::numeric_limits<double>::infinity(), kMax},
                     SaturatingCase{-std::numeric_limits<double>::infinity(), kMin}));
+// clang-format on
 
 }  // namespace

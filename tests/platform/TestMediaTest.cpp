@@ -1,9 +1,9 @@
 // The media generator itself: every other test trusts that a file holds what
 // its recipe asked for, so check that here against FFmpeg's own reading.
+#include "support/TestMedia.h"
 #include "platform/ffmpeg/FFmpegPointers.h"
 #include "support/MovieFixture.h"
 #include "support/TempDir.h"
-#include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +148,7 @@ TEST_P(GeneratedVideo, DecodesToThePatternOfEachFrame)
 
 constexpr double kExact = std::numeric_limits<double>::infinity();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codecs, GeneratedVideo,
     testing::Values(VideoCase{"png.mov", "png", AV_CODEC_ID_PNG, 33, 17, 25, 1, kExact},
@@ -165,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+// clang-format on
 
 TEST_F(TestMediaTest, MovWithTrackTimescaleAndLateFirstFrameKeepsItsTimes)
 {
@@ -267,7 +269,6 @@ TEST_F(TestMediaTest, PcmSamplesAreTheSineOfEachChannel)
             EXPECT_EQ(samples[2 * i + c], std::lround(expectedSample(audio, c, i) * 32767)) << i << "/" << c;
 }
 
-
 class GeneratedCoverArt : public TestMediaTest, public testing::WithParamInterface<const char *> {};
 
 TEST_P(GeneratedCoverArt, ComesBackAsAnAttachedPicture)
@@ -286,11 +287,13 @@ TEST_P(GeneratedCoverArt, ComesBackAsAnAttachedPicture)
     EXPECT_TRUE(streams[1].attachedPicture);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Containers, GeneratedCoverArt, testing::Values("cover.m4a", "cover.mp4", "cover.mkv"),
                          [](const testing::TestParamInfo<const char *> &info) {
                              std::string name = info.param;
                              return name.substr(name.find('.') + 1);
                          });
+// clang-format on
 
 TEST_F(TestMediaTest, PatchedFourccLeavesTheCodecUnknown)
 {

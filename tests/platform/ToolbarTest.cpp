@@ -15,8 +15,8 @@
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <wx/filefn.h>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -38,8 +38,7 @@ const char *const kToolbarIdentifier = "TestToolbar";
 // Three commands "A", "B", "C"; "A" and "B" are shown at first, with a space.
 class TestDelegate : public appkit::ToolbarDelegate, public appkit::ToolbarItemValidation {
 public:
-    std::shared_ptr<ToolbarItem> toolbarItemForItemIdentifier(Toolbar &, const wxString &identifier,
-                                                              bool) override
+    std::shared_ptr<ToolbarItem> toolbarItemForItemIdentifier(Toolbar &, const wxString &identifier, bool) override
     {
         if (identifier != "A" && identifier != "B" && identifier != "C")
             return nullptr;
@@ -286,14 +285,11 @@ TEST_F(ToolbarTest, RightClickMenuOpensAnywhereOnTheToolbar)
     };
     auto middleOf = [bar](const char *name, int position) {
         GtkWidget *tool = GTK_WIDGET(gtk_toolbar_get_nth_item(bar, position));
-        return Place{name, tool, gtk_widget_get_allocated_width(tool) / 2,
-                     gtk_widget_get_allocated_height(tool) / 2};
+        return Place{name, tool, gtk_widget_get_allocated_width(tool) / 2, gtk_widget_get_allocated_height(tool) / 2};
     };
     const Place places[] = {
-        middleOf("enabled tool", 0),
-        middleOf("space", 1),
-        middleOf("disabled tool", 2),
-        {"empty part", GTK_WIDGET(bar), barArea.width - 5, barArea.height / 2},
+        middleOf("enabled tool", 0),        middleOf("space", 1),
+        middleOf("disabled tool", 2),       {"empty part", GTK_WIDGET(bar), barArea.width - 5, barArea.height / 2},
         middleOf("disabled tool again", 2),
     };
     for (const Place &place : places) {
@@ -339,8 +335,7 @@ TEST_F(ToolbarTest, ArrangementDialogOffersTheAllowedItemsAndAppliesTheChoice)
         chooseFromContextMenu(control, appkit::kCustomizeToolbarMenuLabel);
         EXPECT_EQ(answer.shown, 1);
     }
-    EXPECT_EQ(offered, (std::vector<wxString>{"Palette A", "Space", "Palette B", "Palette C", "Space",
-                                              "Separator"}));
+    EXPECT_EQ(offered, (std::vector<wxString>{"Palette A", "Space", "Palette B", "Palette C", "Space", "Separator"}));
     EXPECT_EQ(ticked, (std::vector<bool>{true, true, true, false, false, false}));
     EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label C", "Label A", "Label B"}));
     EXPECT_EQ(appkit::loadToolbarConfiguration(kToolbarIdentifier)->itemIdentifiers,
@@ -353,9 +348,7 @@ TEST_F(ToolbarTest, CancelledArrangementDialogChangesNothing)
     appkit::ToolbarControl *control = showToolbar();
     {
         AnsweringModalHook answer(wxID_CANCEL);
-        answer.onEnter = [](wxDialog *dialog) {
-            static_cast<wxRearrangeDialog *>(dialog)->GetList()->Check(0, false);
-        };
+        answer.onEnter = [](wxDialog *dialog) { static_cast<wxRearrangeDialog *>(dialog)->GetList()->Check(0, false); };
         chooseFromContextMenu(control, appkit::kCustomizeToolbarMenuLabel);
         EXPECT_EQ(answer.shown, 1);
     }
@@ -370,9 +363,7 @@ TEST_F(ToolbarTest, CustomizeItemOpensTheArrangementDialogOnceTheClickIsHandled)
     const int customize = control->toolIdOf(appkit::kToolbarCustomizeToolbarItemIdentifier);
     ASSERT_NE(customize, wxID_NONE);
     AnsweringModalHook answer(wxID_OK);
-    answer.onEnter = [](wxDialog *dialog) {
-        static_cast<wxRearrangeDialog *>(dialog)->GetList()->Check(0, false);
-    };
+    answer.onEnter = [](wxDialog *dialog) { static_cast<wxRearrangeDialog *>(dialog)->GetList()->Check(0, false); };
     wxCommandEvent click(wxEVT_TOOL, customize);
     click.SetEventObject(control);
     control->ProcessWindowEvent(click);

@@ -27,8 +27,7 @@ public:
 
     void OnTestStart(const testing::TestInfo &test) override
     {
-        const int length = std::snprintf(message, sizeof message,
-                                         "\n%s.%s is still running after %u s: giving up.\n",
+        const int length = std::snprintf(message, sizeof message, "\n%s.%s is still running after %u s: giving up.\n",
                                          test.test_suite_name(), test.name(), seconds);
         messageLength = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof message - 1);
         alarm(seconds);

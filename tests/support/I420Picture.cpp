@@ -21,12 +21,9 @@ uint8_t clampByte(int value)
 }  // namespace
 
 I420Picture::I420Picture(int width, int height)
-    : width(width), height(height),
-      y(static_cast<size_t>(width) * height),
-      u(static_cast<size_t>(chromaWidth()) * chromaHeight()),
-      v(u.size())
-{
-}
+    : width(width), height(height), y(static_cast<size_t>(width) * height),
+      u(static_cast<size_t>(chromaWidth()) * chromaHeight()), v(u.size())
+{}
 
 I420Picture I420Picture::fromImage(const vpx_image_t &image)
 {

@@ -166,7 +166,8 @@ inline std::vector<AudioChunk> scriptedSine(int channels, int sampleRate, double
         for (int64_t i = 0; i < frames; ++i) {
             for (int c = 0; c < channels; ++c) {
                 const double t = static_cast<double>(first + i) / sampleRate;
-                const auto sample = static_cast<int16_t>(std::lround(16383.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * (c + 1) * t)));
+                const auto sample =
+                    static_cast<int16_t>(std::lround(16383.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * (c + 1) * t)));
                 const auto bits = static_cast<uint16_t>(sample);
                 uint8_t *at = chunk.data.get() + (i * channels + c) * 2;
                 at[0] = static_cast<uint8_t>(bits & 0xFF);

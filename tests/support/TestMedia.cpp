@@ -51,9 +51,9 @@ using ffmpeg::SwsPtr;
 // first, so the lossless codecs round-trip the pattern bit for bit.
 AVPixelFormat choosePixelFormat(const AVCodec *codec)
 {
-    static const AVPixelFormat kPreferred[] = {AV_PIX_FMT_RGB24, AV_PIX_FMT_0RGB32, AV_PIX_FMT_BGR0,
-                                              AV_PIX_FMT_RGB32, AV_PIX_FMT_GBRP,   AV_PIX_FMT_YUVJ420P,
-                                              AV_PIX_FMT_YUV420P};
+    static const AVPixelFormat kPreferred[] = {AV_PIX_FMT_RGB24,  AV_PIX_FMT_0RGB32, AV_PIX_FMT_BGR0,
+                                               AV_PIX_FMT_RGB32,  AV_PIX_FMT_GBRP,   AV_PIX_FMT_YUVJ420P,
+                                               AV_PIX_FMT_YUV420P};
     if (!codec->pix_fmts)
         return AV_PIX_FMT_YUV420P;
     for (AVPixelFormat wanted : kPreferred)
@@ -87,8 +87,8 @@ void fillPattern(AVFrame *rgb, int64_t frameIndex, int grain = 0)
             row[3 * x + 2] = pixel.b;
             if (grain <= 0)
                 continue;
-            const uint32_t place = (static_cast<uint32_t>(frameIndex) * 2654435761u) ^
-                                   static_cast<uint32_t>(y * rgb->width + x) * 3u;
+            const uint32_t place =
+                (static_cast<uint32_t>(frameIndex) * 2654435761u) ^ static_cast<uint32_t>(y * rgb->width + x) * 3u;
             for (int channel = 0; channel < 3; ++channel)
                 row[3 * x + channel] = grainy(row[3 * x + channel], grain, place + static_cast<uint32_t>(channel));
         }
@@ -216,8 +216,8 @@ public:
         if (encoderContext->pix_fmt != AV_PIX_FMT_RGB24) {
             convertedFrame = allocVideoFrame(encoderContext->pix_fmt, recipe.width, recipe.height);
             scaler.reset(sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_RGB24, recipe.width, recipe.height,
-                                         encoderContext->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT,
-                                         nullptr, nullptr, nullptr));
+                                        encoderContext->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
+                                        nullptr, nullptr));
             if (!convertedFrame || !scaler)
                 return "cannot convert pictures to the encoder's format";
         }
@@ -264,20 +264,15 @@ void storeSample(AVFrame *frame, AVSampleFormat format, int channel, int index, 
     const double clipped = std::max(-1.0, std::min(1.0, value));
     const auto asShort = static_cast<int16_t>(std::lround(clipped * 32767.0));
     switch (format) {
-    case AV_SAMPLE_FMT_S16:
-        reinterpret_cast<int16_t *>(frame->data[0])[index * channels + channel] = asShort;
-        break;
-    case AV_SAMPLE_FMT_S16P:
-        reinterpret_cast<int16_t *>(frame->extended_data[channel])[index] = asShort;
-        break;
+    case AV_SAMPLE_FMT_S16: reinterpret_cast<int16_t *>(frame->data[0])[index * channels + channel] = asShort; break;
+    case AV_SAMPLE_FMT_S16P: reinterpret_cast<int16_t *>(frame->extended_data[channel])[index] = asShort; break;
     case AV_SAMPLE_FMT_FLT:
         reinterpret_cast<float *>(frame->data[0])[index * channels + channel] = static_cast<float>(clipped);
         break;
     case AV_SAMPLE_FMT_FLTP:
         reinterpret_cast<float *>(frame->extended_data[channel])[index] = static_cast<float>(clipped);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -313,7 +308,8 @@ public:
         if (recipe.markedDefault)
             mediaStream->disposition |= AV_DISPOSITION_DEFAULT;
 
-        const bool anyFrameSize = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || encoderContext->frame_size <= 0;
+        const bool anyFrameSize =
+            (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || encoderContext->frame_size <= 0;
         audioFrameSize = anyFrameSize ? kPcmSamplesPerFrame : encoderContext->frame_size;
         totalSamples = std::llround(recipe.seconds * recipe.sampleRate);
         startPts = std::llround(recipe.startSeconds * recipe.sampleRate);

@@ -62,19 +62,19 @@ struct AudioRecipe {
     int channels = 2;
     int sampleRate = 48000;
     double seconds = 1.0;
-    double amplitude = 0.5;            // of full scale
-    std::vector<double> frequencies;   // Hz per channel (cycled); empty: 440 * (channel + 1)
-    double startSeconds = 0.0;         // time of the first sample: the track starts this late
-    bool markedDefault = false;        // the stream carries the default disposition
+    double amplitude = 0.5;           // of full scale
+    std::vector<double> frequencies;  // Hz per channel (cycled); empty: 440 * (channel + 1)
+    double startSeconds = 0.0;        // time of the first sample: the track starts this late
+    bool markedDefault = false;       // the stream carries the default disposition
 };
 
 struct MovieRecipe {
     std::optional<VideoRecipe> video;
     std::vector<AudioRecipe> audio;  // one stream each, after the video stream
-    bool coverArt = false;         // adds a png attached picture (album art)
-    int videoTrackTimescale = 0;   // the mov/mp4 muxer option; 0 leaves the muxer's choice
-    bool indexFirst = false;       // mov/mp4: the index (moov) before the samples, so a
-                                   // truncated copy still opens and fails while reading
+    bool coverArt = false;           // adds a png attached picture (album art)
+    int videoTrackTimescale = 0;     // the mov/mp4 muxer option; 0 leaves the muxer's choice
+    bool indexFirst = false;         // mov/mp4: the index (moov) before the samples, so a
+                                     // truncated copy still opens and fails while reading
     // Matroska marks the first track of each kind as default when none is;
     // set this to keep every audio stream's marks as the recipe gives them.
     bool keepDispositions = false;

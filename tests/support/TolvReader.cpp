@@ -28,8 +28,8 @@ public:
     uint32_t u32(size_t offset) const
     {
         check(offset, 4);
-        return uint32_t(fileBytes[offset]) | uint32_t(fileBytes[offset + 1]) << 8 | uint32_t(fileBytes[offset + 2]) << 16 |
-               uint32_t(fileBytes[offset + 3]) << 24;
+        return uint32_t(fileBytes[offset]) | uint32_t(fileBytes[offset + 1]) << 8 |
+               uint32_t(fileBytes[offset + 2]) << 16 | uint32_t(fileBytes[offset + 3]) << 24;
     }
     int32_t i32(size_t offset) const { return static_cast<int32_t>(u32(offset)); }
     int64_t i64(size_t offset) const

@@ -23,12 +23,11 @@ wxIMPLEMENT_APP_NO_MAIN(TestApp);
 namespace {
 
 // A toolkit assertion would otherwise open a dialog and wait for a click.
-void failOnToolkitAssert(const wxString &file, int line, const wxString &func,
-                         const wxString &cond, const wxString &msg)
+void failOnToolkitAssert(const wxString &file, int line, const wxString &func, const wxString &cond,
+                         const wxString &msg)
 {
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "toolkit assertion in " << func.utf8_str().data() << ": "
-        << cond.utf8_str().data() << " " << msg.utf8_str().data();
+    ADD_FAILURE_AT(file.utf8_str().data(), line) << "toolkit assertion in " << func.utf8_str().data() << ": "
+                                                 << cond.utf8_str().data() << " " << msg.utf8_str().data();
 }
 
 // Each test program gets a home of its own, so that the preferences and the

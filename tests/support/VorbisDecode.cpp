@@ -70,7 +70,8 @@ public:
         if (commentHeader.vendor)
             audio.vendor = commentHeader.vendor;
         for (int i = 0; i < commentHeader.comments; ++i)
-            audio.comments.emplace_back(commentHeader.user_comments[i], static_cast<size_t>(commentHeader.comment_lengths[i]));
+            audio.comments.emplace_back(commentHeader.user_comments[i],
+                                        static_cast<size_t>(commentHeader.comment_lengths[i]));
         return true;
     }
 

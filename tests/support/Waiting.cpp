@@ -3,8 +3,7 @@
 #include <thread>
 
 testing::AssertionResult waitUntil(const std::function<bool()> &done, const std::string &what,
-                                   const std::function<void()> &between,
-                                   std::chrono::seconds deadline)
+                                   const std::function<void()> &between, std::chrono::seconds deadline)
 {
     const auto giveUp = std::chrono::steady_clock::now() + deadline;
     while (!done()) {

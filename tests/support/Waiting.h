@@ -34,14 +34,12 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return isOpen;
     }
-    testing::AssertionResult wait(const std::string &what,
-                                  std::chrono::seconds deadline = kWaitDeadline) const
+    testing::AssertionResult wait(const std::string &what, std::chrono::seconds deadline = kWaitDeadline) const
     {
         std::unique_lock<std::mutex> guard(lock);
         if (changed.wait_for(guard, deadline, [this] { return isOpen; }))
             return testing::AssertionSuccess();
-        return testing::AssertionFailure()
-               << "gave up waiting for " << what << " after " << deadline.count() << " s";
+        return testing::AssertionFailure() << "gave up waiting for " << what << " after " << deadline.count() << " s";
     }
 
 private:

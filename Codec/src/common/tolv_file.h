@@ -23,13 +23,13 @@ extern "C" {
 
 /* The seven hooks, in the order of their use; a replacement's stream handle may be any pointer it likes. */
 typedef struct tolv_file_handlers {
-    FILE *(*open)(const char *path, const char *mode);                           /* a stream, or NULL */
-    int (*close)(FILE *stream);                                                  /* result is not looked at */
-    size_t (*read)(void *buffer, size_t size, size_t count, FILE *stream);       /* elements read */
+    FILE *(*open)(const char *path, const char *mode);                            /* a stream, or NULL */
+    int (*close)(FILE *stream);                                                   /* result is not looked at */
+    size_t (*read)(void *buffer, size_t size, size_t count, FILE *stream);        /* elements read */
     size_t (*write)(const void *buffer, size_t size, size_t count, FILE *stream); /* elements written */
-    int (*seek)(FILE *stream, int64_t offset, int origin);                       /* 0, or an error value */
-    int64_t (*tell)(FILE *stream);                                               /* the position, or -1 */
-    int (*eof)(FILE *stream);                                                    /* non-zero at the end */
+    int (*seek)(FILE *stream, int64_t offset, int origin);                        /* 0, or an error value */
+    int64_t (*tell)(FILE *stream);                                                /* the position, or -1 */
+    int (*eof)(FILE *stream);                                                     /* non-zero at the end */
 } tolv_file_handlers;
 
 /* A file opened through the hooks. */

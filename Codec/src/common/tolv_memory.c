@@ -5,7 +5,7 @@
 
 /* Read without a lock on every allocation: replacements must be installed
  * before the library is used and left alone while it is. */
-static tolv_memory_handlers tolv_memory_hooks = { free, malloc, realloc };
+static tolv_memory_handlers tolv_memory_hooks = {free, malloc, realloc};
 
 void tolv_set_memory_handlers(const tolv_memory_handlers *memory_handlers)
 {

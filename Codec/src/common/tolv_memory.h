@@ -13,9 +13,9 @@ extern "C" {
 
 /* The three replaceable functions, with the signatures of the C library's free, malloc and realloc. */
 typedef struct tolv_memory_handlers {
-    void (*free_func)(void *ptr);                   /* releases what malloc_func or realloc_func returned */
-    void *(*malloc_func)(size_t size);              /* returns size bytes, or NULL */
-    void *(*realloc_func)(void *ptr, size_t size);  /* resizes a block, or returns NULL */
+    void (*free_func)(void *ptr);                  /* releases what malloc_func or realloc_func returned */
+    void *(*malloc_func)(size_t size);             /* returns size bytes, or NULL */
+    void *(*realloc_func)(void *ptr, size_t size); /* resizes a block, or returns NULL */
 } tolv_memory_handlers;
 
 /* Copies the three pointers into the library's process-wide hook table; call it before any other codec call. */

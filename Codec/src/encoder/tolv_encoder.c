@@ -25,11 +25,11 @@ struct tolv_encoded_picture {
 };
 
 struct tolv_encoder {
-    FILE *fp;                      /* NULL once the file is finished */
-    tolv_file_header header;       /* rewritten with the final counts at the end */
+    FILE *fp;                /* NULL once the file is finished */
+    tolv_file_header header; /* rewritten with the final counts at the end */
     vpx_codec_ctx_t vpx_decoder;
     vpx_codec_ctx_t vpx_encoder;
-    vpx_codec_enc_cfg_t config;    /* g_w and g_h are the frame size */
+    vpx_codec_enc_cfg_t config; /* g_w and g_h are the frame size */
     vpx_image_t *input_image;
     vpx_image_t *output_image;
     uint32_t deadline;
@@ -49,8 +49,8 @@ struct tolv_encoder {
     /* Any failed write, of a track as well: the file can't be whole, even
      * when later writes succeed. */
     bool write_failed;
-    bool finished;                 /* only tolv_encoder_destroy may follow */
-    uint64_t packet_count;         /* packets written whole */
+    bool finished;         /* only tolv_encoder_destroy may follow */
+    uint64_t packet_count; /* packets written whole */
     /* libvpx counts time in time-base units, the file in 100-ns ticks. With no
      * lag every packet belongs to the frame of the current call, whose own
      * time stamp is kept here for the packet header. */
@@ -80,8 +80,8 @@ static bool tolv_encoder_ticks_to_time_base(const tolv_encoder *encoder, int64_t
 
 /* The packet's time in ticks: the frame's own when the packet is the
  * frame's, else converted back from the time base. */
-static int64_t tolv_encoder_ticks_of(const tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet, int64_t frame_vpx_pts,
-                                     int64_t frame_pts)
+static int64_t tolv_encoder_ticks_of(const tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet,
+                                     int64_t frame_vpx_pts, int64_t frame_pts)
 {
     if (packet->data.frame.pts == frame_vpx_pts)
         return frame_pts;
@@ -123,8 +123,7 @@ tolv_encoder *tolv_encoder_create(const char *path, const tolv_encoder_info *inf
     encoder->deadline = info->deadline;
 
     /* Checked before rounding up to even, which would overflow at INT32_MAX. */
-    if (info->width < 1 || info->width > TOLV_MAX_FRAME_SIDE || info->height < 1 ||
-        info->height > TOLV_MAX_FRAME_SIDE)
+    if (info->width < 1 || info->width > TOLV_MAX_FRAME_SIDE || info->height < 1 || info->height > TOLV_MAX_FRAME_SIDE)
         return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_INIT_ENCODER,
                                           TOLV_ENCODER_MESSAGE_INIT_ENCODER);
 
@@ -534,7 +533,7 @@ void tolv_encoded_picture_destroy(tolv_encoded_picture *encoded)
  * every step; false when any of them failed. */
 static bool tolv_encoder_complete_file(tolv_encoder *encoder)
 {
-    const tolv_packet_header end_record = { 0, 0, TOLV_PACKET_END };
+    const tolv_packet_header end_record = {0, 0, TOLV_PACKET_END};
     bool complete = tolv_encoder_write(encoder, &end_record, sizeof(end_record));
     if (fseek(encoder->fp, 0, SEEK_SET) == 0)
         complete = tolv_encoder_write(encoder, &encoder->header, sizeof(encoder->header)) && complete;

@@ -56,13 +56,13 @@ typedef struct tolv_encoder tolv_encoder;
 
 /* The parameters of a new file, read only during tolv_encoder_create. */
 typedef struct tolv_encoder_info {
-    int64_t duration;          /* of the movie, 100-ns ticks; goes to the file header */
-    int32_t frame_rate_num;    /* of the source; goes to the file header */
+    int64_t duration;       /* of the movie, 100-ns ticks; goes to the file header */
+    int32_t frame_rate_num; /* of the source; goes to the file header */
     int32_t frame_rate_den;
-    int32_t time_base_num;     /* time base of the file header and the VP8 stream */
+    int32_t time_base_num; /* time base of the file header and the VP8 stream */
     int32_t time_base_den;
-    int32_t bitrate;           /* target video bit rate, kbit/s */
-    uint32_t deadline;         /* VP8 deadline of every frame: VPX_DL_BEST_QUALITY, VPX_DL_REALTIME or VPX_DL_GOOD_QUALITY */
+    int32_t bitrate;   /* target video bit rate, kbit/s */
+    uint32_t deadline; /* VP8 deadline of every frame: VPX_DL_BEST_QUALITY, VPX_DL_REALTIME or VPX_DL_GOOD_QUALITY */
     int32_t audio_channels;    /* goes to the file header */
     int32_t audio_sample_rate; /* Hz; goes to the file header */
     int32_t width;             /* requested picture width, 1 to TOLV_MAX_FRAME_SIDE */
@@ -166,7 +166,8 @@ int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture
 #define TOLV_ENCODER_ERROR_PACKET_HEADER (-21016)
 #define TOLV_ENCODER_MESSAGE_PACKET_HEADER "tolv_encoder_write_video_packet() : Couldn't write packet header."
 #define TOLV_ENCODER_ERROR_PACKET_COPY (-21017)
-#define TOLV_ENCODER_MESSAGE_PACKET_COPY "tolv_encoder_write_video_packet() : Couldn't allocate memory for packet data copy."
+#define TOLV_ENCODER_MESSAGE_PACKET_COPY                                                                               \
+    "tolv_encoder_write_video_packet() : Couldn't allocate memory for packet data copy."
 #define TOLV_ENCODER_ERROR_PACKET_DATA (-21018)
 #define TOLV_ENCODER_MESSAGE_PACKET_DATA "tolv_encoder_write_video_packet() : Couldn't write encrypted packet data."
 

@@ -29,51 +29,51 @@ extern "C" {
 
 /* The file header at offset 0; the four counting fields are 0 until the file is finished. */
 typedef struct tolv_file_header {
-    char magic[4];                /* TOLV_FILE_MAGIC */
-    char format_tag[4];           /* TOLV_FILE_FORMAT_TAG */
-    uint32_t version;             /* TOLV_FILE_VERSION */
-    int32_t frame_rate_num;       /* frame rate of the source video */
+    char magic[4];          /* TOLV_FILE_MAGIC */
+    char format_tag[4];     /* TOLV_FILE_FORMAT_TAG */
+    uint32_t version;       /* TOLV_FILE_VERSION */
+    int32_t frame_rate_num; /* frame rate of the source video */
     int32_t frame_rate_den;
-    int32_t time_base_num;        /* time base of the VP8 stream */
+    int32_t time_base_num; /* time base of the VP8 stream */
     int32_t time_base_den;
-    int32_t bitrate;              /* target video bit rate, kbit/s */
-    int64_t duration;             /* 100-ns ticks */
+    int32_t bitrate;  /* target video bit rate, kbit/s */
+    int64_t duration; /* 100-ns ticks */
     uint32_t audio_track_count;
     uint32_t caption_track_count;
     uint32_t video_track_count;
-    uint32_t max_packet_size;     /* largest packet payload in the file, 0 when there is none */
-    int32_t audio_channels;       /* of the encode settings, also when there is no audio track */
-    int32_t audio_sample_rate;    /* Hz */
-    int32_t width;                /* of the encoded pictures, even */
-    int32_t height;               /* even */
+    uint32_t max_packet_size;  /* largest packet payload in the file, 0 when there is none */
+    int32_t audio_channels;    /* of the encode settings, also when there is no audio track */
+    int32_t audio_sample_rate; /* Hz */
+    int32_t width;             /* of the encoded pictures, even */
+    int32_t height;            /* even */
 } tolv_file_header;
 
 /* The fields of an audio track header after its index and name. */
 typedef struct tolv_audio_track_fields {
     int32_t channels;
-    int32_t sample_rate;          /* Hz */
-    int32_t bits_per_sample;      /* 16 */
+    int32_t sample_rate;     /* Hz */
+    int32_t bits_per_sample; /* 16 */
     int32_t reserved0;
     int32_t reserved1;
-    uint32_t data_size;           /* length of the data block that follows the header */
+    uint32_t data_size; /* length of the data block that follows the header */
     int32_t reserved2;
 } tolv_audio_track_fields;
 
 /* The fields of a video track header after its index and name. */
 typedef struct tolv_video_track_fields {
-    int32_t width;                /* of the encode settings, not rounded to even */
+    int32_t width; /* of the encode settings, not rounded to even */
     int32_t height;
-    int32_t time_base_num;        /* as in the file header */
+    int32_t time_base_num; /* as in the file header */
     int32_t time_base_den;
-    int32_t bitrate;              /* kbit/s */
+    int32_t bitrate; /* kbit/s */
     int32_t reserved0;
     int32_t reserved1;
 } tolv_video_track_fields;
 
 /* The 96-byte header of an audio or a video track. */
 typedef struct tolv_track_header {
-    int32_t index;                /* the track's number among the tracks of its kind, from 0 */
-    char name[64];                /* UTF-8, NUL-terminated and NUL-padded */
+    int32_t index; /* the track's number among the tracks of its kind, from 0 */
+    char name[64]; /* UTF-8, NUL-terminated and NUL-padded */
     union {
         tolv_audio_track_fields audio;
         tolv_video_track_fields video;
@@ -86,15 +86,15 @@ typedef struct tolv_caption_track_header {
 } tolv_caption_track_header;
 
 /* Bits of tolv_packet_header.flags. */
-#define TOLV_PACKET_FRAME 2u      /* a compressed frame follows */
-#define TOLV_PACKET_KEY 4u        /* the frame is a key frame; only with TOLV_PACKET_FRAME */
-#define TOLV_PACKET_END 8u        /* the end record */
+#define TOLV_PACKET_FRAME 2u /* a compressed frame follows */
+#define TOLV_PACKET_KEY 4u   /* the frame is a key frame; only with TOLV_PACKET_FRAME */
+#define TOLV_PACKET_END 8u   /* the end record */
 
 /* The header before every packet payload, and the end record. */
 typedef struct tolv_packet_header {
-    int64_t pts;                  /* presentation time, 100-ns ticks; 0 in the end record */
-    uint32_t size;                /* length of the payload that follows; 0 in the end record */
-    uint32_t flags;               /* TOLV_PACKET_* bits */
+    int64_t pts;    /* presentation time, 100-ns ticks; 0 in the end record */
+    uint32_t size;  /* length of the payload that follows; 0 in the end record */
+    uint32_t flags; /* TOLV_PACKET_* bits */
 } tolv_packet_header;
 
 static_assert(sizeof(tolv_file_header) == 72, "the file header is 72 bytes");

@@ -43,10 +43,10 @@ bool tolv_packet_backlog_append_frame(tolv_packet_backlog *backlog, const void *
         return false;
     void *stored = backlog->bytes;
     void *entries = backlog->entries;
-    const bool reserved =
-        tolv_backlog_reserve(&stored, &backlog->bytes_capacity, backlog->bytes_used + size, 1, TOLV_BACKLOG_MIN_BYTES) &&
-        tolv_backlog_reserve(&entries, &backlog->entries_capacity, backlog->count + 1, sizeof(tolv_backlog_entry),
-                             TOLV_BACKLOG_MIN_ENTRIES);
+    const bool reserved = tolv_backlog_reserve(&stored, &backlog->bytes_capacity, backlog->bytes_used + size, 1,
+                                               TOLV_BACKLOG_MIN_BYTES) &&
+                          tolv_backlog_reserve(&entries, &backlog->entries_capacity, backlog->count + 1,
+                                               sizeof(tolv_backlog_entry), TOLV_BACKLOG_MIN_ENTRIES);
     /* Either block may have moved even when the other couldn't grow. */
     backlog->bytes = stored;
     backlog->entries = entries;

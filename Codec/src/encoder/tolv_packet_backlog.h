@@ -19,7 +19,7 @@ extern "C" {
 typedef struct tolv_backlog_entry {
     size_t offset; /* in bytes */
     size_t size;
-    int64_t pts;   /* the frame's time in 100-ns ticks, where the keeper records one */
+    int64_t pts;    /* the frame's time in 100-ns ticks, where the keeper records one */
     uint32_t flags; /* libvpx's frame flags, where the keeper records them */
 } tolv_backlog_entry;
 

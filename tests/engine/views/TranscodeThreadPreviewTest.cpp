@@ -114,19 +114,20 @@ TEST_F(TranscodeThreadPreviewTest, ViewsArePaintedAndClearedWhileTheWorkerHandsT
     AppController &global = getAppController();
     int rounds = 0;
     bool paintedAPicture = false;
-    EXPECT_TRUE(waitUntil([&] { return !thread->IsRunning(); }, "the worker to return", [&] {
-        for (PaintedView *view : {original, compressed}) {
-            paintedAPicture = paintedAPicture || view->hasPicture();
-            view->compose();
-            view->Refresh();
-            view->Update();
-        }
-        if (++rounds % 7 == 0)
-            original->clear();
-        if (rounds % 11 == 0)
-            global.showCompressedFrame = !global.showCompressedFrame.load();
-        wxYield();
-    }));
+    EXPECT_TRUE(waitUntil([&] { return !thread->IsRunning(); }, "the worker to return",
+                          [&] {
+                              for (PaintedView *view : {original, compressed}) {
+                                  paintedAPicture = paintedAPicture || view->hasPicture();
+                                  view->compose();
+                                  view->Refresh();
+                                  view->Update();
+                              }
+                              if (++rounds % 7 == 0)
+                                  original->clear();
+                              if (rounds % 11 == 0)
+                                  global.showCompressedFrame = !global.showCompressedFrame.load();
+                              wxYield();
+                          }));
     sessionController.session.stop = true;  // in case the wait gave up
     thread->Wait();
     delete thread;

@@ -48,8 +48,7 @@ protected:
         av_log_set_level(AV_LOG_QUIET);
         frame = new wxFrame(nullptr, wxID_ANY, "previews");
         original = new PictureView(frame, 10008, wxDefaultPosition, wxSize(400, 225), wxBORDER_SUNKEN, "original");
-        compressed =
-            new PictureView(frame, 10027, wxPoint(400, 0), wxSize(400, 225), wxBORDER_SUNKEN, "compressed");
+        compressed = new PictureView(frame, 10027, wxPoint(400, 0), wxSize(400, 225), wxBORDER_SUNKEN, "compressed");
         AppController &controller = getAppController();
         controller.originalView = original;
         controller.compressedView = compressed;
