@@ -1,6 +1,7 @@
 // Small helpers shared by the engine tests.
 #pragma once
 
+#include "engine/JobRecords.h"
 #include "support/Psnr.h"
 #include "support/TestMedia.h"
 
@@ -48,4 +49,26 @@ inline bool fileExists(const std::string &path)
 {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0;
+}
+
+// The job the transcoder tests encode: a one-second 64x48 movie at 25 fps,
+// into a small stereo movie file at `output`.
+inline void describeSmallJob(ffmpegMovieInfo &info, encodeOptions &options, const std::string &moviePath,
+                             const std::string &output)
+{
+    info.path = wxString::FromUTF8(moviePath);
+    info.duration = 1.0;
+    VideoTrackInfo video;
+    video.width = 64;
+    video.height = 48;
+    video.frameRateNum = 25;
+    video.frameRateDen = 1;
+    info.videoTracks.push_back(video);
+
+    options.path = wxString::FromUTF8(output);
+    options.channels = 2;
+    options.sampleRate = 48000;
+    options.audioQuality = 0.5f;
+    options.bitrate = 5000;
+    options.rescaleAlg = 1;
 }

@@ -40,22 +40,8 @@ protected:
         getAppController().showOriginalFrame = true;
         getAppController().showCompressedFrame = true;
 
-        info->path = wxString::FromUTF8(dir.file("movie.mov"));
-        info->duration = 1.0;
-        VideoTrackInfo video;
-        video.width = 64;
-        video.height = 48;
-        video.frameRateNum = 25;
-        video.frameRateDen = 1;
-        info->videoTracks.push_back(video);
-
-        options->path = wxString::FromUTF8(output);
-        options->channels = 2;
-        options->sampleRate = 48000;
-        options->audioQuality = 0.5f;
-        options->bitrate = 5000;
+        describeSmallJob(*info, *options, dir.file("movie.mov"), output);
         options->quality = 0;
-        options->rescaleAlg = 1;
         options->rescaleWidth = 64;
         options->rescaleHeight = 48;
 

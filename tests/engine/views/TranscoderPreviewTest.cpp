@@ -5,6 +5,7 @@
 
 #include "app/AppController.h"
 #include "app/FrameView.h"
+#include "engine/EngineTestSupport.h"
 #include "support/Psnr.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
@@ -55,20 +56,7 @@ protected:
         controller.showOriginalFrame = true;
         controller.showCompressedFrame = true;
 
-        info->path = wxString::FromUTF8(dir.file("movie.mov"));
-        info->duration = 1.0;
-        VideoTrackInfo video;
-        video.width = 64;
-        video.height = 48;
-        video.frameRateNum = 25;
-        video.frameRateDen = 1;
-        info->videoTracks.push_back(video);
-        options->path = wxString::FromUTF8(output);
-        options->channels = 2;
-        options->sampleRate = 48000;
-        options->audioQuality = 0.5f;
-        options->bitrate = 5000;
-        options->rescaleAlg = 1;
+        describeSmallJob(*info, *options, dir.file("movie.mov"), output);
         decoder->audio = false;
         decoder->frames = scriptedPatternFrames(64, 48, 25, 1, 3);
     }
