@@ -136,7 +136,11 @@ void warmUpAndMeasure(const std::string &path, const EncodeFrame &encodeFrame, H
     // Fine detail at this size makes a key-frame interval of packets larger
     // than the backlog's first block, so that it grows during the warm-up.
     const int warmUpFrames = 64, measuredFrames = 96;
-    const tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
+    tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
+    // Under the realtime deadline libvpx picks its speed from the time each
+    // frame took, so packet sizes, and when the buffers grow, would depend on
+    // the machine's load.
+    info.deadline = 1'000'000;  // VPX_DL_GOOD_QUALITY
     int err = 1;
     tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
     ASSERT_NE(encoder, nullptr);
@@ -193,6 +197,64 @@ TEST_F(MemoryHooks, AfterWarmUpTheTwoStepFormAllocatesNothing)
     EXPECT_EQ(measured.live, warm.live);
     EXPECT_TRUE(hookLog.live.empty());
     EXPECT_EQ(hookLog.frees, hookLog.allocations);
+}
+
+// Frame n of a picture whose top n/frames of rows are fresh noise: each
+// packet is larger than the one before.
+I420Picture growingNoise(int width, int height, int frame, int frames)
+{
+    I420Picture picture = movingPattern(width, height, frame);
+    const int noisyRows = height * (frame + 1) / frames;
+    uint32_t seed = 12345u + uint32_t(frame) * 7919u;
+    for (int y = 0; y < noisyRows; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            picture.y[size_t(y) * width + x] = uint8_t(seed >> 24);
+        }
+    }
+    return picture;
+}
+
+TEST_F(MemoryHooks, TheTwoStepFormGrowsItsBuffersInFewSteps)
+{
+    const int frames = 60, width = 320, height = 240;
+    // A bit rate far beyond what the picture needs keeps the quantiser at its
+    // floor, so that packet sizes follow the noise; the good-quality deadline
+    // makes them independent of the machine's load.
+    tolv_encoder_info info = movieInfo(width, height, 30, 200'000);
+    info.deadline = 1'000'000;  // VPX_DL_GOOD_QUALITY
+    const std::string path = dir.file("movie.tvc");
+    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, width, height, 16);
+    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    ASSERT_NE(encoded, nullptr);
+    {
+        int err = 1;
+        EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+        ASSERT_TRUE(encoder);
+        const tolv_track_header videoHeader = videoTrackHeader(info);
+        ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &videoHeader), 0);
+        for (int frame = 0; frame < frames; ++frame)
+            ASSERT_EQ(encodeInTwoSteps(encoder.get(), picture, encoded, growingNoise(width, height, frame, frames),
+                                       frameTime(frame, 30), true),
+                      0);
+    }
+    tolv_encoded_picture_destroy(encoded);
+    vpx_img_free(picture);
+
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    ASSERT_EQ(reader.packets().size(), size_t(frames));
+    size_t largest = 0;
+    int newLargest = 0;
+    for (const auto &packet : reader.packets()) {
+        if (packet.payload.size() > largest) {
+            largest = packet.payload.size();
+            ++newLargest;
+        }
+    }
+    ASSERT_GE(newLargest, frames / 2) << "the movie should keep making larger packets";
+    EXPECT_LE(hookLog.reallocations, 6) << "largest packet " << largest << " bytes";
+    EXPECT_TRUE(hookLog.live.empty());
 }
 
 TEST_F(MemoryHooks, PreviewsStayExactWhenNoPacketCanBeHeldBack)

@@ -58,6 +58,9 @@ struct tolv_encoder {
     int64_t frame_pts;
 };
 
+/* The copy buffer's first size: an inter frame of a small movie fits. */
+#define TOLV_PACKET_COPY_MIN_BYTES ((size_t)16 * 1024)
+
 static bool tolv_encoder_write(tolv_encoder *encoder, const void *bytes, size_t size)
 {
     if (fwrite(bytes, 1, size, encoder->fp) == size)
@@ -420,18 +423,23 @@ int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pk
     return result;
 }
 
-/* The copy buffer of the two-step form, grown to hold size bytes. */
+/* The copy buffer of the two-step form, grown to hold size bytes. Packet
+ * sizes wander from frame to frame, so it at least doubles when it grows:
+ * a few steps reach the largest packet of a movie, instead of one step for
+ * each new largest packet. */
 static uint8_t *tolv_encoder_copy_buffer(tolv_encoder *encoder, size_t size)
 {
-    if (size == 0)
-        size = 1;
     if (encoder->packet_copy != NULL && size <= encoder->packet_copy_capacity)
         return encoder->packet_copy;
-    uint8_t *larger = encoder->packet_copy == NULL ? tolv_malloc(size) : tolv_realloc(encoder->packet_copy, size);
+    size_t grown = encoder->packet_copy_capacity > TOLV_PACKET_COPY_MIN_BYTES ? encoder->packet_copy_capacity
+                                                                              : TOLV_PACKET_COPY_MIN_BYTES;
+    while (grown < size)
+        grown = grown <= SIZE_MAX / 2 ? grown * 2 : size;
+    uint8_t *larger = encoder->packet_copy == NULL ? tolv_malloc(grown) : tolv_realloc(encoder->packet_copy, grown);
     if (larger == NULL)
         return NULL;
     encoder->packet_copy = larger;
-    encoder->packet_copy_capacity = size;
+    encoder->packet_copy_capacity = grown;
     return larger;
 }
 
