@@ -17,7 +17,9 @@ tolv_encoder_info movieInfo(int width, int height, int fps, int bitrate)
     info.time_base_num = 1;
     info.time_base_den = fps;
     info.bitrate = bitrate;
-    info.deadline = 1;  // VPX_DL_REALTIME
+    // Under the realtime deadline libvpx picks its speed from the time each
+    // frame took, so its packets would depend on the machine's load.
+    info.deadline = 1'000'000;  // VPX_DL_GOOD_QUALITY
     info.audio_channels = 2;
     info.audio_sample_rate = 48000;
     info.width = width;

@@ -17,7 +17,8 @@ struct EncoderDeleter {
 };
 using EncoderPtr = std::unique_ptr<tolv_encoder, EncoderDeleter>;
 
-// A movie of the given size and whole frame rate, time base 1/fps, realtime deadline.
+// A movie of the given size and whole frame rate, time base 1/fps, good-quality
+// deadline: what libvpx makes of a picture doesn't depend on the machine's load.
 tolv_encoder_info movieInfo(int width, int height, int fps = 30, int bitrate = 800);
 
 // The frame time of frame n at fps frames per second, in 100-ns ticks.

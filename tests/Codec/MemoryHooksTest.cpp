@@ -136,11 +136,7 @@ void warmUpAndMeasure(const std::string &path, const EncodeFrame &encodeFrame, H
     // Fine detail at this size makes a key-frame interval of packets larger
     // than the backlog's first block, so that it grows during the warm-up.
     const int warmUpFrames = 64, measuredFrames = 96;
-    tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
-    // Under the realtime deadline libvpx picks its speed from the time each
-    // frame took, so packet sizes, and when the buffers grow, would depend on
-    // the machine's load.
-    info.deadline = 1'000'000;  // VPX_DL_GOOD_QUALITY
+    const tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
     int err = 1;
     tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
     ASSERT_NE(encoder, nullptr);
@@ -219,10 +215,8 @@ TEST_F(MemoryHooks, TheTwoStepFormGrowsItsBuffersInFewSteps)
 {
     const int frames = 60, width = 320, height = 240;
     // A bit rate far beyond what the picture needs keeps the quantiser at its
-    // floor, so that packet sizes follow the noise; the good-quality deadline
-    // makes them independent of the machine's load.
-    tolv_encoder_info info = movieInfo(width, height, 30, 200'000);
-    info.deadline = 1'000'000;  // VPX_DL_GOOD_QUALITY
+    // floor, so that packet sizes follow the noise.
+    const tolv_encoder_info info = movieInfo(width, height, 30, 200'000);
     const std::string path = dir.file("movie.tvc");
     vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, width, height, 16);
     tolv_encoded_picture *encoded = tolv_encoded_picture_create();

@@ -74,7 +74,7 @@ VideoStreamParams paramsFor(int width, int height)
     params.frameRateNum = 25;
     params.frameRateDen = 1;
     params.bitrate = 5000;
-    params.quality = 0;
+    params.quality = 1;  // good quality: libvpx's output depends on the pictures alone
     params.channels = 2;
     params.sampleRate = 48000;
     params.sourceWidth = width;

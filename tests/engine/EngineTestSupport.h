@@ -52,7 +52,9 @@ inline bool fileExists(const std::string &path)
 }
 
 // The job the transcoder tests encode: a one-second 64x48 movie at 25 fps,
-// into a small stereo movie file at `output`.
+// into a small stereo movie file at `output`. Under the realtime deadline of
+// the "Fast" mode libvpx would pick its speed from the time each frame took,
+// so what it makes of a picture would depend on the machine's load.
 inline void describeSmallJob(ffmpegMovieInfo &info, encodeOptions &options, const std::string &moviePath,
                              const std::string &output)
 {
@@ -70,5 +72,6 @@ inline void describeSmallJob(ffmpegMovieInfo &info, encodeOptions &options, cons
     options.sampleRate = 48000;
     options.audioQuality = 0.5f;
     options.bitrate = 5000;
+    options.quality = 1;  // good quality: libvpx's output depends on the pictures alone
     options.rescaleAlg = 1;
 }

@@ -107,6 +107,7 @@ protected:
     BatchJob *addJob(std::unique_ptr<BatchJob> job)
     {
         controller.setDefaultOptions(job.get());
+        job->options->quality = 1;  // good quality: libvpx's output depends on the pictures alone
         controller.session.jobs.push_back(job.get());
         jobs.push_back(std::move(job));
         return jobs.back().get();

@@ -50,7 +50,7 @@ protected:
         options->sampleRate = kRate;
         options->audioQuality = 0.3f;
         options->bitrate = 1000;
-        options->quality = 0;
+        options->quality = 1;  // good quality: libvpx's output depends on the pictures alone
         options->rescaleAlg = 1;
         options->rescaleWidth = info->videoTracks[0].width;
         options->rescaleHeight = info->videoTracks[0].height;

@@ -41,7 +41,6 @@ protected:
         getAppController().showCompressedFrame = true;
 
         describeSmallJob(*info, *options, dir.file("movie.mov"), output);
-        options->quality = 0;
         options->rescaleWidth = 64;
         options->rescaleHeight = 48;
 
