@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -163,28 +164,59 @@ std::string toUtf8(const wxString &text)
 
 // ---- Files.
 
-bool readWholeFile(wxFFile &file, std::string &bytes)
-{
-    // A length that cannot be found fails the read, as in the toolkit's own
-    // ReadAll; the bytes are then read to the end rather than to that length,
-    // which a folder, for one, reports wrongly.
-    if (file.Length() < 0)
-        return false;
-    char chunk[65536];
-    for (;;) {
-        const size_t count = file.Read(chunk, sizeof chunk);
-        if (file.Error())
-            return false;
-        bytes.append(chunk, count);
-        if (count < sizeof chunk)
-            return true;
-    }
-}
-
 std::string toFileSystem(const wxString &path)
 {
     const wxCharBuffer bytes = path.fn_str();
     return bytes.data() ? std::string(bytes.data()) : std::string();
+}
+
+// Opens the file for reading when it is a regular one and gives its length.
+// Anything else has no length to read to: a FIFO would block the open until
+// a writer comes, and a device such as /dev/zero reports a length of 0 but
+// never ends. Such a file is not opened at all, and the open itself never
+// waits; the second look, at what was opened, catches a file swapped for
+// another kind in between.
+int openRegularFile(const wxString &path, wxFFile &file, wxFileOffset &length)
+{
+    const std::string name = toFileSystem(path);
+    struct stat status {};
+    if (name.empty() || ::stat(name.c_str(), &status) != 0)
+        return BatchList::kLoadCannotOpen;
+    if (!S_ISREG(status.st_mode))
+        return BatchList::kLoadCannotRead;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return BatchList::kLoadCannotOpen;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return BatchList::kLoadCannotRead;
+    }
+    FILE *stream = ::fdopen(fd, "r");
+    if (!stream) {
+        ::close(fd);
+        return BatchList::kLoadCannotOpen;
+    }
+    file.Attach(stream, path);
+    length = status.st_size;
+    return 0;
+}
+
+// Reads the file up to the length found when it was opened, never past it: a
+// file that grows meanwhile is read as it was. One that shrinks ends sooner.
+bool readUpTo(wxFFile &file, wxFileOffset length, std::string &bytes)
+{
+    char chunk[65536];
+    for (wxFileOffset left = length; left > 0;) {
+        const size_t wanted = static_cast<size_t>(std::min<wxFileOffset>(left, sizeof chunk));
+        const size_t count = file.Read(chunk, wanted);
+        if (file.Error())
+            return false;
+        if (count == 0)
+            break;
+        bytes.append(chunk, count);
+        left -= static_cast<wxFileOffset>(count);
+    }
+    return true;
 }
 
 // Saving goes through plain system calls: a failure is reported by the
@@ -305,10 +337,11 @@ int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
     // log them, which the toolkit shows in a box of its own.
     wxLogNull quiet;
     wxFFile file;
-    if (!file.Open(filePath, "rt"))
-        return kLoadCannotOpen;
+    wxFileOffset length = 0;
+    if (const int opened = openRegularFile(filePath, file, length); opened != 0)
+        return opened;
     std::string bytes;
-    if (!readWholeFile(file, bytes))
+    if (!readUpTo(file, length, bytes))
         return kLoadCannotRead;
     file.Close();
 

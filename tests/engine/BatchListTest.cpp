@@ -6,6 +6,7 @@
 #include "support/CapturingLog.h"
 #include "support/NewJobOptions.h"
 #include "support/TempDir.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -181,6 +183,60 @@ int saveAsOrdinaryUser(const std::function<int()> &save, const std::vector<gid_t
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1000;
     return -WEXITSTATUS(status);
+}
+
+struct ChildResult {
+    bool returned = false;  // `run` returned, and `code` is what it gave
+    int code = 0;
+    std::string how;  // how the child ended otherwise
+};
+
+// Runs `run` (which gives a code from 0 down to -100) in a child process, so
+// that a run that blocks or reads without end fails the case instead of
+// hanging it or taking the machine's memory: the child may map 1 GiB more than
+// it has when it starts, and is ended when it has not returned by the wait
+// deadline.
+// What the child gives when a failed load appended jobs or took the path.
+constexpr int kLoadLeftSomething = -99;
+
+ChildResult inBoundedChild(const std::function<int()> &run)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        struct rlimit memory {};
+        getrlimit(RLIMIT_AS, &memory);
+        const rlim_t cap = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{1} << 30);
+        if (pages > 0 && (memory.rlim_max == RLIM_INFINITY || cap < memory.rlim_max)) {
+            memory.rlim_cur = cap;
+            setrlimit(RLIMIT_AS, &memory);
+        }
+        _exit(-run());
+    }
+    ChildResult result;
+    if (child < 0) {
+        result.how = "no child process";
+        return result;
+    }
+    int status = 0;
+    const testing::AssertionResult ended =
+        waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, "the child to end");
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        result.how = ended.message();
+    } else if (WIFSIGNALED(status)) {
+        result.how = "the child was ended by signal " + std::to_string(WTERMSIG(status));
+    } else {
+        result.returned = true;
+        result.code = -WEXITSTATUS(status);
+    }
+    return result;
 }
 
 struct stat statusOf(const std::string &path)
@@ -583,6 +639,38 @@ TEST_F(BatchListTest, LoadOfMissingFileOrFolder)
     EXPECT_EQ(list.load(dir.path(), loaded.jobs), BatchList::kLoadCannotRead);
     EXPECT_TRUE(loaded.jobs.empty());
     EXPECT_TRUE(list.path.empty());
+}
+
+// Anything but a regular file has no length to read to: a FIFO without a
+// writer would block the open, /dev/zero never ends, /dev/null is empty but
+// is no batch. None is read: the length cannot be found.
+TEST_F(BatchListTest, LoadOfAnythingButARegularFileReadsNothing)
+{
+    const std::string fifo = dir.file("fifo.tbl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string linkToZero = dir.file("zero.tbl");
+    std::filesystem::create_symlink("/dev/zero", linkToZero);
+    const std::string linkToFifo = dir.file("fifo-link.tbl");
+    std::filesystem::create_symlink(fifo, linkToFifo);
+    const struct {
+        const char *name;
+        std::string path;
+    } cases[] = {
+        {"FIFO", fifo},
+        {"link to a FIFO", linkToFifo},
+        {"link to /dev/zero", linkToZero},
+        {"/dev/null", "/dev/null"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult result = inBoundedChild([&] {
+            LoadedJobs loaded;
+            const int code = list.load(c.path, loaded.jobs);
+            return loaded.jobs.empty() && list.path.empty() ? code : kLoadLeftSomething;
+        });
+        ASSERT_TRUE(result.returned) << result.how;
+        EXPECT_EQ(result.code, BatchList::kLoadCannotRead);
+    }
 }
 
 TEST_F(BatchListTest, LoadAppendsToWhatTheVectorHolds)
