@@ -8,6 +8,7 @@
 #include <wx/strconv.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,8 +223,8 @@ bool readUpTo(wxFFile &file, wxFileOffset length, std::string &bytes)
 // Saving goes through plain system calls: a failure is reported by the
 // caller's log line alone, never by a toolkit message box.
 
-// Writes all of the text and gets it onto the disk; true when every step worked.
-bool writeAndSync(int fd, const std::string &text)
+// Writes all of the text from where the file stands; true when it all went.
+bool writeAll(int fd, const std::string &text)
 {
     size_t written = 0;
     while (written < text.size()) {
@@ -234,24 +235,67 @@ bool writeAndSync(int fd, const std::string &text)
             return false;
         written += static_cast<size_t>(count);
     }
-    return ::fsync(fd) == 0;
+    return true;
 }
 
+// Writes all of the text and gets it onto the disk; true when every step worked.
 bool finishWriting(int fd, const std::string &text)
 {
-    const bool complete = writeAndSync(fd, text);
+    const bool complete = writeAll(fd, text) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && complete;
 }
 
-// The old way: the file itself is emptied and written. Keeps everything the
-// file is (owner, group, permissions, links), but a failure part-way leaves
-// part of the text.
+// Whether the process may write a file of `length` bytes at all: its own
+// file-size limit fails every write past the limit, even over bytes the file
+// already has, where no reservation of room would have failed first.
+bool withinFileSizeLimit(size_t length)
+{
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           static_cast<rlim_t>(length) <= limit.rlim_cur;
+}
+
+// Writes a regular file over itself. Room for the whole new text is reserved
+// before any byte of the old one changes, so a file system without room (or a
+// file-size limit) fails the save with the old text whole; the new text then
+// goes over the old bytes, and the file is cut to the new length only at the
+// end, when nothing can fail for want of room any more.
+bool overwriteRegularFile(int fd, const struct stat &old, const std::string &text)
+{
+    const off_t length = static_cast<off_t>(text.size());
+    if (!withinFileSizeLimit(text.size()))
+        return false;
+    if (::posix_fallocate(fd, 0, length) != 0) {
+        // One that failed part-way may have lengthened the file (with zeros,
+        // after the old text); it gets its old length back, which needs no room.
+        struct stat now {};
+        if (::fstat(fd, &now) == 0 && now.st_size > old.st_size) {
+            const int cut = ::ftruncate(fd, old.st_size);
+            (void)cut;  // failing that, zeros follow the old text, and a zero ends the text when read
+        }
+        return false;
+    }
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, text) && ::ftruncate(fd, length) == 0;
+}
+
+// Where a new file would change what the file is, the file itself is
+// written: it keeps everything it is (owner, group, permissions, other
+// names). A kill during the writing itself can still leave a mix of the two
+// texts; everything that fails for want of room fails before it.
 int writeInPlace(const std::string &path, const std::string &text)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return BatchList::kSaveCannotOpen;
-    return finishWriting(fd, text) ? 0 : BatchList::kSaveCannotWrite;
+    struct stat old {};
+    if (::fstat(fd, &old) != 0) {
+        ::close(fd);
+        return BatchList::kSaveCannotWrite;
+    }
+    if (!S_ISREG(old.st_mode))  // a device or a pipe has no bytes to keep
+        return finishWriting(fd, text) ? 0 : BatchList::kSaveCannotWrite;
+    const bool complete = overwriteRegularFile(fd, old, text) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && complete ? 0 : BatchList::kSaveCannotWrite;
 }
 
 // A new file next to `path`, made so that nothing that appeared meanwhile is
@@ -285,7 +329,7 @@ bool takeOver(int fd, const struct stat &old)
 // the same folder, which replaces the target only once it is complete and on
 // disk. Where that would change the file (a folder that takes no new file, a
 // file with other names, an owner or group this process can't give, a file
-// that is not a regular one) the file is written in place, as it always was.
+// that is not a regular one) the file is written over itself instead.
 // A target that is a link is replaced where the link points.
 int replaceFile(const wxString &target, const std::string &text)
 {

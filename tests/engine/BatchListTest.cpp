@@ -3,6 +3,8 @@
 #include "engine/BatchList.h"
 
 #include "CommaLocale.h"
+#include "FileSizeLimit.h"
+#include "SmallFileSystem.h"
 #include "support/CapturingLog.h"
 #include "support/NewJobOptions.h"
 #include "support/TempDir.h"
@@ -477,6 +479,119 @@ TEST_F(BatchListTest, SaveThatCannotOpenKeepsPath)
     for (const auto &c : cases) {
         EXPECT_EQ(list.saveTo(c.path, {}), BatchList::kSaveCannotOpen) << c.path;
         EXPECT_EQ(list.path, dir.file("first.tbl"));
+    }
+}
+
+// ---- A save without room for the new text keeps the old one whole
+
+// The text of `count` example jobs, as saved.
+std::string batchText(size_t count)
+{
+    TempDir scratch;
+    const auto job = exampleJob();
+    BatchList writer;
+    EXPECT_EQ(writer.saveTo(scratch.file("batch.tbl"), std::vector<BatchJob *>(count, job.get())), 0);
+    return readFile(scratch.file("batch.tbl"));
+}
+
+// How a save ended, in words that a case can expect.
+std::string outcome(int code, const std::string &text, const std::string &oldText, const std::string &newText)
+{
+    const std::string held = text == oldText   ? "the old text"
+                             : text == newText ? "the new text"
+                                               : std::to_string(text.size()) + " bytes of neither";
+    return "code " + std::to_string(code) + ", " + held;
+}
+
+// A file with other names is written over itself. Whatever room the file-size
+// limit leaves, both names stay one file that holds the old text whole (and
+// the save fails) or the new one whole, never a cut-off one; the old text
+// shorter and longer than the new.
+TEST_F(BatchListTest, FileWithOtherNamesHoldsTheOldOrTheNewTextWhateverTheRoom)
+{
+    const auto job = exampleJob();
+    const std::vector<BatchJob *> jobs(3, job.get());
+    const std::string newText = batchText(jobs.size());
+    const std::string target = dir.file("batch.tbl");
+    const std::string otherName = dir.file("other.tbl");
+    for (const std::string &oldText : {batchText(1), batchText(6)}) {
+        const rlim_t limits[] = {0,
+                                 100,
+                                 static_cast<rlim_t>(oldText.size()),
+                                 static_cast<rlim_t>(newText.size()) - 1,
+                                 static_cast<rlim_t>(newText.size()),
+                                 static_cast<rlim_t>(newText.size()) * 4};
+        for (const rlim_t limit : limits) {
+            SCOPED_TRACE("old text of " + std::to_string(oldText.size()) + " bytes, limit " + std::to_string(limit));
+            std::filesystem::remove(otherName);
+            writeFile(target, oldText);
+            ASSERT_EQ(link(target.c_str(), otherName.c_str()), 0);
+            const ino_t inode = statusOf(target).st_ino;
+            BatchList saving;
+            int code = 0;
+            {
+                FileSizeLimit room(limit);
+                code = saving.saveTo(target, jobs);
+            }
+            const bool fits = limit >= newText.size();
+            EXPECT_EQ(outcome(code, readFile(target), oldText, newText),
+                      fits ? "code 0, the new text" : "code -2, the old text");
+            EXPECT_EQ(readFile(otherName), readFile(target));
+            EXPECT_EQ(statusOf(target).st_ino, inode);
+            EXPECT_EQ(statusOf(target).st_nlink, 2u);
+            EXPECT_EQ(saving.path, fits ? wxString(target) : wxString());
+        }
+    }
+}
+
+// A real file system that is full: without an inode for a new file the file
+// is written over itself, which needs room for the whole new text first.
+TEST_F(BatchListTest, FullFileSystemFailsTheSaveWithTheOldTextWhole)
+{
+    const std::string oldText = batchText(1);
+    const std::string newText = batchText(40);
+    const struct {
+        const char *name;
+        bool inodesLeft;
+        bool roomLeft;
+        const char *expected;
+    } cases[] = {
+        {"no inode, no room", false, false, "code -2, the old text"},
+        {"no inode, room", false, true, "code 0, the new text"},
+        {"inodes, no room", true, false, "code -2, the old text"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.file(std::string("fs-") + (c.inodesLeft ? "i" : "") + (c.roomLeft ? "r" : ""));
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        const SmallFileSystemRun run = inSmallFileSystem(folder, "size=256k,nr_inodes=32", [&] {
+            const std::string target = folder + "/batch.tbl";
+            writeFile(target, oldText);
+            if (readFile(target) != oldText)
+                return std::string("the old file could not be made");
+            if (!c.roomLeft) {
+                std::ofstream filler(folder + "/filler", std::ios::binary);
+                const std::string block(4096, 'f');
+                while (filler.write(block.data(), block.size()))
+                    filler.flush();
+            }
+            if (!c.inodesLeft) {
+                for (int i = 0; std::ofstream(folder + "/empty-" + std::to_string(i)).good(); ++i) {}
+            }
+            const auto job = exampleJob();
+            BatchList saving;
+            const int code = saving.saveTo(target, std::vector<BatchJob *>(40, job.get()));
+            size_t others = 0;
+            for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if (name != "batch.tbl" && name != "filler" && name.rfind("empty-", 0) != 0)
+                    ++others;
+            }
+            return outcome(code, readFile(target), oldText, newText) + ", " + std::to_string(others) + " other files";
+        });
+        if (!run.mounted)
+            GTEST_SKIP() << "no small file system can be mounted here: " << run.report;
+        EXPECT_EQ(run.report, std::string(c.expected) + ", 0 other files");
     }
 }
 
