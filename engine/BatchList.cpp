@@ -1,5 +1,7 @@
 #include "engine/BatchList.h"
 
+#include "engine/FileReplacement.h"
+#include "engine/RegularFile.h"
 #include "engine/StyledJsonWriter.h"
 
 #include <json/reader.h>
@@ -7,19 +9,13 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -171,26 +167,15 @@ std::string toFileSystem(const wxString &path)
     return bytes.data() ? std::string(bytes.data()) : std::string();
 }
 
-// Opens the file for reading when it is a regular one and gives its length.
-// Anything else has no length to read to: a FIFO would block the open until
-// a writer comes, and a device such as /dev/zero reports a length of 0 but
-// never ends. Such a file is not opened at all, and the open itself never
-// waits; the second look, at what was opened, catches a file swapped for
-// another kind in between.
-int openRegularFile(const wxString &path, wxFFile &file, wxFileOffset &length)
+// Opens the file for reading when it is a regular one, and gives its length.
+int openBatchFile(const wxString &path, wxFFile &file, wxFileOffset &length)
 {
-    const std::string name = toFileSystem(path);
-    struct stat status {};
-    if (name.empty() || ::stat(name.c_str(), &status) != 0)
-        return BatchList::kLoadCannotOpen;
-    if (!S_ISREG(status.st_mode))
-        return BatchList::kLoadCannotRead;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return BatchList::kLoadCannotOpen;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return BatchList::kLoadCannotRead;
+    int fd = -1;
+    off_t found = 0;
+    switch (openRegularFile(toFileSystem(path), fd, found)) {
+    case RegularFileOpening::Opened: break;
+    case RegularFileOpening::CannotOpen: return BatchList::kLoadCannotOpen;
+    case RegularFileOpening::NotRegular: return BatchList::kLoadCannotRead;
     }
     FILE *stream = ::fdopen(fd, "r");
     if (!stream) {
@@ -198,7 +183,7 @@ int openRegularFile(const wxString &path, wxFFile &file, wxFileOffset &length)
         return BatchList::kLoadCannotOpen;
     }
     file.Attach(stream, path);
-    length = status.st_size;
+    length = found;
     return 0;
 }
 
@@ -220,157 +205,6 @@ bool readUpTo(wxFFile &file, wxFileOffset length, std::string &bytes)
     return true;
 }
 
-// Saving goes through plain system calls: a failure is reported by the
-// caller's log line alone, never by a toolkit message box.
-
-// Writes all of the text from where the file stands; true when it all went.
-bool writeAll(int fd, const std::string &text)
-{
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
-
-// Writes all of the text and gets it onto the disk; true when every step worked.
-bool finishWriting(int fd, const std::string &text)
-{
-    const bool complete = writeAll(fd, text) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && complete;
-}
-
-// Whether the process may write a file of `length` bytes at all: its own
-// file-size limit fails every write past the limit, even over bytes the file
-// already has, where no reservation of room would have failed first.
-bool withinFileSizeLimit(size_t length)
-{
-    struct rlimit limit {};
-    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-           static_cast<rlim_t>(length) <= limit.rlim_cur;
-}
-
-// Writes a regular file over itself. Room for the whole new text is reserved
-// before any byte of the old one changes, so a file system without room (or a
-// file-size limit) fails the save with the old text whole; the new text then
-// goes over the old bytes, and the file is cut to the new length only at the
-// end, when nothing can fail for want of room any more.
-bool overwriteRegularFile(int fd, const struct stat &old, const std::string &text)
-{
-    const off_t length = static_cast<off_t>(text.size());
-    if (!withinFileSizeLimit(text.size()))
-        return false;
-    if (::posix_fallocate(fd, 0, length) != 0) {
-        // One that failed part-way may have lengthened the file (with zeros,
-        // after the old text); it gets its old length back, which needs no room.
-        struct stat now {};
-        if (::fstat(fd, &now) == 0 && now.st_size > old.st_size) {
-            const int cut = ::ftruncate(fd, old.st_size);
-            (void)cut;  // failing that, zeros follow the old text, and a zero ends the text when read
-        }
-        return false;
-    }
-    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, text) && ::ftruncate(fd, length) == 0;
-}
-
-// Where a new file would change what the file is, the file itself is
-// written: it keeps everything it is (owner, group, permissions, other
-// names). A kill during the writing itself can still leave a mix of the two
-// texts; everything that fails for want of room fails before it.
-int writeInPlace(const std::string &path, const std::string &text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return BatchList::kSaveCannotOpen;
-    struct stat old {};
-    if (::fstat(fd, &old) != 0) {
-        ::close(fd);
-        return BatchList::kSaveCannotWrite;
-    }
-    if (!S_ISREG(old.st_mode))  // a device or a pipe has no bytes to keep
-        return finishWriting(fd, text) ? 0 : BatchList::kSaveCannotWrite;
-    const bool complete = overwriteRegularFile(fd, old, text) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && complete ? 0 : BatchList::kSaveCannotWrite;
-}
-
-// A new file next to `path`, made so that nothing that appeared meanwhile is
-// taken over; -1 when the folder takes none.
-int createTemporaryFile(const std::string &path, std::string &tempPath)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-// Gives the new file what the old one was; false when its owner or group
-// can't be kept (only the old file itself keeps them then).
-bool takeOver(int fd, const struct stat &old)
-{
-    struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return false;
-    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return false;
-    // After the owner: a change of owner clears the set-id bits.
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
-}
-
-// Saving must not destroy the previous file: the text goes to a new file in
-// the same folder, which replaces the target only once it is complete and on
-// disk. Where that would change the file (a folder that takes no new file, a
-// file with other names, an owner or group this process can't give, a file
-// that is not a regular one) the file is written over itself instead.
-// A target that is a link is replaced where the link points.
-int replaceFile(const wxString &target, const std::string &text)
-{
-    std::string finalPath = toFileSystem(target);
-    if (finalPath.empty())
-        return BatchList::kSaveCannotOpen;
-
-    struct stat existing {};
-    const bool exists = ::stat(finalPath.c_str(), &existing) == 0;
-    if (exists) {
-        // The target must be writable as it stands, as when it is opened for
-        // writing in place (a folder or a read-only file is not); a pipe
-        // without a reader is not waited for.
-        const int probe = ::open(finalPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0)
-            return BatchList::kSaveCannotOpen;
-        ::close(probe);
-        if (existing.st_nlink > 1 || !S_ISREG(existing.st_mode))
-            return writeInPlace(finalPath, text);
-        if (char *resolved = ::realpath(finalPath.c_str(), nullptr)) {
-            finalPath = resolved;
-            std::free(resolved);
-        }
-    }
-
-    std::string tempPath;
-    const int fd = createTemporaryFile(finalPath, tempPath);
-    if (fd < 0)
-        return writeInPlace(finalPath, text);
-    if (exists && !takeOver(fd, existing)) {
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        return writeInPlace(finalPath, text);
-    }
-    if (!finishWriting(fd, text) || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-        ::unlink(tempPath.c_str());
-        return BatchList::kSaveCannotWrite;
-    }
-    return 0;
-}
-
 }  // namespace
 
 BatchList::~BatchList() = default;
@@ -382,7 +216,7 @@ int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
     wxLogNull quiet;
     wxFFile file;
     wxFileOffset length = 0;
-    if (const int opened = openRegularFile(filePath, file, length); opened != 0)
+    if (const int opened = openBatchFile(filePath, file, length); opened != 0)
         return opened;
     std::string bytes;
     if (!readUpTo(file, length, bytes))
@@ -450,10 +284,13 @@ int BatchList::saveTo(const wxString &filePath, const std::vector<BatchJob *> &j
     Json::Value root(Json::objectValue);
     root["jobs"] = std::move(list);
 
-    const int result = replaceFile(filePath, StyledJsonWriter().write(root));
-    if (result == 0)
-        path = filePath;
-    return result;
+    switch (replaceFile(toFileSystem(filePath), StyledJsonWriter().write(root))) {
+    case FileReplacement::Done: break;
+    case FileReplacement::CannotOpen: return kSaveCannotOpen;
+    case FileReplacement::CannotWrite: return kSaveCannotWrite;
+    }
+    path = filePath;
+    return 0;
 }
 
 bool BatchList::readJob(const Json::Value &object, BatchJob *job)
