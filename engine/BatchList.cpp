@@ -1,5 +1,7 @@
 #include "engine/BatchList.h"
 
+#include "engine/FileReplacement.h"
+#include "engine/RegularFile.h"
 #include "engine/StyledJsonWriter.h"
 
 #include <json/reader.h>
@@ -7,17 +9,13 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -163,136 +161,48 @@ std::string toUtf8(const wxString &text)
 
 // ---- Files.
 
-bool readWholeFile(wxFFile &file, std::string &bytes)
-{
-    // A length that cannot be found fails the read, as in the toolkit's own
-    // ReadAll; the bytes are then read to the end rather than to that length,
-    // which a folder, for one, reports wrongly.
-    if (file.Length() < 0)
-        return false;
-    char chunk[65536];
-    for (;;) {
-        const size_t count = file.Read(chunk, sizeof chunk);
-        if (file.Error())
-            return false;
-        bytes.append(chunk, count);
-        if (count < sizeof chunk)
-            return true;
-    }
-}
-
 std::string toFileSystem(const wxString &path)
 {
     const wxCharBuffer bytes = path.fn_str();
     return bytes.data() ? std::string(bytes.data()) : std::string();
 }
 
-// Saving goes through plain system calls: a failure is reported by the
-// caller's log line alone, never by a toolkit message box.
-
-// Writes all of the text and gets it onto the disk; true when every step worked.
-bool writeAndSync(int fd, const std::string &text)
+// Opens the file for reading when it is a regular one, and gives its length.
+int openBatchFile(const wxString &path, wxFFile &file, wxFileOffset &length)
 {
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<size_t>(count);
+    int fd = -1;
+    off_t found = 0;
+    switch (openRegularFile(toFileSystem(path), fd, found)) {
+    case RegularFileOpening::Opened: break;
+    case RegularFileOpening::CannotOpen: return BatchList::kLoadCannotOpen;
+    case RegularFileOpening::NotRegular: return BatchList::kLoadCannotRead;
     }
-    return ::fsync(fd) == 0;
-}
-
-bool finishWriting(int fd, const std::string &text)
-{
-    const bool complete = writeAndSync(fd, text);
-    return ::close(fd) == 0 && complete;
-}
-
-// The old way: the file itself is emptied and written. Keeps everything the
-// file is (owner, group, permissions, links), but a failure part-way leaves
-// part of the text.
-int writeInPlace(const std::string &path, const std::string &text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return BatchList::kSaveCannotOpen;
-    return finishWriting(fd, text) ? 0 : BatchList::kSaveCannotWrite;
-}
-
-// A new file next to `path`, made so that nothing that appeared meanwhile is
-// taken over; -1 when the folder takes none.
-int createTemporaryFile(const std::string &path, std::string &tempPath)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-// Gives the new file what the old one was; false when its owner or group
-// can't be kept (only the old file itself keeps them then).
-bool takeOver(int fd, const struct stat &old)
-{
-    struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return false;
-    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return false;
-    // After the owner: a change of owner clears the set-id bits.
-    return ::fchmod(fd, old.st_mode & 07777) == 0;
-}
-
-// Saving must not destroy the previous file: the text goes to a new file in
-// the same folder, which replaces the target only once it is complete and on
-// disk. Where that would change the file (a folder that takes no new file, a
-// file with other names, an owner or group this process can't give, a file
-// that is not a regular one) the file is written in place, as it always was.
-// A target that is a link is replaced where the link points.
-int replaceFile(const wxString &target, const std::string &text)
-{
-    std::string finalPath = toFileSystem(target);
-    if (finalPath.empty())
-        return BatchList::kSaveCannotOpen;
-
-    struct stat existing {};
-    const bool exists = ::stat(finalPath.c_str(), &existing) == 0;
-    if (exists) {
-        // The target must be writable as it stands, as when it is opened for
-        // writing in place (a folder or a read-only file is not); a pipe
-        // without a reader is not waited for.
-        const int probe = ::open(finalPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0)
-            return BatchList::kSaveCannotOpen;
-        ::close(probe);
-        if (existing.st_nlink > 1 || !S_ISREG(existing.st_mode))
-            return writeInPlace(finalPath, text);
-        if (char *resolved = ::realpath(finalPath.c_str(), nullptr)) {
-            finalPath = resolved;
-            std::free(resolved);
-        }
-    }
-
-    std::string tempPath;
-    const int fd = createTemporaryFile(finalPath, tempPath);
-    if (fd < 0)
-        return writeInPlace(finalPath, text);
-    if (exists && !takeOver(fd, existing)) {
+    FILE *stream = ::fdopen(fd, "r");
+    if (!stream) {
         ::close(fd);
-        ::unlink(tempPath.c_str());
-        return writeInPlace(finalPath, text);
+        return BatchList::kLoadCannotOpen;
     }
-    if (!finishWriting(fd, text) || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-        ::unlink(tempPath.c_str());
-        return BatchList::kSaveCannotWrite;
-    }
+    file.Attach(stream, path);
+    length = found;
     return 0;
+}
+
+// Reads the file up to the length found when it was opened, never past it: a
+// file that grows meanwhile is read as it was. One that shrinks ends sooner.
+bool readUpTo(wxFFile &file, wxFileOffset length, std::string &bytes)
+{
+    char chunk[65536];
+    for (wxFileOffset left = length; left > 0;) {
+        const size_t wanted = static_cast<size_t>(std::min<wxFileOffset>(left, sizeof chunk));
+        const size_t count = file.Read(chunk, wanted);
+        if (file.Error())
+            return false;
+        if (count == 0)
+            break;
+        bytes.append(chunk, count);
+        left -= static_cast<wxFileOffset>(count);
+    }
+    return true;
 }
 
 }  // namespace
@@ -305,10 +215,11 @@ int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
     // log them, which the toolkit shows in a box of its own.
     wxLogNull quiet;
     wxFFile file;
-    if (!file.Open(filePath, "rt"))
-        return kLoadCannotOpen;
+    wxFileOffset length = 0;
+    if (const int opened = openBatchFile(filePath, file, length); opened != 0)
+        return opened;
     std::string bytes;
-    if (!readWholeFile(file, bytes))
+    if (!readUpTo(file, length, bytes))
         return kLoadCannotRead;
     file.Close();
 
@@ -373,10 +284,13 @@ int BatchList::saveTo(const wxString &filePath, const std::vector<BatchJob *> &j
     Json::Value root(Json::objectValue);
     root["jobs"] = std::move(list);
 
-    const int result = replaceFile(filePath, StyledJsonWriter().write(root));
-    if (result == 0)
-        path = filePath;
-    return result;
+    switch (replaceFile(toFileSystem(filePath), StyledJsonWriter().write(root))) {
+    case FileReplacement::Done: break;
+    case FileReplacement::CannotOpen: return kSaveCannotOpen;
+    case FileReplacement::CannotWrite: return kSaveCannotWrite;
+    }
+    path = filePath;
+    return 0;
 }
 
 bool BatchList::readJob(const Json::Value &object, BatchJob *job)

@@ -1,15 +1,120 @@
 #include "app/AppPrefs.h"
 #include "app/AppPrefsStore.h"
 
+#include "AssertRecorder.h"
+#include "support/CapturingLog.h"
 #include "support/TempDir.h"
+#include "support/Waiting.h"
 #include "support/WxStringPrinter.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
 namespace {
+
+std::string readBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What is at a path, in words a case can expect: a file with its text, a
+// folder with its entries, a FIFO, a link with where it points and what is
+// there.
+std::string describe(const std::string &path)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0)
+        return "nothing";
+    if (S_ISLNK(status.st_mode)) {
+        const std::string to = std::filesystem::read_symlink(path).string();
+        const std::string there =
+            stat(path.c_str(), &status) == 0 ? describe(std::filesystem::canonical(path)) : "nothing";
+        return "link to " + std::filesystem::path(to).filename().string() + ", there " + there;
+    }
+    if (S_ISREG(status.st_mode)) {
+        const std::string text = readBytes(path);
+        return text.size() <= 100 ? "file \"" + text + "\"" : "file of " + std::to_string(text.size()) + " bytes";
+    }
+    if (S_ISDIR(status.st_mode)) {
+        std::string entries;
+        for (const auto &entry : std::filesystem::directory_iterator(path))
+            entries += " " + entry.path().filename().string();
+        return "folder [" + entries + " ]";
+    }
+    if (S_ISFIFO(status.st_mode))
+        return "FIFO";
+    if (S_ISCHR(status.st_mode))
+        return "device";
+    return "something else";
+}
+
+std::set<std::string> entriesOf(const std::string &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Gives an open of the FIFO that waits for a writer one, once the case has run
+// for the wait deadline, so that such an open fails the case instead of
+// hanging it.
+class FifoRelease {
+public:
+    explicit FifoRelease(const std::string &fifo)
+        : watcher([this, fifo] {
+              if (done.wait("the preferences to be read and written"))
+                  return;
+              const testing::AssertionResult ended = waitUntil(
+                  [&] {
+                      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                      if (fd >= 0) {
+                          close(fd);
+                          released = true;
+                      }
+                      return released || done.opened();
+                  },
+                  "the FIFO to have a reader");
+              (void)ended;
+          })
+    {}
+    ~FifoRelease() { finish(); }
+    // True when the case had to be let go.
+    bool finish()
+    {
+        done.open();
+        if (watcher.joinable())
+            watcher.join();
+        return released;
+    }
+
+private:
+    Latch done;
+    bool released = false;
+    std::thread watcher;
+};
 
 // Points the user's configuration at a fresh home folder for one test.
 class AppPrefsTest : public testing::Test {
@@ -44,6 +149,7 @@ protected:
     }
 
     TempDir home;
+    TempDir elsewhere;  // where links from the home folder point
     bool hadHome = false;
     wxString savedHome;
 };
@@ -92,6 +198,90 @@ TEST_F(AppPrefsTest, MissingOrUnreadableKeysGiveTheDefaults)
     prefs.load();
     EXPECT_FALSE(prefs.clearLog);
     EXPECT_FALSE(prefs.showRequire);
+}
+
+// A file the toolkit cannot read cleanly, and a path that is not a regular
+// file, give the defaults; reading and writing show nothing (no message of
+// the toolkit's log, which would be a box, and no failed assertion, which
+// ends a debug build) and leave no stray file. A bad regular file is written
+// anew; anything else but a link to a regular file is left alone, and a link
+// is written through.
+TEST_F(AppPrefsTest, BadFilesGiveTheDefaultsSilentlyAndAreLeftAsTheyShouldBe)
+{
+    std::mt19937 generator(19);
+    std::string randomBytes(20000, '\0');
+    for (char &byte : randomBytes)
+        byte = static_cast<char>(generator());
+    const std::string saved = "file \"clearLog=1\nshowRequire=1\n\"";
+
+    const std::string path = home.file(".TolvEncoder");
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        bool clearLog;  // as loaded (the default is false)
+        bool showRequire;
+        std::string after;  // what is at the path after the save
+    } cases[] = {
+        {"a key without a name", [&] { writeBytes(path, "=1\n"); }, false, true, saved},
+        {"random bytes", [&] { writeBytes(path, randomBytes); }, false, true, saved},
+        {"a good key beside a bad line", [&] { writeBytes(path, "clearLog=1\nclearLog\n"); }, false, true, saved},
+        {"a group given twice", [&] { writeBytes(path, "clearLog=1\n[a]\n[a]\n"); }, false, true, saved},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, false, true, "folder [ ]"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, false, true, "FIFO"},
+        {"a link to a good file",
+         [&] {
+             writeBytes(elsewhere.file("prefs"), "showRequire=0\nclearLog=1\n");
+             std::filesystem::create_symlink(elsewhere.file("prefs"), path);
+         },
+         true, false, "link to prefs, there file \"showRequire=0\nclearLog=0\n\""},
+        {"a link to a folder",
+         [&] {
+             std::filesystem::create_directory(elsewhere.file("folder"));
+             std::filesystem::create_symlink(elsewhere.file("folder"), path);
+         },
+         false, true, "link to folder, there folder [ ]"},
+        {"a link to /dev/null", [&] { std::filesystem::create_symlink("/dev/null", path); }, false, true,
+         "link to null, there device"},
+        {"a link that leads nowhere", [&] { std::filesystem::create_symlink(elsewhere.file("gone"), path); }, false,
+         true, "link to gone, there nothing"},
+        {"a link to itself", [&] { std::filesystem::create_symlink(path, path); }, false, true,
+         "link to .TolvEncoder, there nothing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        for (const auto &entry : std::filesystem::directory_iterator(elsewhere.path()))
+            std::filesystem::remove_all(entry.path());
+        c.make();
+        const std::set<std::string> homeBefore = entriesOf(home.path());
+        const std::set<std::string> elsewhereBefore = entriesOf(elsewhere.path());
+
+        CapturingLog toolkitLog;
+        wxLog *previousLog = wxLog::SetActiveTarget(&toolkitLog);
+        const bool wasLogging = wxLog::EnableLogging(true);
+        AssertRecorder asserts;
+        FifoRelease release(path);
+        AppPrefs prefs;
+        prefs.clearLog = !c.clearLog;
+        prefs.showRequire = !c.showRequire;
+        prefs.load();
+        const AppPrefs loaded = prefs;
+        prefs.clearLog = !loaded.clearLog;  // a click in the Preferences dialog
+        prefs.save();
+        const bool blocked = release.finish();
+        wxLog::FlushActive();
+        wxLog::EnableLogging(wasLogging);
+        wxLog::SetActiveTarget(previousLog);
+
+        EXPECT_FALSE(blocked) << "reading or writing waited for a writer to the FIFO";
+        EXPECT_EQ(loaded.clearLog, c.clearLog);
+        EXPECT_EQ(loaded.showRequire, c.showRequire);
+        EXPECT_TRUE(toolkitLog.messages.empty()) << toolkitLog.messages.front();
+        EXPECT_TRUE(AssertRecorder::failures().empty()) << AssertRecorder::failures().front();
+        EXPECT_EQ(describe(path), c.after);
+        EXPECT_EQ(entriesOf(home.path()), homeBefore) << "no stray file in the home folder";
+        EXPECT_EQ(entriesOf(elsewhere.path()), elsewhereBefore) << "no stray file beside a link's target";
+    }
 }
 
 TEST_F(AppPrefsTest, StoreNeverLoadedSavesNothing)

@@ -3,9 +3,12 @@
 #include "engine/BatchList.h"
 
 #include "CommaLocale.h"
+#include "FileSizeLimit.h"
+#include "SmallFileSystem.h"
 #include "support/CapturingLog.h"
 #include "support/NewJobOptions.h"
 #include "support/TempDir.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
@@ -17,6 +20,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -181,6 +185,60 @@ int saveAsOrdinaryUser(const std::function<int()> &save, const std::vector<gid_t
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1000;
     return -WEXITSTATUS(status);
+}
+
+struct ChildResult {
+    bool returned = false;  // `run` returned, and `code` is what it gave
+    int code = 0;
+    std::string how;  // how the child ended otherwise
+};
+
+// Runs `run` (which gives a code from 0 down to -100) in a child process, so
+// that a run that blocks or reads without end fails the case instead of
+// hanging it or taking the machine's memory: the child may map 1 GiB more than
+// it has when it starts, and is ended when it has not returned by the wait
+// deadline.
+// What the child gives when a failed load appended jobs or took the path.
+constexpr int kLoadLeftSomething = -99;
+
+ChildResult inBoundedChild(const std::function<int()> &run)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        struct rlimit memory {};
+        getrlimit(RLIMIT_AS, &memory);
+        const rlim_t cap = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{1} << 30);
+        if (pages > 0 && (memory.rlim_max == RLIM_INFINITY || cap < memory.rlim_max)) {
+            memory.rlim_cur = cap;
+            setrlimit(RLIMIT_AS, &memory);
+        }
+        _exit(-run());
+    }
+    ChildResult result;
+    if (child < 0) {
+        result.how = "no child process";
+        return result;
+    }
+    int status = 0;
+    const testing::AssertionResult ended =
+        waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, "the child to end");
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        result.how = ended.message();
+    } else if (WIFSIGNALED(status)) {
+        result.how = "the child was ended by signal " + std::to_string(WTERMSIG(status));
+    } else {
+        result.returned = true;
+        result.code = -WEXITSTATUS(status);
+    }
+    return result;
 }
 
 struct stat statusOf(const std::string &path)
@@ -424,6 +482,119 @@ TEST_F(BatchListTest, SaveThatCannotOpenKeepsPath)
     }
 }
 
+// ---- A save without room for the new text keeps the old one whole
+
+// The text of `count` example jobs, as saved.
+std::string batchText(size_t count)
+{
+    TempDir scratch;
+    const auto job = exampleJob();
+    BatchList writer;
+    EXPECT_EQ(writer.saveTo(scratch.file("batch.tbl"), std::vector<BatchJob *>(count, job.get())), 0);
+    return readFile(scratch.file("batch.tbl"));
+}
+
+// How a save ended, in words that a case can expect.
+std::string outcome(int code, const std::string &text, const std::string &oldText, const std::string &newText)
+{
+    const std::string held = text == oldText   ? "the old text"
+                             : text == newText ? "the new text"
+                                               : std::to_string(text.size()) + " bytes of neither";
+    return "code " + std::to_string(code) + ", " + held;
+}
+
+// A file with other names is written over itself. Whatever room the file-size
+// limit leaves, both names stay one file that holds the old text whole (and
+// the save fails) or the new one whole, never a cut-off one; the old text
+// shorter and longer than the new.
+TEST_F(BatchListTest, FileWithOtherNamesHoldsTheOldOrTheNewTextWhateverTheRoom)
+{
+    const auto job = exampleJob();
+    const std::vector<BatchJob *> jobs(3, job.get());
+    const std::string newText = batchText(jobs.size());
+    const std::string target = dir.file("batch.tbl");
+    const std::string otherName = dir.file("other.tbl");
+    for (const std::string &oldText : {batchText(1), batchText(6)}) {
+        const rlim_t limits[] = {0,
+                                 100,
+                                 static_cast<rlim_t>(oldText.size()),
+                                 static_cast<rlim_t>(newText.size()) - 1,
+                                 static_cast<rlim_t>(newText.size()),
+                                 static_cast<rlim_t>(newText.size()) * 4};
+        for (const rlim_t limit : limits) {
+            SCOPED_TRACE("old text of " + std::to_string(oldText.size()) + " bytes, limit " + std::to_string(limit));
+            std::filesystem::remove(otherName);
+            writeFile(target, oldText);
+            ASSERT_EQ(link(target.c_str(), otherName.c_str()), 0);
+            const ino_t inode = statusOf(target).st_ino;
+            BatchList saving;
+            int code = 0;
+            {
+                FileSizeLimit room(limit);
+                code = saving.saveTo(target, jobs);
+            }
+            const bool fits = limit >= newText.size();
+            EXPECT_EQ(outcome(code, readFile(target), oldText, newText),
+                      fits ? "code 0, the new text" : "code -2, the old text");
+            EXPECT_EQ(readFile(otherName), readFile(target));
+            EXPECT_EQ(statusOf(target).st_ino, inode);
+            EXPECT_EQ(statusOf(target).st_nlink, 2u);
+            EXPECT_EQ(saving.path, fits ? wxString(target) : wxString());
+        }
+    }
+}
+
+// A real file system that is full: without an inode for a new file the file
+// is written over itself, which needs room for the whole new text first.
+TEST_F(BatchListTest, FullFileSystemFailsTheSaveWithTheOldTextWhole)
+{
+    const std::string oldText = batchText(1);
+    const std::string newText = batchText(40);
+    const struct {
+        const char *name;
+        bool inodesLeft;
+        bool roomLeft;
+        const char *expected;
+    } cases[] = {
+        {"no inode, no room", false, false, "code -2, the old text"},
+        {"no inode, room", false, true, "code 0, the new text"},
+        {"inodes, no room", true, false, "code -2, the old text"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.file(std::string("fs-") + (c.inodesLeft ? "i" : "") + (c.roomLeft ? "r" : ""));
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        const SmallFileSystemRun run = inSmallFileSystem(folder, "size=256k,nr_inodes=32", [&] {
+            const std::string target = folder + "/batch.tbl";
+            writeFile(target, oldText);
+            if (readFile(target) != oldText)
+                return std::string("the old file could not be made");
+            if (!c.roomLeft) {
+                std::ofstream filler(folder + "/filler", std::ios::binary);
+                const std::string block(4096, 'f');
+                while (filler.write(block.data(), block.size()))
+                    filler.flush();
+            }
+            if (!c.inodesLeft) {
+                for (int i = 0; std::ofstream(folder + "/empty-" + std::to_string(i)).good(); ++i) {}
+            }
+            const auto job = exampleJob();
+            BatchList saving;
+            const int code = saving.saveTo(target, std::vector<BatchJob *>(40, job.get()));
+            size_t others = 0;
+            for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if (name != "batch.tbl" && name != "filler" && name.rfind("empty-", 0) != 0)
+                    ++others;
+            }
+            return outcome(code, readFile(target), oldText, newText) + ", " + std::to_string(others) + " other files";
+        });
+        if (!run.mounted)
+            GTEST_SKIP() << "no small file system can be mounted here: " << run.report;
+        EXPECT_EQ(run.report, std::string(c.expected) + ", 0 other files");
+    }
+}
+
 // ---- Where a new file would change what the file is, it is written in place
 
 TEST_F(BatchListTest, FileWithOtherNamesIsWrittenInPlaceAndKeepsThem)
@@ -583,6 +754,38 @@ TEST_F(BatchListTest, LoadOfMissingFileOrFolder)
     EXPECT_EQ(list.load(dir.path(), loaded.jobs), BatchList::kLoadCannotRead);
     EXPECT_TRUE(loaded.jobs.empty());
     EXPECT_TRUE(list.path.empty());
+}
+
+// Anything but a regular file has no length to read to: a FIFO without a
+// writer would block the open, /dev/zero never ends, /dev/null is empty but
+// is no batch. None is read: the length cannot be found.
+TEST_F(BatchListTest, LoadOfAnythingButARegularFileReadsNothing)
+{
+    const std::string fifo = dir.file("fifo.tbl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string linkToZero = dir.file("zero.tbl");
+    std::filesystem::create_symlink("/dev/zero", linkToZero);
+    const std::string linkToFifo = dir.file("fifo-link.tbl");
+    std::filesystem::create_symlink(fifo, linkToFifo);
+    const struct {
+        const char *name;
+        std::string path;
+    } cases[] = {
+        {"FIFO", fifo},
+        {"link to a FIFO", linkToFifo},
+        {"link to /dev/zero", linkToZero},
+        {"/dev/null", "/dev/null"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult result = inBoundedChild([&] {
+            LoadedJobs loaded;
+            const int code = list.load(c.path, loaded.jobs);
+            return loaded.jobs.empty() && list.path.empty() ? code : kLoadLeftSomething;
+        });
+        ASSERT_TRUE(result.returned) << result.how;
+        EXPECT_EQ(result.code, BatchList::kLoadCannotRead);
+    }
 }
 
 TEST_F(BatchListTest, LoadAppendsToWhatTheVectorHolds)

@@ -1,0 +1,105 @@
+#include "SmallFileSystem.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool writeWhole(int fd, const std::string &text)
+{
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+bool writeProcFile(const char *path, const std::string &text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = writeWhole(fd, text);
+    return ::close(fd) == 0 && written;
+}
+
+std::string failed(const char *step)
+{
+    return std::string(step) + ": " + std::strerror(errno);
+}
+
+// In the child: its own namespaces and the tmpfs. Empty when mounted.
+std::string mountSmallFileSystem(const std::string &folder, const std::string &options)
+{
+    if (::geteuid() == 0) {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return failed("unshare");
+    } else {
+        const std::string uid = std::to_string(::geteuid());
+        const std::string gid = std::to_string(::getegid());
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return failed("unshare");
+        if (!writeProcFile("/proc/self/setgroups", "deny") ||
+            !writeProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
+            !writeProcFile("/proc/self/gid_map", gid + " " + gid + " 1"))
+            return failed("user namespace ids");
+    }
+    // Nothing mounted here may reach the machine's own mounts.
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return failed("private mounts");
+    if (::mount("tolv-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        return failed("mount tmpfs");
+    return std::string();
+}
+
+}  // namespace
+
+SmallFileSystemRun inSmallFileSystem(const std::string &folder, const std::string &options,
+                                     const std::function<std::string()> &body)
+{
+    SmallFileSystemRun run;
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        run.report = failed("pipe");
+        return run;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string notMounted = mountSmallFileSystem(folder, options);
+        const std::string report = notMounted.empty() ? "+" + body() : "-" + notMounted;
+        _exit(writeWhole(channel[1], report) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string received;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t count = ::read(channel[0], chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        received.append(chunk, static_cast<size_t>(count));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || received.empty()) {
+        run.report = "the child ended without a report";
+        run.mounted = true;  // not a reason to skip: the run failed
+        return run;
+    }
+    run.mounted = received[0] == '+';
+    run.report = received.substr(1);
+    return run;
+}
