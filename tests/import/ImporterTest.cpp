@@ -1,13 +1,14 @@
 // What both importers must do alike with real movies: place the audio on the
 // movie's time line, give every frame of the source at its time and the
-// whole picture, fail a movie that FFmpeg finds cut off or damaged, and
-// open nothing but regular files.
+// whole picture, fail a movie that FFmpeg finds cut off or damaged, take
+// only pictures the encoder can take, and open nothing but regular files.
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
 #include "ImporterFixture.h"
 #include "support/ImporterKinds.h"
 #include "support/TestMedia.h"
 #include "support/WithoutWaiting.h"
+#include "tolv_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,61 @@ TYPED_TEST(ImporterTest, APictureThatChangesSizeComesWholeAtTheMoviesSize)
     EXPECT_GE(scaledPatternPsnr(frames[2], 80, 60, 2), 30.0);
     EXPECT_EQ(frameMismatch(frames[3], 3), "");
     EXPECT_TRUE(this->events->posted.empty());
+}
+
+struct PictureSizeCase {
+    int width;
+    int height;
+    bool taken;
+};
+
+// A picture is taken at exactly the sizes the encoder takes: it rounds each
+// side up to even, and the rounded side must not exceed its largest, so an
+// odd largest side is refused at open, before anything else is made for it.
+TYPED_TEST(ImporterTest, APictureIsTakenOnlyAtASizeTheEncoderTakes)
+{
+    constexpr int kLargest = TOLV_MAX_FRAME_SIDE;
+    // clang-format off
+    const PictureSizeCase cases[] = {
+        {1, 1, true},
+        {kLargest - 2, 2, true}, {2, kLargest - 2, true},
+        {kLargest - 1, 2, true}, {2, kLargest - 1, true},
+        {kLargest, 2, false},    {2, kLargest, false},
+        {kLargest + 1, 2, false}, {2, kLargest + 1, false},
+    };
+    // clang-format on
+    for (const PictureSizeCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const std::string path = this->movie("size.mov", movieOf(VideoRecipe{"png", c.width, c.height, 25, 1, 1, 0}));
+        auto decoder = this->importer();
+        const int opened = decoder->open(wxString::FromUTF8(path), 2, kRate);
+        if (c.taken) {
+            ASSERT_EQ(opened, 0);
+            ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+            ASSERT_EQ(this->listener.frames.size(), 1u);
+            EXPECT_EQ(this->listener.frames[0].width, c.width);
+            EXPECT_EQ(this->listener.frames[0].height, c.height);
+            EXPECT_TRUE(this->events->posted.empty());
+        } else {
+            EXPECT_EQ(opened, TypeParam::kPictureSizeRefused);
+            EXPECT_TRUE(this->onlyLine(TypeParam::kPictureSizeLine));
+        }
+
+        // The encoder agrees.
+        tolv_encoder_info info{};
+        info.frame_rate_num = info.time_base_den = 25;
+        info.frame_rate_den = info.time_base_num = 1;
+        info.bitrate = 100;
+        info.deadline = VPX_DL_GOOD_QUALITY;
+        info.width = c.width;
+        info.height = c.height;
+        int error = 0;
+        testing::internal::CaptureStderr();
+        tolv_encoder *encoder = tolv_encoder_create(this->dir.file("size.tvc").c_str(), &info, &error);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(encoder != nullptr, c.taken) << "the encoder's code " << error;
+        tolv_encoder_destroy(encoder);
+    }
 }
 
 // A FIFO, a folder, a device: refused at once with the importer's open
