@@ -165,6 +165,69 @@ TYPED_TEST(ImporterTest, ACutOffMovieFailsBothPasses)
     }
 }
 
+struct LastSampleCase {
+    const char *file;
+    MovieRecipe recipe;
+    int lastStream;  // the stream the sample stored last is of: 0 video, 1 audio
+};
+
+// Movies whose last sample is audio, and movies whose video outlasts their
+// audio or that have none, in containers with an index up front (mov, mp4),
+// at the end (avi) and without one (mkv).
+const std::vector<LastSampleCase> &lastSampleCuts()
+{
+    static const std::vector<LastSampleCase> kCases = [] {
+        const VideoRecipe twoSeconds{"png", 64, 48, 25, 1, 50, 0};
+        const AudioRecipe pcm{"pcm_s16le", 2, kRate, 2.0, 0.5, {}};
+        const AudioRecipe shortPcm{"pcm_s16le", 2, kRate, 1.0, 0.5, {}};
+        const auto indexFirst = [](MovieRecipe recipe) {
+            recipe.indexFirst = true;
+            return recipe;
+        };
+        return std::vector<LastSampleCase>{
+            {"last.mov", indexFirst(movieOf(twoSeconds, pcm)), 1},
+            {"last.mp4",
+             indexFirst(movieOf({"mpeg4", 64, 48, 25, 1, 50, 0}, AudioRecipe{"aac", 2, kRate, 2.0, 0.5, {}})), 1},
+            {"last.mkv", movieOf(twoSeconds, pcm), 1},
+            {"last.avi", movieOf(twoSeconds, pcm), 1},
+            {"video-last.mov", indexFirst(movieOf(twoSeconds, shortPcm)), 0},
+            {"video-last.avi", movieOf(twoSeconds, shortPcm), 0},
+            {"silent.mov", indexFirst(movieOf(twoSeconds)), 0},
+            {"silent.avi", movieOf(twoSeconds), 0},
+        };
+    }();
+    return kCases;
+}
+
+// A movie cut inside the payload of the sample stored last fails each pass:
+// the pass of that sample's stream, and the pass of the other stream, which
+// reads past it on its way to the end. Nothing but that sample is missing,
+// so only the damaged sample itself can tell.
+TYPED_TEST(ImporterTest, AMovieCutInsideItsLastSampleFailsBothPasses)
+{
+    for (const LastSampleCase &c : lastSampleCuts()) {
+        SCOPED_TRACE(c.file);
+        const std::string whole = this->movie(std::string("whole-") + c.file, c.recipe);
+        const std::string cut = this->dir.file(c.file);
+        int lastStream = -1;
+        ASSERT_TRUE(importmedia::writeCutInsideLastSample(whole, cut, &lastStream));
+        ASSERT_EQ(lastStream, c.lastStream);
+
+        auto decoder = this->importer();
+        ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
+        if (!c.recipe.audio.empty()) {
+            EXPECT_EQ(decoder->decodeAudio(0, this->stop), TypeParam::kAudioReadFailed);
+            EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
+            EXPECT_FALSE(this->listener.chunks.empty());
+            decoder = this->importer();
+            ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
+        }
+        EXPECT_EQ(decoder->decodeVideo(this->stop), TypeParam::kVideoReadFailed);
+        EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
+        EXPECT_GT(this->listener.frames.size(), 0u);
+    }
+}
+
 // PSNR of an RGB24 frame against the pattern picture of another size,
 // sampled where each of its pixels lands.
 double scaledPatternPsnr(const ReceivedFrame &frame, int sourceWidth, int sourceHeight, int64_t pattern)
