@@ -7,7 +7,9 @@
 #include "platform/appkit/CocoaHelpers.h"
 #include "platform/appkit/Workspace.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -15,6 +17,16 @@ namespace {
 
 const char *const kManualFileName = "TolvEncoderManual.pdf";
 const char *const kManualOpenFailed = "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?";
+
+// Whether the window is still open: not gone, and not closed and waiting to
+// be deleted at the next idle time.
+bool isOpen(const wxWeakRef<LogView> &window)
+{
+    if (!window)
+        return false;
+    wxWindow *top = wxGetTopLevelParent(window.get());
+    return top && !wxTheApp->IsScheduledForDestruction(top);
+}
 
 }  // namespace
 
@@ -28,10 +40,10 @@ void AppController::openManual()
         return;
     }
     // The opener's answer comes once it has ended, perhaps after the window
-    // has gone.
+    // has been closed: then there is no one to tell.
     const wxWeakRef<LogView> openedFrom(logView);
     appkit::openFile(manual, [this, openedFrom](bool opened) {
-        if (!opened && openedFrom)
+        if (!opened && isOpen(openedFrom))
             logError(kManualOpenFailed, true);
     });
 }

@@ -5,7 +5,7 @@
 #include "import/DecoderListener.h"
 #include "import/FrameworkTime.h"
 
-#include "tolv_encoder.h"
+#include "import/PictureSide.h"
 
 #include <chrono>
 #include <cstring>
@@ -23,9 +23,11 @@ std::string describe(const avf::ErrorPtr &error)
     return error ? error->localizedDescription() : std::string(kUnknownError);
 }
 
+// The side is the natural size truncated toward zero.
 bool isPictureSize(double size)
 {
-    return size >= 1.0 && size < TOLV_MAX_FRAME_SIDE + 1.0;  // false for NaN too
+    return size >= 1.0 && size < TOLV_MAX_FRAME_SIDE + 1.0  // false for NaN too
+           && isEncodablePictureSide(static_cast<int>(size));
 }
 
 avf::Dictionary audioOutputSettings(int channels, int sampleRate)

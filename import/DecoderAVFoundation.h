@@ -19,7 +19,8 @@ public:
     static constexpr int kTracksNotLoaded = kTracksNotLoadedLine.code;
     static constexpr ErrorLine kNoVideoTrackLine{-11001, "No video tracks (%d).\n"};
     static constexpr int kNoVideoTrack = kNoVideoTrackLine.code;
-    // A picture side outside 1 .. TOLV_MAX_FRAME_SIDE, which the encoder can't take.
+    // A picture side that the encoder can't take: outside 1 .. 16382, since the
+    // encoder rounds it up to even and takes at most TOLV_MAX_FRAME_SIDE (16383).
     static constexpr ErrorLine kPictureSizeLine{kNoVideoTrack, "Unsupported picture size (%d).\n"};
     static constexpr ErrorLine kAudioReaderNotMadeLine{-11002, kDescribedLine};
     static constexpr int kAudioReaderNotMade = kAudioReaderNotMadeLine.code;

@@ -5,7 +5,7 @@
 #include "import/DecoderListener.h"
 #include "import/FrameworkTime.h"
 
-#include "tolv_encoder.h"
+#include "import/PictureSide.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,11 +13,6 @@
 namespace {
 
 constexpr qt::TimeValue64 kNoMoreSamples = -1;
-
-bool isPictureSize(int size)
-{
-    return size >= 1 && size <= TOLV_MAX_FRAME_SIDE;
-}
 
 // Signed 16-bit little-endian interleaved PCM at the requested rate.
 qt::AudioStreamBasicDescription extractionFormat(int channels, int sampleRate)
@@ -119,7 +114,7 @@ int DecoderQuickTime::open(const wxString &path, int channels, int sampleRate)
     qt::GetMovieGWorld(movie, &savedPort, &savedDevice);
 
     // A size the engine can't encode is refused before any picture is made.
-    if (!isPictureSize(naturalWidth()) || !isPictureSize(naturalHeight()))
+    if (!isEncodablePictureSide(naturalWidth()) || !isEncodablePictureSide(naturalHeight()))
         return postError<kPictureSizeLine>();
     if (qt::QTNewGWorld(&gworld, qt::k32ARGBPixelFormat, &movieBox, nullptr, nullptr, 0) != qt::noErr)
         return postError<kGWorldNotMadeLine>();

@@ -20,7 +20,8 @@ public:
     static constexpr int kMovieNotOpened = kMovieNotOpenedLine.code;
     static constexpr ErrorLine kGWorldNotMadeLine{-13002, "Couldn't create custom GWorld (%d).\n"};
     static constexpr int kGWorldNotMade = kGWorldNotMadeLine.code;
-    // A picture side outside 1 .. TOLV_MAX_FRAME_SIDE, which the encoder can't take.
+    // A picture side that the encoder can't take: outside 1 .. 16382, since the
+    // encoder rounds it up to even and takes at most TOLV_MAX_FRAME_SIDE (16383).
     static constexpr ErrorLine kPictureSizeLine{kGWorldNotMade, "Unsupported picture size (%d).\n"};
     static constexpr ErrorLine kExtractionNotBegunLine{-13005, "Couldn't open audio extraction session (%d).\n"};
     static constexpr int kExtractionNotBegun = kExtractionNotBegunLine.code;

@@ -72,17 +72,26 @@ bool MediaFile::isAudioOrVideo(int streamIndex) const
     return type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO;
 }
 
-bool MediaFile::endsBeforeItsIndex(int streamIndex) const
+bool MediaFile::endsBeforeItsIndex() const
 {
-    // Demuxers treat a cut-off file as its end; where the stream's index
-    // (an mp4 or mov sample table) reaches beyond the file, samples are lost.
-    AVStream *stream = formatContext->streams[streamIndex];
-    const int entries = avformat_index_get_entries_count(stream);
-    if (entries <= 0 || !formatContext->pb)
+    // Demuxers treat a cut-off file as its end; where the index of any track
+    // (an mp4 or mov sample table, or the entries an AVI demuxer notes as it
+    // reads) reaches beyond the file, samples are lost. Every pass reads the
+    // whole file, so every pass fails, as it does for a damaged packet of any
+    // track: a damaged last sample may come through a parser unflagged.
+    const int64_t fileSize = formatContext->pb ? avio_size(formatContext->pb) : 0;
+    if (fileSize <= 0)
         return false;
-    const AVIndexEntry *last = avformat_index_get_entry(stream, entries - 1);
-    const int64_t fileSize = avio_size(formatContext->pb);
-    return last && fileSize > 0 && last->size > 0 && last->pos + last->size > fileSize;
+    for (int index = 0; index < streamCount(); ++index) {
+        AVStream *stream = formatContext->streams[index];
+        const int entries = avformat_index_get_entries_count(stream);
+        if (!isAudioOrVideo(index) || entries <= 0)
+            continue;
+        const AVIndexEntry *last = avformat_index_get_entry(stream, entries - 1);
+        if (last && last->size > 0 && last->pos + last->size > fileSize)
+            return true;
+    }
+    return false;
 }
 
 int MediaFile::readPacket(int streamIndex, AVPacket *packet)
@@ -95,7 +104,7 @@ int MediaFile::readPacket(int streamIndex, AVPacket *packet)
                 return formatContext->pb->error;
             if (demuxerReportedError(formatContext.get()))
                 return kErrorDamaged;
-            return endsBeforeItsIndex(streamIndex) ? kErrorTruncated : AVERROR_EOF;
+            return endsBeforeItsIndex() ? kErrorTruncated : AVERROR_EOF;
         }
         if (result < 0)
             return result;

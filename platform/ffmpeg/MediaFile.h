@@ -35,14 +35,15 @@ public:
     // The next packet of stream `streamIndex`, skipping those of other
     // streams. 0, AVERROR_EOF at the end of the file, or another negative code
     // when reading the file itself failed: kErrorTruncated when the file ends
-    // before samples its index lists, kErrorDamaged when FFmpeg flagged a
+    // before samples the index of any audio or video stream lists (its own or
+    // another's), kErrorDamaged when FFmpeg flagged a
     // packet of an audio or video stream as corrupt (an AVI or transport
     // stream cut inside one) or its demuxer logged an error (a Matroska file
     // that ends inside an element).
     int readPacket(int streamIndex, AVPacket *packet);
 
 private:
-    bool endsBeforeItsIndex(int streamIndex) const;
+    bool endsBeforeItsIndex() const;
     bool isAudioOrVideo(int streamIndex) const;
 
     MediaFile(std::unique_ptr<RegularFileInput> input, FormatContextPtr format);

@@ -1,6 +1,7 @@
 // The command table's enable rules outside and during a session, and the
 // commands that open dialogs, the manual or clear the log.
 #include "ControllerFixture.h"
+#include "FakeFileOpener.h"
 
 #include "app/AboutDlg.h"
 #include "app/MovieConfigDlg.h"
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -157,7 +159,7 @@ TEST_F(AppControllerCommandsTest, ManualThatCannotBeOpenedIsReportedOnTheLogPage
 
 // The resources folder is a folder of the test's own with a manual in it,
 // and the desktop's opener a script that records the file it was given and
-// ends with a chosen status.
+// ends with a chosen status (FakeFileOpener.h).
 class ManualOpenerTest : public AppControllerCommandsTest {
 protected:
     void SetUp() override
@@ -180,11 +182,8 @@ protected:
 
     wxString opener(int status)
     {
-        const std::string script = dir.file("opener.sh");
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << dir.file("opened")
-                              << "'\necho 'xdg-open: no method available for opening it' >&2\nexit " << status << "\n";
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        return wxString::FromUTF8(script);
+        fakeOpener = std::make_unique<FakeFileOpener>(dir, status);
+        return fakeOpener->program();
     }
 
     // Handles events until every opener's end has been handled.
@@ -196,12 +195,9 @@ protected:
         return ended;
     }
 
-    std::string openedFile()
-    {
-        std::ifstream file(dir.file("opened"));
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }
+    std::string openedFile() { return fakeOpener ? fakeOpener->openedFile() : std::string(); }
 
+    std::unique_ptr<FakeFileOpener> fakeOpener;
     bool hadResources = false;
     wxString previousResources;
 };

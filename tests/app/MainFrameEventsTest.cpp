@@ -1,10 +1,13 @@
 // The main window's event table at work: the enable rules of every menu
 // command, tool id and native toolbar item outside a session and during one,
-// the commands reaching the controller, the preview switches, and closing the
-// window with and without a running session.
+// the commands reaching the controller, the preview switches, closing the
+// window with and without a running session, and the manual's viewer ending
+// after the window has closed.
+#include "FakeFileOpener.h"
 #include "MainFrameFixture.h"
 
 #include "PreviewGate.h"
+#include "platform/appkit/Workspace.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -15,6 +18,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -303,6 +308,78 @@ TEST_F(MainFrameEventsTest, ViewManualOpensTheManualOrSaysWhyNot)
     unsetenv("TOLV_RESOURCES_DIR");
     EXPECT_EQ(logText(), "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
     EXPECT_EQ(controller().notebook->GetSelection(), 1);
+}
+
+// The manual's viewer is opened on its own and may end after the user has
+// closed the main window: its end then touches no window, neither one that
+// is gone nor one that is closed and waits to go.
+class ManualAfterTheWindowTest : public MainFrameEventsTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameEventsTest::SetUp();
+        hadResources = wxGetEnv("TOLV_RESOURCES_DIR", &previousResources);
+        std::filesystem::create_directory(dir.file("res"));
+        std::ofstream(dir.file("res/TolvEncoderManual.pdf")) << "%PDF-1.4\n";
+        wxSetEnv("TOLV_RESOURCES_DIR", wxString::FromUTF8(dir.file("res")));
+    }
+    void TearDown() override
+    {
+        appkit::setFileOpener(wxEmptyString);
+        if (hadResources)
+            wxSetEnv("TOLV_RESOURCES_DIR", previousResources);
+        else
+            wxUnsetEnv("TOLV_RESOURCES_DIR");
+        MainFrameEventsTest::TearDown();
+    }
+
+    testing::AssertionResult openersEnded()
+    {
+        return pumpUntil([] { return appkit::runningFileOpeners() == 0; }, "the opener's end to be handled");
+    }
+
+    bool hadResources = false;
+    wxString previousResources;
+};
+
+TEST_F(ManualAfterTheWindowTest, AViewerThatFailsAfterTheWindowIsGoneTouchesNothing)
+{
+    const FakeFileOpener opener(dir, 3, FakeFileOpener::Ends::WhenReleased);
+    appkit::setFileOpener(opener.program());
+    choose(frame::ID_VIEW_MANUAL);
+    mainWindow->Close(true);
+    ASSERT_TRUE(pumpUntil([this] { return !mainWindowAlive; }, "the main window to go"));
+
+    opener.release();
+    ASSERT_TRUE(openersEnded());
+    EXPECT_EQ(opener.openedFile(), dir.file("res/TolvEncoderManual.pdf"));
+}
+
+// The opener ends after the window has closed and before it is deleted, at
+// the next idle time: its end is handled first, with the window still there.
+TEST_F(ManualAfterTheWindowTest, AViewerThatFailsWhileTheClosedWindowWaitsToGoPostsNothing)
+{
+    const FakeFileOpener opener(dir, 3, FakeFileOpener::Ends::WhenReleased);
+    appkit::setFileOpener(opener.program());
+    controller().notebook->SetSelection(0);
+    bool posted = false;
+    controller().notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [&posted](wxBookCtrlEvent &event) {
+        posted = true;
+        event.Skip();
+    });
+    controller().logView->text->Bind(wxEVT_TEXT, [&posted](wxCommandEvent &event) {
+        posted = true;
+        event.Skip();
+    });
+    choose(frame::ID_VIEW_MANUAL);
+    mainWindow->Close(true);
+    ASSERT_TRUE(mainWindowAlive) << "a closed window goes at the next idle time";
+
+    opener.release();
+    ASSERT_TRUE(waitUntil([&opener] { return opener.ended(); }, "the opener to end"));
+    ASSERT_TRUE(pumpUntil([this] { return !mainWindowAlive; }, "the main window to go"));
+    ASSERT_TRUE(openersEnded());
+    EXPECT_FALSE(posted);
 }
 
 TEST_F(MainFrameEventsTest, PreviewSwitchesSetTheFlagAndClearThePreviewEitherWay)

@@ -1,9 +1,11 @@
 // Real movies through either importer and the whole engine: the Tolv file
-// holds every frame of the source and audio as long as the source's audio
-// time line, and a movie cut off in the middle fails.
+// holds every frame of the source at the importer's time and audio as long
+// as the source's audio time line, and a movie cut off in the middle fails.
 #include "engine/Transcoder.h"
 
 #include "app/AppController.h"
+#include "engine/PipelineSizing.h"
+#include "import/DecoderListener.h"
 #include "import/MovieProbe.h"
 #include "support/ImporterKinds.h"
 #include "support/LinePattern.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,9 +39,16 @@ protected:
         getAppController().showCompressedFrame = true;
     }
 
+    void TearDown() override
+    {
+        forgetPipelineSizing();
+        MovieFixture::TearDown();
+    }
+
     // Probes the movie, then opens and runs a Transcoder on it with the
-    // importer; the result of open() when it fails, else of run().
-    int transcode(const std::string &moviePath)
+    // importer, or with `decoder` when given; the result of open() when it
+    // fails, else of run().
+    int transcode(const std::string &moviePath, std::shared_ptr<Decoder> decoder = nullptr)
     {
         auto info = std::make_shared<ffmpegMovieInfo>();
         EXPECT_EQ(probeMovie(wxString::FromUTF8(moviePath), info), 0);
@@ -50,11 +60,13 @@ protected:
         options->sampleRate = kRate;
         options->audioQuality = 0.3f;
         options->bitrate = 1000;
-        options->quality = 1;  // good quality: libvpx's output depends on the pictures alone
+        options->quality = quality;
         options->rescaleAlg = 1;
         options->rescaleWidth = info->videoTracks[0].width;
         options->rescaleHeight = info->videoTracks[0].height;
-        Transcoder transcoder(std::make_shared<typename Importer::Type>(&workerHandler), events, &span, stop);
+        if (!decoder)
+            decoder = std::make_shared<typename Importer::Type>(&workerHandler);
+        Transcoder transcoder(decoder, events, &span, stop);
         const int opened = transcoder.open(info, options);
         return opened != 0 ? opened : transcoder.run();
     }
@@ -79,6 +91,7 @@ protected:
     }
 
     std::string output = dir.file("movie.tvc");
+    int quality = 1;  // good quality: libvpx's output depends on the pictures alone
     std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
     std::shared_ptr<EventHandler> workerHandler = events;
     ProgressSpan span{0.0, 50.0, 0.5};
@@ -121,6 +134,84 @@ TYPED_TEST(TranscoderImportTest, TheMovieFileHoldsEveryFrameAndTheWholeAudioTime
         std::string error;
         ASSERT_TRUE(decodeVorbis(reader.audioTracks()[0].data, audio, error)) << error;
         EXPECT_NEAR(double(audio.frames()) / kRate, c.audioSeconds, 0.1);
+    }
+}
+
+// Stands between the Transcoder and a real importer, and keeps the time of
+// every frame the importer delivers.
+class FrameTimeRecorder : public Decoder, public DecoderListener {
+public:
+    FrameTimeRecorder(std::unique_ptr<Decoder> importer, std::shared_ptr<EventHandler> *eventHandler)
+        : Decoder(eventHandler), importer(std::move(importer))
+    {
+        this->importer->listener = this;
+    }
+
+    int open(const wxString &path, int channels, int sampleRate) override
+    {
+        return importer->open(path, channels, sampleRate);
+    }
+    void close() override { importer->close(); }
+    int decodeAudio(int trackIndex, const std::atomic<bool> &cancel) override
+    {
+        return importer->decodeAudio(trackIndex, cancel);
+    }
+    int decodeVideo(const std::atomic<bool> &cancel) override { return importer->decodeVideo(cancel); }
+    bool hasAudio() override { return importer->hasAudio(); }
+
+    void onAudio(const AudioChunk *chunk) override
+    {
+        if (listener)
+            listener->onAudio(chunk);
+    }
+    void onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time) override
+    {
+        times.push_back(time);
+        if (listener)
+            listener->onVideoFrame(rgb24, width, height, stride, time);
+    }
+    void beforeImporterPosts() override
+    {
+        if (listener)
+            listener->beforeImporterPosts();
+    }
+
+    std::vector<int64_t> times;
+
+private:
+    std::unique_ptr<Decoder> importer;
+};
+
+// Each packet of the file carries the time the importer gave its frame, to
+// the tick, whether the encode runs beside the worker or frame by frame, and
+// also where the codec's time base (1/30 for 30000/1001) can't hold the
+// frames' times.
+TYPED_TEST(TranscoderImportTest, EachPacketCarriesItsFramesTimeFromTheImporter)
+{
+    const std::vector<std::pair<const char *, MovieRecipe>> movies = {
+        {"ntsc.mov", movieOf({"png", 64, 48, 30000, 1001, 60, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 2.0, 0.5, {}})},
+        {"ntsc.mkv", movieOf({"ffv1", 64, 48, 30000, 1001, 60, 0})},
+        {"pal.mp4", movieOf({"libx264", 64, 48, 25, 1, 50, 0}, AudioRecipe{"aac", 2, kRate, 2.0, 0.5, {}})},
+    };
+    for (const auto &[file, recipe] : movies) {
+        const std::string path = this->movie(file, recipe);
+        for (const bool encodeAside : {false, true}) {
+            SCOPED_TRACE(testing::Message() << file << (encodeAside ? ", encoded aside" : ", frame by frame"));
+            choosePipelineSizing(PipelineSizing{encodeAside, encodeAside ? 3 : 1});
+            this->events->posted.clear();
+            auto recorder = std::make_shared<FrameTimeRecorder>(
+                std::make_unique<typename TypeParam::Type>(&this->workerHandler), &this->workerHandler);
+            ASSERT_EQ(this->transcode(path, recorder), 0);
+            EXPECT_TRUE(this->events->texts(EVT_LOG_ERROR).empty());
+            ASSERT_EQ(recorder->times.size(), size_t(recipe.video->frames));
+
+            TolvReader reader;
+            ASSERT_TRUE(reader.load(this->output)) << reader.error();
+            const std::vector<TolvPacket> &packets = reader.packets();
+            ASSERT_EQ(packets.size(), recorder->times.size());
+            for (size_t i = 0; i < packets.size(); ++i)
+                ASSERT_EQ(packets[i].pts, recorder->times[i]) << "packet " << i;
+        }
     }
 }
 

@@ -132,6 +132,36 @@ Movie garbage(const TempDir &dir)
     return m;
 }
 
+testing::AssertionResult writeCutInsideLastSample(const std::string &source, const std::string &destination,
+                                                  int *lastSampleStream)
+{
+    AVFormatContext *opened = nullptr;
+    if (avformat_open_input(&opened, source.c_str(), nullptr, nullptr) < 0)
+        return testing::AssertionFailure() << "cannot open " << source;
+    const ffmpeg::FormatContextPtr input(opened);
+    ffmpeg::PacketPtr packet(av_packet_alloc());
+    int64_t lastPos = -1;
+    int lastSize = 0;
+    int lastStream = -1;
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->pos > lastPos) {
+            lastPos = packet->pos;
+            lastSize = packet->size;
+            lastStream = packet->stream_index;
+        }
+        av_packet_unref(packet.get());
+    }
+    if (lastPos < 0 || lastSize < 2)
+        return testing::AssertionFailure() << "no sample of known place in " << source;
+    if (lastSampleStream)
+        *lastSampleStream = lastStream;
+    const testmedia::WriteResult cut =
+        testmedia::writeTruncatedCopy(source, destination, static_cast<size_t>(lastPos + lastSize / 2));
+    if (!cut)
+        return testing::AssertionFailure() << cut.message();
+    return testing::AssertionSuccess();
+}
+
 testing::AssertionResult writePngFrames(const std::string &path, const std::vector<PngFrame> &frames, int timeBaseNum,
                                         int timeBaseDen)
 {

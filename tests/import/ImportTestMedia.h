@@ -34,6 +34,11 @@ Movie tooWide(const TempDir &dir, int width);
 // garbage.mov: 4,096 bytes that no demuxer recognises.
 Movie garbage(const TempDir &dir);
 
+// Copies `source` up to the middle of the payload of the sample stored last
+// in it, as FFmpeg reads it; `lastSample` gives which stream that sample is of.
+testing::AssertionResult writeCutInsideLastSample(const std::string &source, const std::string &destination,
+                                                  int *lastSampleStream = nullptr);
+
 struct PngFrame {
     int width;
     int height;

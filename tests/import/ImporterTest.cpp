@@ -1,13 +1,14 @@
 // What both importers must do alike with real movies: place the audio on the
 // movie's time line, give every frame of the source at its time and the
-// whole picture, fail a movie that FFmpeg finds cut off or damaged, and
-// open nothing but regular files.
+// whole picture, fail a movie that FFmpeg finds cut off or damaged, take
+// only pictures the encoder can take, and open nothing but regular files.
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
 #include "ImporterFixture.h"
 #include "support/ImporterKinds.h"
 #include "support/TestMedia.h"
 #include "support/WithoutWaiting.h"
+#include "tolv_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,69 @@ TYPED_TEST(ImporterTest, ACutOffMovieFailsBothPasses)
     }
 }
 
+struct LastSampleCase {
+    const char *file;
+    MovieRecipe recipe;
+    int lastStream;  // the stream the sample stored last is of: 0 video, 1 audio
+};
+
+// Movies whose last sample is audio, and movies whose video outlasts their
+// audio or that have none, in containers with an index up front (mov, mp4),
+// at the end (avi) and without one (mkv).
+const std::vector<LastSampleCase> &lastSampleCuts()
+{
+    static const std::vector<LastSampleCase> kCases = [] {
+        const VideoRecipe twoSeconds{"png", 64, 48, 25, 1, 50, 0};
+        const AudioRecipe pcm{"pcm_s16le", 2, kRate, 2.0, 0.5, {}};
+        const AudioRecipe shortPcm{"pcm_s16le", 2, kRate, 1.0, 0.5, {}};
+        const auto indexFirst = [](MovieRecipe recipe) {
+            recipe.indexFirst = true;
+            return recipe;
+        };
+        return std::vector<LastSampleCase>{
+            {"last.mov", indexFirst(movieOf(twoSeconds, pcm)), 1},
+            {"last.mp4",
+             indexFirst(movieOf({"mpeg4", 64, 48, 25, 1, 50, 0}, AudioRecipe{"aac", 2, kRate, 2.0, 0.5, {}})), 1},
+            {"last.mkv", movieOf(twoSeconds, pcm), 1},
+            {"last.avi", movieOf(twoSeconds, pcm), 1},
+            {"video-last.mov", indexFirst(movieOf(twoSeconds, shortPcm)), 0},
+            {"video-last.avi", movieOf(twoSeconds, shortPcm), 0},
+            {"silent.mov", indexFirst(movieOf(twoSeconds)), 0},
+            {"silent.avi", movieOf(twoSeconds), 0},
+        };
+    }();
+    return kCases;
+}
+
+// A movie cut inside the payload of the sample stored last fails each pass:
+// the pass of that sample's stream, and the pass of the other stream, which
+// reads past it on its way to the end. Nothing but that sample is missing,
+// so only the damaged sample itself can tell.
+TYPED_TEST(ImporterTest, AMovieCutInsideItsLastSampleFailsBothPasses)
+{
+    for (const LastSampleCase &c : lastSampleCuts()) {
+        SCOPED_TRACE(c.file);
+        const std::string whole = this->movie(std::string("whole-") + c.file, c.recipe);
+        const std::string cut = this->dir.file(c.file);
+        int lastStream = -1;
+        ASSERT_TRUE(importmedia::writeCutInsideLastSample(whole, cut, &lastStream));
+        ASSERT_EQ(lastStream, c.lastStream);
+
+        auto decoder = this->importer();
+        ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
+        if (!c.recipe.audio.empty()) {
+            EXPECT_EQ(decoder->decodeAudio(0, this->stop), TypeParam::kAudioReadFailed);
+            EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
+            EXPECT_FALSE(this->listener.chunks.empty());
+            decoder = this->importer();
+            ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
+        }
+        EXPECT_EQ(decoder->decodeVideo(this->stop), TypeParam::kVideoReadFailed);
+        EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
+        EXPECT_GT(this->listener.frames.size(), 0u);
+    }
+}
+
 // PSNR of an RGB24 frame against the pattern picture of another size,
 // sampled where each of its pixels lands.
 double scaledPatternPsnr(const ReceivedFrame &frame, int sourceWidth, int sourceHeight, int64_t pattern)
@@ -206,6 +270,61 @@ TYPED_TEST(ImporterTest, APictureThatChangesSizeComesWholeAtTheMoviesSize)
     EXPECT_GE(scaledPatternPsnr(frames[2], 80, 60, 2), 30.0);
     EXPECT_EQ(frameMismatch(frames[3], 3), "");
     EXPECT_TRUE(this->events->posted.empty());
+}
+
+struct PictureSizeCase {
+    int width;
+    int height;
+    bool taken;
+};
+
+// A picture is taken at exactly the sizes the encoder takes: it rounds each
+// side up to even, and the rounded side must not exceed its largest, so an
+// odd largest side is refused at open, before anything else is made for it.
+TYPED_TEST(ImporterTest, APictureIsTakenOnlyAtASizeTheEncoderTakes)
+{
+    constexpr int kLargest = TOLV_MAX_FRAME_SIDE;
+    // clang-format off
+    const PictureSizeCase cases[] = {
+        {1, 1, true},
+        {kLargest - 2, 2, true}, {2, kLargest - 2, true},
+        {kLargest - 1, 2, true}, {2, kLargest - 1, true},
+        {kLargest, 2, false},    {2, kLargest, false},
+        {kLargest + 1, 2, false}, {2, kLargest + 1, false},
+    };
+    // clang-format on
+    for (const PictureSizeCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const std::string path = this->movie("size.mov", movieOf(VideoRecipe{"png", c.width, c.height, 25, 1, 1, 0}));
+        auto decoder = this->importer();
+        const int opened = decoder->open(wxString::FromUTF8(path), 2, kRate);
+        if (c.taken) {
+            ASSERT_EQ(opened, 0);
+            ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+            ASSERT_EQ(this->listener.frames.size(), 1u);
+            EXPECT_EQ(this->listener.frames[0].width, c.width);
+            EXPECT_EQ(this->listener.frames[0].height, c.height);
+            EXPECT_TRUE(this->events->posted.empty());
+        } else {
+            EXPECT_EQ(opened, TypeParam::kPictureSizeRefused);
+            EXPECT_TRUE(this->onlyLine(TypeParam::kPictureSizeLine));
+        }
+
+        // The encoder agrees.
+        tolv_encoder_info info{};
+        info.frame_rate_num = info.time_base_den = 25;
+        info.frame_rate_den = info.time_base_num = 1;
+        info.bitrate = 100;
+        info.deadline = VPX_DL_GOOD_QUALITY;
+        info.width = c.width;
+        info.height = c.height;
+        int error = 0;
+        testing::internal::CaptureStderr();
+        tolv_encoder *encoder = tolv_encoder_create(this->dir.file("size.tvc").c_str(), &info, &error);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(encoder != nullptr, c.taken) << "the encoder's code " << error;
+        tolv_encoder_destroy(encoder);
+    }
 }
 
 // A FIFO, a folder, a device: refused at once with the importer's open

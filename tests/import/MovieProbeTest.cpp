@@ -1,5 +1,6 @@
 #include "import/MovieProbe.h"
 
+#include "ImportTestMedia.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "support/WithoutWaiting.h"
@@ -8,6 +9,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
@@ -318,6 +320,54 @@ TEST_F(ProbeFile, OpensLocalFilesOnly)
 
     EXPECT_EQ(viaConcat, kProbeOpenFailed);
     EXPECT_EQ(plain, 0);
+}
+
+// FFmpeg's base rate of the stream, the rate its time stamps step by.
+AVRational baseFrameRate(const std::string &path)
+{
+    AVFormatContext *input = nullptr;
+    AVRational rate{0, 0};
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0)
+        return rate;
+    if (avformat_find_stream_info(input, nullptr) >= 0 && input->nb_streams > 0)
+        rate = input->streams[0]->r_frame_rate;
+    avformat_close_input(&input);
+    return rate;
+}
+
+// A movie whose frames last unequally: its frame rate is the average, frames
+// over time, not the base rate of its time stamps (60/1 in both).
+TEST_F(ProbeFile, TheFrameRateIsTheAverageOfAMovieWhoseFramesLastUnequally)
+{
+    struct Case {
+        const char *file;
+        std::vector<int64_t> pattern;  // lengths of successive frames, in 1/60 s, repeated
+        AVRational average;
+    };
+    const Case cases[] = {
+        // 30 frames over 45/60 s.
+        {"alternating.mp4", {2, 1}, {40, 1}},
+        // 30 frames over 39/60 s: the last frame lasts 1/60 s.
+        {"uneven.mov", {1, 1, 2}, {600, 13}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<importmedia::PngFrame> frames;
+        int64_t pts = 0;
+        for (int i = 0; i < 30; ++i) {
+            frames.push_back({16, 8, pts, i});
+            pts += c.pattern[size_t(i) % c.pattern.size()];
+        }
+        const std::string path = dir.file(c.file);
+        ASSERT_TRUE(importmedia::writePngFrames(path, frames, 1, 60));
+        const AVRational base = baseFrameRate(path);
+        ASSERT_EQ(av_cmp_q(base, AVRational{60, 1}), 0) << base.num << "/" << base.den;
+
+        ASSERT_EQ(probe(path), 0);
+        ASSERT_EQ(info->videoTracks.size(), 1u);
+        EXPECT_EQ(info->videoTracks[0].frameRateNum, c.average.num);
+        EXPECT_EQ(info->videoTracks[0].frameRateDen, c.average.den);
+    }
 }
 
 TEST(LibavcodecVersion, IsTheBuiltAgainstVersionAsMajorMinorMicro)

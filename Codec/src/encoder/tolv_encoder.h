@@ -51,7 +51,8 @@ extern "C" {
 /* The encoder object, made by tolv_encoder_create and released only by tolv_encoder_destroy. */
 typedef struct tolv_encoder tolv_encoder;
 
-/* The largest width or height of a picture: libvpx's limit for either side of a VP8 frame. */
+/* The largest width or height of a frame: libvpx's limit for either side of a VP8 frame. The
+ * requested size is rounded up to even, so the largest requested side it allows is 16382. */
 #define TOLV_MAX_FRAME_SIDE 16383
 
 /* The parameters of a new file, read only during tolv_encoder_create. */
@@ -65,8 +66,8 @@ typedef struct tolv_encoder_info {
     uint32_t deadline; /* VP8 deadline of every frame: VPX_DL_BEST_QUALITY, VPX_DL_REALTIME or VPX_DL_GOOD_QUALITY */
     int32_t audio_channels;    /* goes to the file header */
     int32_t audio_sample_rate; /* Hz; goes to the file header */
-    int32_t width;             /* requested picture width, 1 to TOLV_MAX_FRAME_SIDE */
-    int32_t height;            /* requested picture height, 1 to TOLV_MAX_FRAME_SIDE */
+    int32_t width;             /* requested picture width; rounded up to even, 1 to TOLV_MAX_FRAME_SIDE */
+    int32_t height;            /* requested picture height; rounded up to even, 1 to TOLV_MAX_FRAME_SIDE */
 } tolv_encoder_info;
 
 /* Failures of tolv_encoder_create, in the order of its steps. */
@@ -74,7 +75,8 @@ typedef struct tolv_encoder_info {
 #define TOLV_ENCODER_MESSAGE_ALLOCATE "tolv_encoder_create() : Couldn't allocate encoder."
 #define TOLV_ENCODER_ERROR_DEFAULT_CONFIG (-21001)
 #define TOLV_ENCODER_MESSAGE_DEFAULT_CONFIG "tolv_encoder_create() : Couldn't get default config."
-/* Also for a width or height outside 1 to TOLV_MAX_FRAME_SIDE and for a time base that libvpx refuses. */
+/* Also for a width or height that is outside 1 to TOLV_MAX_FRAME_SIDE once rounded up to even (so for
+ * 16383) and for a time base that libvpx refuses. */
 #define TOLV_ENCODER_ERROR_INIT_ENCODER (-21002)
 #define TOLV_ENCODER_MESSAGE_INIT_ENCODER "tolv_encoder_create() : Couldn't initialise encoder."
 #define TOLV_ENCODER_ERROR_INIT_DECODER (-21003)
