@@ -83,6 +83,8 @@ typedef struct tolv_encoder_info {
 #define TOLV_ENCODER_MESSAGE_INPUT_IMAGE "tolv_encoder_create() : Couldn't create input yuv frame."
 #define TOLV_ENCODER_ERROR_OUTPUT_IMAGE (-21005)
 #define TOLV_ENCODER_MESSAGE_OUTPUT_IMAGE "tolv_encoder_create() : Couldn't create output yuv frame."
+/* Also for a path that names something other than a regular file (a FIFO, a device, a socket, a folder), which is
+ * neither waited for nor written. */
 #define TOLV_ENCODER_ERROR_CREATE_FILE (-21006)
 #define TOLV_ENCODER_MESSAGE_CREATE_FILE "tolv_encoder_create() : Couldn't create file."
 #define TOLV_ENCODER_ERROR_WRITE_HEADER (-21007)
