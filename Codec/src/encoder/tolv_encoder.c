@@ -523,23 +523,23 @@ int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture
     assert(encoder != NULL && encoded != NULL);
     TOLV_ASSERT_NOT_FINISHED(encoder);
     if (encoder->packet_write_failed) {
-        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET);
         return TOLV_ENCODER_ERROR_WRITE_PACKET;
     }
     if (encoded->result == TOLV_ENCODER_ERROR_ENCODE) {
-        tolv_log_error(TOLV_ENCODER_MESSAGE_ENCODE);
+        tolv_log_error(TOLV_ENCODER_MESSAGE_ENCODE_PICTURE);
         return TOLV_ENCODER_ERROR_ENCODE;
     }
     for (size_t index = 0; index < encoded->packets.count; ++index) {
         if (tolv_encoder_write_kept(encoder, &encoded->packets, index) < 0) {
-            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET);
             return TOLV_ENCODER_ERROR_WRITE_PACKET;
         }
         size_t size = 0;
         const uint8_t *bytes = tolv_packet_backlog_packet(&encoded->packets, index, &size);
         if (!tolv_encoder_decode_frame(encoder, bytes, size, tolv_packet_backlog_entry(&encoded->packets, index)->flags,
                                        preview)) {
-            tolv_log_error(TOLV_ENCODER_MESSAGE_DECODE);
+            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_DECODE);
             return TOLV_ENCODER_ERROR_DECODE;
         }
     }
@@ -547,7 +547,7 @@ int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture
      * a packet that could not be copied for writing. */
     if (encoded->result == TOLV_ENCODER_ERROR_PACKET_COPY) {
         tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_COPY, TOLV_ENCODER_MESSAGE_PACKET_COPY);
-        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET);
         return TOLV_ENCODER_ERROR_WRITE_PACKET;
     }
     return 0;
