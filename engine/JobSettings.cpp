@@ -67,3 +67,9 @@ bool outputWouldReplaceMovie(const wxString &moviePath, const wxString &outputPa
         return false;
     return movie.st_dev == output.st_dev && movie.st_ino == output.st_ino;
 }
+
+bool outputIsNotAFile(const wxString &outputPath)
+{
+    struct stat output;
+    return ::stat(outputPath.utf8_str(), &output) == 0 && !S_ISREG(output.st_mode);
+}

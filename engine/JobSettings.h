@@ -28,3 +28,7 @@ VideoStreamParams makeStreamParams(const ffmpegMovieInfo &info, const encodeOpti
 // True when the output path names the movie file itself (same device and
 // inode, so links and other spellings of the path count too).
 bool outputWouldReplaceMovie(const wxString &moviePath, const wxString &outputPath);
+
+// True when the output path, links followed, names something that exists and
+// is not a regular file: a FIFO, a device, a socket or a folder.
+bool outputIsNotAFile(const wxString &outputPath);

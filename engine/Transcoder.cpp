@@ -65,11 +65,25 @@ int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<enco
         return fail<kInvalidJobLine>();
     if (outputWouldReplaceMovie(movieInfo->path, options->path))
         return fail<kOutputIsMovieLine>();
+    params = makeStreamParams(*movieInfo, *options);
+
+    // The codec refuses an output that is not a regular file without opening
+    // it. Such an output is offered to the encoder before the movie is opened,
+    // so that the job fails with the encoder's lines and nothing is opened.
+    const bool encoderFirst = outputIsNotAFile(options->path);
+    if (encoderFirst && openEncoder() != 0)
+        return kOpenEncoderFailed;
 
     if (decoder->open(movieInfo->path, options->channels, options->sampleRate) < 0)
         return fail<kOpenImporterFailedLine>();
 
-    params = makeStreamParams(*movieInfo, *options);
+    if (!encoderFirst && openEncoder() != 0)
+        return kOpenEncoderFailed;
+    return 0;
+}
+
+int Transcoder::openEncoder()
+{
     if (params.rescale)
         postLogInfo(eventHandler.get(), wxString::Format(kRescalingLine, params.sourceWidth, params.sourceHeight,
                                                          params.outputWidth, params.outputHeight));

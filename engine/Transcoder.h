@@ -70,6 +70,9 @@ public:
 
     // 0, or kNoImporter, kInvalidJob, kOutputIsMovie, kOpenImporterFailed or
     // kOpenEncoderFailed. The output file exists only after the encoder opened.
+    // An output path that names something other than a regular file (a FIFO,
+    // a device, a folder) fails with kOpenEncoderFailed before the movie is
+    // opened.
     int open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> options);
 
     // Only after open() returned 0. 0, kStopped, or kNoImporterToRun to
@@ -87,6 +90,7 @@ public:
 private:
     template <const ErrorLine &line>
     int fail();
+    int openEncoder();
     int runPasses();
     int encodeAudio();
     int encodeVideo();

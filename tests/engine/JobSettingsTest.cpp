@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -190,6 +191,25 @@ TEST_F(TranscoderOutputCheck, AnotherFileOrANewOneIsNotTheMovie)
     EXPECT_FALSE(outputWouldReplaceMovie(wxString::FromUTF8(movie), wxString::FromUTF8(other)));
     EXPECT_FALSE(outputWouldReplaceMovie(wxString::FromUTF8(movie), wxString::FromUTF8(dir.file("new.tvc"))));
     EXPECT_FALSE(outputWouldReplaceMovie(wxString::FromUTF8(dir.file("gone.mov")), wxString::FromUTF8(other)));
+}
+
+TEST_F(TranscoderOutputCheck, OnlySomethingThatExistsAndIsNoRegularFileIsNotAFile)
+{
+    const std::string fifo = dir.file("fifo.tvc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder.tvc");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string linkToFifo = dir.file("fifo-link.tvc");
+    ASSERT_EQ(::symlink(fifo.c_str(), linkToFifo.c_str()), 0);
+    const std::string linkToMovie = dir.file("movie-link.tvc");
+    ASSERT_EQ(::symlink(movie.c_str(), linkToMovie.c_str()), 0);
+    const std::string dangling = dir.file("dangling.tvc");
+    ASSERT_EQ(::symlink(dir.file("nowhere").c_str(), dangling.c_str()), 0);
+
+    for (const std::string &path : {fifo, folder, linkToFifo, std::string("/dev/null")})
+        EXPECT_TRUE(outputIsNotAFile(wxString::FromUTF8(path))) << path;
+    for (const std::string &path : {movie, linkToMovie, dangling, dir.file("new.tvc")})
+        EXPECT_FALSE(outputIsNotAFile(wxString::FromUTF8(path))) << path;
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include "engine/FileSizeLimit.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
+#include "support/FifoEnd.h"
 #include "support/LinePattern.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
@@ -119,6 +121,28 @@ protected:
         ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
         thread->Wait();
         delete thread;
+    }
+
+    // Runs the session like runOnWorker. A session that doesn't end in time
+    // fails the test: `unstick` is then called, and the session waited for
+    // again with `between` after each look, so that the test ends all the same.
+    testing::AssertionResult runOnWorkerOrUnstick(const std::function<void()> &unstick,
+                                                  const std::function<void()> &between)
+    {
+        auto *thread = new TranscodeThread(&controller, &controller.session);
+        if (thread->Run() != wxTHREAD_NO_ERROR) {
+            delete thread;
+            return testing::AssertionFailure() << "the worker did not start";
+        }
+        const auto running = [thread] { return !thread->IsRunning(); };
+        testing::AssertionResult ended = waitUntil(running, "the session to end");
+        if (!ended) {
+            unstick();
+            waitUntil(running, "the session to end once unstuck", between);
+        }
+        thread->Wait();
+        delete thread;
+        return ended;
     }
 
     void expectLog(const std::vector<ExpectedLine> &expected)
@@ -331,6 +355,49 @@ TEST_P(TranscodeThreadSession, ASecondMovieWithTheSameOutputFileIsRefused)
     EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
     expectCompleteOutput(*mov);
 }
+
+// A FIFO named like a movie's output (mkfifo clip.tvc beside clip.mov): the
+// movie is refused before it is opened, with the lines of an output that
+// can't be created, nothing is written into the FIFO, and the session goes on.
+// Without a reader, an open for writing would wait for one for ever, and the
+// window waiting for the worker with it; should the session not end, the test
+// opens the reading end (and empties the FIFO) to let it go on, and fails.
+class TranscodeThreadFifoOutput : public TranscodeThreadTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(TranscodeThreadFifoOutput, IsRefusedAndTheSessionGoesOn)
+{
+    const bool withReader = GetParam();
+    BatchJob *clip = addMovie("clip.mov");
+    BatchJob *next = addMovie("next.mov");
+    FifoEnd fifo(std::string(clip->options->path.utf8_str()));
+    ASSERT_TRUE(fifo.made());
+    if (withReader) {
+        ASSERT_TRUE(fifo.openForReading());
+    }
+    size_t written = 0;
+
+    testing::internal::CaptureStderr();
+    const testing::AssertionResult ended =
+        runOnWorkerOrUnstick([&] { fifo.openForReading(); }, [&] { written += fifo.drain(); });
+    const std::string codecLines = testing::internal::GetCapturedStderr();
+    written += fifo.drain();
+
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(written, 0u) << "bytes written into the FIFO";
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(clip) + "'...\n"},
+               {EVT_LOG_ERROR, "Couldn't create tolv compressor (-21006).\n"},
+               {EVT_LOG_ERROR, "Couldn't open Tolv encoder (-10002).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(clip) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(next) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(next) + "'.\n"}});
+    EXPECT_EQ(codecLines, "Tolv error: tolv_encoder_create() : Couldn't create file.\n");
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
+    expectCompleteOutput(*next);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TranscodeThreadFifoOutput, testing::Bool(), [](const testing::TestParamInfo<bool> &info) {
+    return std::string(info.param ? "WithAReader" : "WithoutAReader");
+});
 
 // The disk fills up during the first movie's video pass and has room again
 // once that movie has failed: its lines are posted once, not once per frame

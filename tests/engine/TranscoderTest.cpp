@@ -6,6 +6,7 @@
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
 #include "platform/common/FaultPoints.h"
+#include "support/FifoEnd.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
@@ -14,6 +15,8 @@
 #include "tolv_format.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -539,6 +542,66 @@ INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
                                          InvalidJobCase{"ZeroBitrate", true, 25, 1, 2, 0},
                                          InvalidJobCase{"NegativeBitrate", true, 25, 1, 2, -5000}),
                          [](const testing::TestParamInfo<InvalidJobCase> &info) {
+                             return std::string(info.param.name);
+                         });
+// clang-format on
+
+// What stands at the output path instead of a regular file.
+enum class OutputKind { kFifoWithReader, kFolder, kDevice };
+
+struct OutputNotAFileCase {
+    const char *name;
+    OutputKind kind;
+};
+
+void PrintTo(const OutputNotAFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TranscoderOutputNotAFile : public TranscoderTest, public testing::WithParamInterface<OutputNotAFileCase> {};
+
+// Refused before the movie is opened, with the lines of an output that can't
+// be created, and nothing is written into it. The FIFO has its reader, so
+// that an open waiting for one can't hang the test (the session's tests take
+// a FIFO without one).
+TEST_P(TranscoderOutputNotAFile, IsRefusedBeforeTheMovieIsOpened)
+{
+    const OutputNotAFileCase &c = GetParam();
+    std::optional<FifoEnd> fifo;
+    if (c.kind == OutputKind::kFifoWithReader) {
+        fifo.emplace(output);
+        ASSERT_TRUE(fifo->made());
+        ASSERT_TRUE(fifo->openForReading());
+    } else if (c.kind == OutputKind::kFolder) {
+        ASSERT_EQ(::mkdir(output.c_str(), 0700), 0);
+    } else {
+        output = "/dev/null";
+    }
+    options->path = wxString::FromUTF8(output);
+
+    testing::internal::CaptureStderr();
+    auto transcoder = makeTranscoder();
+    const int result = transcoder->open(info, options);
+    transcoder.reset();
+    const std::string codecLines = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(result, Transcoder::kOpenEncoderFailed);
+    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't create tolv compressor (-21006).\n",
+                                                      "Couldn't open Tolv encoder (-10002).\n"}));
+    EXPECT_EQ(codecLines, "Tolv error: tolv_encoder_create() : Couldn't create file.\n");
+    EXPECT_EQ(decoder->openCalls, 0);
+    if (fifo) {
+        EXPECT_EQ(fifo->drain(), 0u) << "bytes written into the FIFO";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Kinds, TranscoderOutputNotAFile,
+                         testing::Values(OutputNotAFileCase{"Fifo", OutputKind::kFifoWithReader},
+                                         OutputNotAFileCase{"Folder", OutputKind::kFolder},
+                                         OutputNotAFileCase{"Device", OutputKind::kDevice}),
+                         [](const testing::TestParamInfo<OutputNotAFileCase> &info) {
                              return std::string(info.param.name);
                          });
 // clang-format on
