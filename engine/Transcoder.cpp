@@ -97,10 +97,12 @@ int Transcoder::run()
     int result = runPasses();
     // The file is complete before the movie's result is known to anyone. A
     // movie that already failed or was stopped keeps its result; the
-    // encoder has posted its own line for the completion either way.
+    // encoder has posted its own line for the completion either way. A frame
+    // that failed on its own is no failure of the movie: only a file that
+    // lost a write, or one without a single video packet, is.
     const bool encodedNothing = encoder->encodedNothing();
     const bool completed = encoder->finish() == 0;
-    if (result == 0 && (!completed || frameEncodeFailed || encodedNothing))
+    if (result == 0 && (!completed || encoder->writeFailed() || encodedNothing))
         result = fail<kWriteFileFailedLine>();
     return result;
 }
@@ -151,7 +153,6 @@ int Transcoder::encodeVideo()
 
     lastTrackPercent = kNoPercentYet;
     lastSessionPercent = kNoPercentYet;
-    frameEncodeFailed = false;
     passOver = cancel.load();
     const int decoded = decoder->decodeVideo(passOver);
     finishFrames(0);
@@ -206,10 +207,9 @@ void Transcoder::onVideoFrame(const uint8_t *rgb24, int width, int height, int s
 }
 
 // Finishes the oldest frames until `kept` are left in flight. A frame that
-// fails to scale or convert has been reported by the encoder and the movie
-// goes on; one that could not be encoded leaves a hole in the file, which
-// fails the movie at the end of the pass. Once a write has failed the file
-// is lost, and the pass ends with that frame; so it does when the user stops
+// fails to scale, encode, decode or convert has been reported by the encoder
+// and the movie goes on with the next. Once a write has failed the file is
+// lost, and the pass ends with that frame; so it does when the user stops
 // while the frame's events are posted, for the importer, told only now,
 // would have delivered no frame after it.
 void Transcoder::finishFrames(int kept)
@@ -217,8 +217,7 @@ void Transcoder::finishFrames(int kept)
     while (encoder->framesInFlight() > kept) {
         const bool stoppedBefore = cancel.load();
         int64_t time = 0;
-        if (encoder->finishFrame(&time) == EncoderTolv::kEncodeFailed)
-            frameEncodeFailed = true;
+        encoder->finishFrame(&time);
         reportProgress(time, kVideoProgressStatus, span->videoBase);
         const bool stopped = cancel.load();
         if (stopped || encoder->writeFailed())

@@ -57,6 +57,8 @@ public:
     static constexpr int kInvalidJob = kInvalidJobLine.code;
     static constexpr ErrorLine kOutputIsMovieLine{-10010, "Output file would replace the movie (%d).\n"};
     static constexpr int kOutputIsMovie = kOutputIsMovieLine.code;
+    // The file lost a write, or frames came and not one video packet was
+    // written; a frame that failed on its own fails only itself.
     static constexpr ErrorLine kWriteFileFailedLine{-10011, "Couldn't write the movie file (%d).\n"};
     static constexpr int kWriteFileFailed = kWriteFileFailedLine.code;
 
@@ -110,7 +112,6 @@ private:
     std::shared_ptr<encodeOptions> options;
     VideoStreamParams params;
     const ProgressSpan *span;
-    bool frameEncodeFailed = false;  // a frame of the video pass could not be written
     // The importer reads this in place of the session's stop flag, so that a
     // pass also ends once the movie has failed: set when the user stops, when
     // a write into the file fails, or at a time that ticks can't hold.

@@ -779,24 +779,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TimeBeyondTicksCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
-// A frame the codec can't take (here a time beyond its time base) is a hole
-// in the movie, not a success.
-TEST_F(TranscoderTest, FrameThatCannotBeEncodedFailsTheMovieButTheOthersAreWritten)
+// A frame the codec can't take (here a time beyond its time base) is left
+// out with its line; the movie goes on and succeeds.
+TEST_F(TranscoderTest, FrameThatCannotBeEncodedIsLeftOutAndTheOthersAreWritten)
 {
     info->videoTracks[0].frameRateNum = 1000000000;
     decoder->audio = false;
     decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(64, 48, 1, std::numeric_limits<int64_t>::max() / 2),
                        scriptedFrame(64, 48, 2, 400)};
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kWriteFileFailed);
-    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't encode video frame (-16008).\n",
-                                                      "Couldn't write the movie file (-10011).\n"}));
+    EXPECT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't encode video frame (-16008).\n"});
     EXPECT_EQ(events->count(EVT_PREVIEW_READY), 2u);
     TolvReader reader;
     ASSERT_TRUE(loadOutput(reader));
     EXPECT_TRUE(reader.hasEndRecord());
     EXPECT_EQ(reader.packets().size(), 2u);
 }
+
+// Frames that fail on their own (one can't be scaled, or its packet is
+// written but can't be decoded again for the preview) post their lines and
+// the movie goes on to succeed. Only a movie of which not one packet reached
+// the file fails.
+struct FrameFailureCase {
+    const char *name;
+    const char *point;
+    int failCalls;  // from the second frame on; negative: every frame from there
+    int result;
+    std::vector<std::string> lines;
+    size_t packets;  // of the five frames
+};
+
+void PrintTo(const FrameFailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TranscoderFrameFailure : public TranscoderTest, public testing::WithParamInterface<FrameFailureCase> {};
+
+TEST_P(TranscoderFrameFailure, FailsTheMovieOnlyWhenNoPacketIsWritten)
+{
+    const FrameFailureCase &c = GetParam();
+    decoder->audio = false;
+    decoder->beforeFrame = [&c](size_t index) {
+        if (index == 1 || (index == 0 && c.failCalls < 0))
+            faults::arm(c.point, 0, c.failCalls);
+    };
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(openAndRun(*transcoder), c.result);
+    EXPECT_EQ(errorLines(), c.lines);
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_EQ(reader.packets().size(), c.packets);
+}
+
+const std::string kScaleLine = "Couldn't scale (-16007).\n";
+const std::string kFrameLine = "Couldn't encode video frame (-16008).\n";
+const std::string kNotWrittenLine = "Couldn't write the movie file (-10011).\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    , TranscoderFrameFailure,
+    testing::Values(
+        FrameFailureCase{"OneFrameNotScaled", encoderfault::kScale, 1, 0, {kScaleLine}, 4},
+        FrameFailureCase{"TwoPreviewsNotDecoded", encoderfault::kDecodeWritten, 2, 0, {kFrameLine, kFrameLine}, 5},
+        FrameFailureCase{"NoPreviewDecoded", encoderfault::kDecodeWritten, -1, 0,
+                         std::vector<std::string>(5, kFrameLine), 5},
+        FrameFailureCase{"NoFrameScaled", encoderfault::kScale, -1, Transcoder::kWriteFileFailed,
+                         {kScaleLine, kScaleLine, kScaleLine, kScaleLine, kScaleLine, kNotWrittenLine}, 0}),
+    [](const testing::TestParamInfo<FrameFailureCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // A frame the encoder fails to convert back for a preview is in the file all
 // the same; the movie succeeds.
