@@ -27,7 +27,12 @@ bool isEncodableJob(const ffmpegMovieInfo &info, const encodeOptions &options)
     if (!(rounded >= 1.0 && rounded <= kMaxRoundedFrameRate))
         return false;
     // libvpx makes no packet at all of frames with a target below 1 kbit/s.
-    return (options.channels == 1 || options.channels == 2) && options.bitrate >= 1;
+    return options.bitrate >= 1;
+}
+
+bool isEncodableAudio(const encodeOptions &options)
+{
+    return options.channels == 1 || options.channels == 2;
 }
 
 int64_t durationToTicks(double seconds)

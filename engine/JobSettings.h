@@ -14,9 +14,13 @@ constexpr double kMaxRoundedFrameRate = 1000000000.0;
 
 // False for a job that can't be encoded as it stands: no video track, a
 // frame-rate denominator of 0, a frame rate that rounds to something outside
-// 1 .. kMaxRoundedFrameRate, an audio channel count other than 1 or 2, or a
-// video bit rate below 1 kbit/s.
+// 1 .. kMaxRoundedFrameRate, or a video bit rate below 1 kbit/s. The audio
+// settings count only for a movie with audio: isEncodableAudio.
 bool isEncodableJob(const ffmpegMovieInfo &info, const encodeOptions &options);
+
+// False for audio settings that the audio pass can't encode: a channel count
+// other than 1 or 2 (a batch-list file without output audio settings gives 0).
+bool isEncodableAudio(const encodeOptions &options);
 
 // Seconds to 100-ns ticks, truncated toward zero. A count that int64 can't
 // hold is held at its limits; NaN gives 0.

@@ -59,8 +59,8 @@ int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<enco
     options = std::move(jobOptions);
     if (!decoder)
         return fail<kNoImporterLine>();
-    // Checked before the importer is asked for audio of that channel count
-    // and before the output file is created.
+    // Checked before the importer opens the movie and before the output file
+    // is created.
     if (!movieInfo || !options || !isEncodableJob(*movieInfo, *options))
         return fail<kInvalidJobLine>();
     if (outputWouldReplaceMovie(movieInfo->path, options->path))
@@ -74,8 +74,12 @@ int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<enco
     if (encoderFirst && openEncoder() != 0)
         return kOpenEncoderFailed;
 
+    // The importer is given the channel count whether or not the movie has
+    // audio, and uses it only for the audio pass.
     if (decoder->open(movieInfo->path, options->channels, options->sampleRate) < 0)
         return fail<kOpenImporterFailedLine>();
+    if (decoder->hasAudio() && !isEncodableAudio(*options))
+        return fail<kInvalidJobLine>();
 
     if (!encoderFirst && openEncoder() != 0)
         return kOpenEncoderFailed;

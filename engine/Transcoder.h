@@ -74,7 +74,8 @@ public:
     // kOpenEncoderFailed. The output file exists only after the encoder opened.
     // An output path that names something other than a regular file (a FIFO,
     // a device, a folder) fails with kOpenEncoderFailed before the movie is
-    // opened.
+    // opened. An audio channel count other than 1 or 2 fails with kInvalidJob
+    // only when the importer, once open, finds audio to encode.
     int open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> options);
 
     // Only after open() returned 0. 0, kStopped, or kNoImporterToRun to

@@ -155,10 +155,29 @@ INSTANTIATE_TEST_SUITE_P(
                     JobCase{"Negative", true, -25, 1, 2, false},
                     JobCase{"HighestRate", true, 1000000000, 1, 2, true},
                     JobCase{"AboveHighestRate", true, 2147483647, 2, 2, false},
-                    JobCase{"NoChannels", true, 25, 1, 0, false},
-                    JobCase{"SixChannels", true, 25, 1, 6, false}),
+                    // The channel count matters only to a movie with audio (below).
+                    JobCase{"NoChannels", true, 25, 1, 0, true},
+                    JobCase{"SixChannels", true, 25, 1, 6, true}),
     [](const testing::TestParamInfo<JobCase> &info) { return std::string(info.param.name); });
 // clang-format on
+
+struct AudioCase {
+    int channels;
+    bool encodable;
+};
+
+class TranscoderAudioCheck : public testing::TestWithParam<AudioCase> {};
+
+TEST_P(TranscoderAudioCheck, TakesOneOrTwoChannels)
+{
+    encodeOptions options = stereoOptions();
+    options.channels = GetParam().channels;
+    EXPECT_EQ(isEncodableAudio(options), GetParam().encodable);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TranscoderAudioCheck,
+                         testing::Values(AudioCase{1, true}, AudioCase{2, true}, AudioCase{0, false},
+                                         AudioCase{6, false}, AudioCase{-1, false}));
 
 class TranscoderOutputCheck : public testing::Test {
 protected:

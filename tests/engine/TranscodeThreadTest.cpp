@@ -1,6 +1,7 @@
 #include "engine/TranscodeThread.h"
 
 #include "app/AppController.h"
+#include "engine/BatchList.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
 #include "import/MovieProbe.h"
@@ -77,11 +78,13 @@ protected:
     }
 
     // A movie the probe accepts, with the options a newly added movie gets.
-    BatchJob *addMovie(const std::string &name, int width = 64, int height = 48, int frames = kFrames)
+    BatchJob *addMovie(const std::string &name, int width = 64, int height = 48, int frames = kFrames,
+                       bool audio = true)
     {
         MovieRecipe recipe;
         recipe.video = VideoRecipe{"png", width, height, 25, 1, frames, 0};
-        recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, kAudioSeconds, 0.5, {}});
+        if (audio)
+            recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, kAudioSeconds, 0.5, {}});
         const std::string path = dir.file(name);
         EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         auto job = std::make_unique<BatchJob>();
@@ -335,6 +338,45 @@ TEST_P(TranscodeThreadSession, AStopDuringTheSecondMovieEndsTheSession)
     ASSERT_TRUE(stopped.load(std::string(second->options->path.utf8_str()))) << stopped.error();
     EXPECT_TRUE(stopped.hasEndRecord());
     EXPECT_FALSE(fileExists(std::string(third->options->path.utf8_str())));
+}
+
+// A job restored from a batch-list file without output audio settings ("o_at")
+// has a channel count of 0. A movie without audio is encoded all the same; one
+// with audio is refused once its importer has found the audio, before its
+// file is made.
+TEST_P(TranscodeThreadSession, AJobWithoutOutputAudioSettingsEncodesAMovieWithoutAudio)
+{
+    addMovie("sound.mov");
+    addMovie("silent.mov", 64, 48, kFrames, false);
+    BatchList list;
+    std::vector<BatchJob *> restored;
+    for (BatchJob *job : controller.session.jobs) {
+        Json::Value object;
+        list.writeJob(job, object);
+        object.removeMember("o_at");
+        jobs.push_back(std::make_unique<BatchJob>());
+        ASSERT_TRUE(list.readJob(object, jobs.back().get()));
+        ASSERT_EQ(jobs.back()->options->channels, 0);
+        restored.push_back(jobs.back().get());
+    }
+    controller.session.jobs = restored;
+    const BatchJob *sound = restored[0];
+    const BatchJob *silent = restored[1];
+    runOnWorker();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(sound) + "'...\n"},
+               {EVT_LOG_ERROR, "Invalid movie or output settings (-10009).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(sound) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(silent) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(silent) + "'.\n"}});
+    EXPECT_FALSE(fileExists(std::string(sound->options->path.utf8_str())));
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(std::string(silent->options->path.utf8_str()))) << reader.error();
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_TRUE(reader.audioTracks().empty());
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    EXPECT_EQ(pictures.size(), size_t(kFrames));
 }
 
 // a.mov and a.mkv both default to a.tvc: the second is refused before

@@ -506,6 +506,7 @@ struct InvalidJobCase {
     int num, den;
     int channels;
     int bitrate = 5000;
+    int importerOpens = 0;  // 1: refused once the importer found audio to encode
 };
 
 class TranscoderInvalidJob : public TranscoderTest, public testing::WithParamInterface<InvalidJobCase> {};
@@ -524,7 +525,7 @@ TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
     auto transcoder = makeTranscoder();
     EXPECT_EQ(transcoder->open(info, options), Transcoder::kInvalidJob);
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Invalid movie or output settings (-10009).\n"});
-    EXPECT_EQ(decoder->openCalls, 0);
+    EXPECT_EQ(decoder->openCalls, c.importerOpens);
     transcoder.reset();
     EXPECT_FALSE(fileExists(output));
 }
@@ -536,8 +537,9 @@ INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
                                          InvalidJobCase{"RateRoundsToZero", true, 1, 3, 2},
                                          InvalidJobCase{"RateTooHigh", true, 2147483647, 1, 2},
                                          InvalidJobCase{"NegativeRate", true, -25, 1, 2},
-                                         InvalidJobCase{"NoChannels", true, 25, 1, 0},
-                                         InvalidJobCase{"SixChannels", true, 25, 1, 6},
+                                         // The scripted movie has audio.
+                                         InvalidJobCase{"NoChannels", true, 25, 1, 0, 5000, 1},
+                                         InvalidJobCase{"SixChannels", true, 25, 1, 6, 5000, 1},
                                          // libvpx would write no packet at all
                                          InvalidJobCase{"ZeroBitrate", true, 25, 1, 2, 0},
                                          InvalidJobCase{"NegativeBitrate", true, 25, 1, 2, -5000}),
@@ -545,6 +547,28 @@ INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
                              return std::string(info.param.name);
                          });
 // clang-format on
+
+class TranscoderChannelsWithoutAudio : public TranscoderTest, public testing::WithParamInterface<int> {};
+
+// A batch-list file without output audio settings gives a channel count of
+// 0; for a movie without audio that count is never used, and the movie is
+// encoded.
+TEST_P(TranscoderChannelsWithoutAudio, AreNoReasonToRefuseTheMovie)
+{
+    options->channels = GetParam();
+    decoder->audio = false;
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_TRUE(errorLines().empty());
+    EXPECT_EQ(decoder->openedChannels, GetParam());
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_EQ(reader.header().audioTrackCount, 0u);
+    EXPECT_EQ(reader.header().audioChannels, GetParam());  // the job's settings, as for any movie without audio
+    EXPECT_EQ(reader.packets().size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TranscoderChannelsWithoutAudio, testing::Values(0, 6, -1));
 
 // What stands at the output path instead of a regular file.
 enum class OutputKind { kFifoWithReader, kFolder, kDevice };
