@@ -137,11 +137,11 @@ protected:
             delete thread;
             return testing::AssertionFailure() << "the worker did not start";
         }
-        const auto running = [thread] { return !thread->IsRunning(); };
-        testing::AssertionResult ended = waitUntil(running, "the session to end");
+        const auto returned = [thread] { return !thread->IsRunning(); };
+        testing::AssertionResult ended = waitUntil(returned, "the session to end");
         if (!ended) {
             unstick();
-            waitUntil(running, "the session to end once unstuck", between);
+            waitUntil(returned, "the session to end once unstuck", between);
         }
         thread->Wait();
         delete thread;
