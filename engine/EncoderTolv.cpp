@@ -75,6 +75,14 @@ int scale(const char *faultPoint, PictureScaler &pictures)
     return pictures.scale();
 }
 
+// The fault stands for a frame whose packets were written whole and whose
+// decode for the preview failed.
+int writeEncoded(tolv_encoder *codec, const tolv_encoded_picture *encoded, bool preview)
+{
+    const int result = tolv_encoder_write_encoded(codec, encoded, preview);
+    return result == 0 && faults::hit(encoderfault::kDecodeWritten) ? TOLV_ENCODER_ERROR_DECODE : result;
+}
+
 }  // namespace
 
 EncoderTolv::EncoderTolv(std::shared_ptr<EventHandler> eventHandler, EncoderListener *listener)
@@ -343,6 +351,7 @@ void EncoderTolv::startFrame(const uint8_t *rgb, int width, int height, int stri
     slot.pts = pts;
     slot.failure = Line{};
     slot.encodeTicket = 0;
+    framesStarted = true;
 
     // Each switch is read once: the pictures converted, the codec's preview
     // and what the listener gets all follow the same reading, so a picture
@@ -381,12 +390,11 @@ int EncoderTolv::finishSlot(FrameSlot &slot)
 {
     if (slot.failure.code != 0)
         return post(slot.failure.code, std::move(slot.failure.text));
-    const int encoded = tolv_encoder_write_encoded(codec.get(), slot.encoded.get(), slot.showCompressed);
+    const int encoded = writeEncoded(codec.get(), slot.encoded.get(), slot.showCompressed);
     if (encoded != 0) {
         lostWrite = lostWrite || encoded == TOLV_ENCODER_ERROR_WRITE_PACKET;
         return post<kEncodeFailedLine>();
     }
-    encodedFrames = true;
 
     int result = 0;
     if (slot.showOriginal && (result = toRgb<kConvertOriginalFailedLine>(slot.yuvToRgb)) != 0)
@@ -439,7 +447,7 @@ int EncoderTolv::addVideoTrack(const tolv_track_header &header)
 
 bool EncoderTolv::encodedNothing() const
 {
-    return encodedFrames && writable() && tolv_encoder_get_packet_count(codec.get()) == 0;
+    return framesStarted && writable() && tolv_encoder_get_packet_count(codec.get()) == 0;
 }
 
 int EncoderTolv::finish()
@@ -484,5 +492,5 @@ void EncoderTolv::close()
     completed = false;
     finishResult = 0;
     lostWrite = false;
-    encodedFrames = false;
+    framesStarted = false;
 }

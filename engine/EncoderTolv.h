@@ -41,6 +41,8 @@ inline constexpr const char kInitConverter[] = "engine.EncoderTolv.initConverter
 inline constexpr const char kAllocImage[] = "engine.EncoderTolv.allocImage";          // input, original, compressed
 inline constexpr const char kScale[] = "engine.EncoderTolv.scale";              // the frame into the codec's picture
 inline constexpr const char kConvertBack[] = "engine.EncoderTolv.convertBack";  // a preview back to RGB24
+// The codec's decode of a frame it has written whole, for the preview (-21015).
+inline constexpr const char kDecodeWritten[] = "engine.EncoderTolv.decodeWritten";
 }  // namespace encoderfault
 
 class EncoderTolv : public Encoder {
@@ -109,8 +111,9 @@ public:
     // Whether a write into the movie file failed: the file can't be whole,
     // so no later frame is worth encoding.
     bool writeFailed() const { return lostWrite; }
-    // Whether frames were encoded without a single packet reaching the file
-    // (libvpx makes none at some settings); asked before finish().
+    // Whether frames were started without a single packet reaching the file
+    // (libvpx makes none at some settings, or no frame could be scaled or
+    // encoded); asked before finish().
     bool encodedNothing() const;
 
     // What open() asks the codec library for, made from the stream parameters.
@@ -184,7 +187,7 @@ private:
     int converterThreads = 1;
     bool completed = false;  // finish() was called; the codec accepts nothing more
     bool lostWrite = false;
-    bool encodedFrames = false;
+    bool framesStarted = false;
     int finishResult = 0;
 
     FrameSlot slots[kFramesInFlight];

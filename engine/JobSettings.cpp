@@ -27,7 +27,12 @@ bool isEncodableJob(const ffmpegMovieInfo &info, const encodeOptions &options)
     if (!(rounded >= 1.0 && rounded <= kMaxRoundedFrameRate))
         return false;
     // libvpx makes no packet at all of frames with a target below 1 kbit/s.
-    return (options.channels == 1 || options.channels == 2) && options.bitrate >= 1;
+    return options.bitrate >= 1;
+}
+
+bool isEncodableAudio(const encodeOptions &options)
+{
+    return options.channels == 1 || options.channels == 2;
 }
 
 int64_t durationToTicks(double seconds)
@@ -66,4 +71,10 @@ bool outputWouldReplaceMovie(const wxString &moviePath, const wxString &outputPa
     if (::stat(moviePath.utf8_str(), &movie) != 0 || ::stat(outputPath.utf8_str(), &output) != 0)
         return false;
     return movie.st_dev == output.st_dev && movie.st_ino == output.st_ino;
+}
+
+bool outputIsNotAFile(const wxString &outputPath)
+{
+    struct stat output;
+    return ::stat(outputPath.utf8_str(), &output) == 0 && !S_ISREG(output.st_mode);
 }

@@ -59,17 +59,35 @@ int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<enco
     options = std::move(jobOptions);
     if (!decoder)
         return fail<kNoImporterLine>();
-    // Checked before the importer is asked for audio of that channel count
-    // and before the output file is created.
+    // Checked before the importer opens the movie and before the output file
+    // is created.
     if (!movieInfo || !options || !isEncodableJob(*movieInfo, *options))
         return fail<kInvalidJobLine>();
     if (outputWouldReplaceMovie(movieInfo->path, options->path))
         return fail<kOutputIsMovieLine>();
+    params = makeStreamParams(*movieInfo, *options);
 
+    // The codec refuses an output that is not a regular file without opening
+    // it. Such an output is offered to the encoder before the movie is opened,
+    // so that the job fails with the encoder's lines and nothing is opened.
+    const bool encoderFirst = outputIsNotAFile(options->path);
+    if (encoderFirst && openEncoder() != 0)
+        return kOpenEncoderFailed;
+
+    // The importer is given the channel count whether or not the movie has
+    // audio, and uses it only for the audio pass.
     if (decoder->open(movieInfo->path, options->channels, options->sampleRate) < 0)
         return fail<kOpenImporterFailedLine>();
+    if (decoder->hasAudio() && !isEncodableAudio(*options))
+        return fail<kInvalidJobLine>();
 
-    params = makeStreamParams(*movieInfo, *options);
+    if (!encoderFirst && openEncoder() != 0)
+        return kOpenEncoderFailed;
+    return 0;
+}
+
+int Transcoder::openEncoder()
+{
     if (params.rescale)
         postLogInfo(eventHandler.get(), wxString::Format(kRescalingLine, params.sourceWidth, params.sourceHeight,
                                                          params.outputWidth, params.outputHeight));
@@ -83,10 +101,12 @@ int Transcoder::run()
     int result = runPasses();
     // The file is complete before the movie's result is known to anyone. A
     // movie that already failed or was stopped keeps its result; the
-    // encoder has posted its own line for the completion either way.
+    // encoder has posted its own line for the completion either way. A frame
+    // that failed on its own is no failure of the movie: only a file that
+    // lost a write, or one without a single video packet, is.
     const bool encodedNothing = encoder->encodedNothing();
     const bool completed = encoder->finish() == 0;
-    if (result == 0 && (!completed || frameEncodeFailed || encodedNothing))
+    if (result == 0 && (!completed || encoder->writeFailed() || encodedNothing))
         result = fail<kWriteFileFailedLine>();
     return result;
 }
@@ -137,7 +157,6 @@ int Transcoder::encodeVideo()
 
     lastTrackPercent = kNoPercentYet;
     lastSessionPercent = kNoPercentYet;
-    frameEncodeFailed = false;
     passOver = cancel.load();
     const int decoded = decoder->decodeVideo(passOver);
     finishFrames(0);
@@ -192,10 +211,9 @@ void Transcoder::onVideoFrame(const uint8_t *rgb24, int width, int height, int s
 }
 
 // Finishes the oldest frames until `kept` are left in flight. A frame that
-// fails to scale or convert has been reported by the encoder and the movie
-// goes on; one that could not be encoded leaves a hole in the file, which
-// fails the movie at the end of the pass. Once a write has failed the file
-// is lost, and the pass ends with that frame; so it does when the user stops
+// fails to scale, encode, decode or convert has been reported by the encoder
+// and the movie goes on with the next. Once a write has failed the file is
+// lost, and the pass ends with that frame; so it does when the user stops
 // while the frame's events are posted, for the importer, told only now,
 // would have delivered no frame after it.
 void Transcoder::finishFrames(int kept)
@@ -203,8 +221,7 @@ void Transcoder::finishFrames(int kept)
     while (encoder->framesInFlight() > kept) {
         const bool stoppedBefore = cancel.load();
         int64_t time = 0;
-        if (encoder->finishFrame(&time) == EncoderTolv::kEncodeFailed)
-            frameEncodeFailed = true;
+        encoder->finishFrame(&time);
         reportProgress(time, kVideoProgressStatus, span->videoBase);
         const bool stopped = cancel.load();
         if (stopped || encoder->writeFailed())

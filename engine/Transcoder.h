@@ -57,6 +57,8 @@ public:
     static constexpr int kInvalidJob = kInvalidJobLine.code;
     static constexpr ErrorLine kOutputIsMovieLine{-10010, "Output file would replace the movie (%d).\n"};
     static constexpr int kOutputIsMovie = kOutputIsMovieLine.code;
+    // The file lost a write, or frames came and not one video packet was
+    // written; a frame that failed on its own fails only itself.
     static constexpr ErrorLine kWriteFileFailedLine{-10011, "Couldn't write the movie file (%d).\n"};
     static constexpr int kWriteFileFailed = kWriteFileFailedLine.code;
 
@@ -70,6 +72,10 @@ public:
 
     // 0, or kNoImporter, kInvalidJob, kOutputIsMovie, kOpenImporterFailed or
     // kOpenEncoderFailed. The output file exists only after the encoder opened.
+    // An output path that names something other than a regular file (a FIFO,
+    // a device, a folder) fails with kOpenEncoderFailed before the movie is
+    // opened. An audio channel count other than 1 or 2 fails with kInvalidJob
+    // only when the importer, once open, finds audio to encode.
     int open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> options);
 
     // Only after open() returned 0. 0, kStopped, or kNoImporterToRun to
@@ -87,6 +93,7 @@ public:
 private:
     template <const ErrorLine &line>
     int fail();
+    int openEncoder();
     int runPasses();
     int encodeAudio();
     int encodeVideo();
@@ -106,7 +113,6 @@ private:
     std::shared_ptr<encodeOptions> options;
     VideoStreamParams params;
     const ProgressSpan *span;
-    bool frameEncodeFailed = false;  // a frame of the video pass could not be written
     // The importer reads this in place of the session's stop flag, so that a
     // pass also ends once the movie has failed: set when the user stops, when
     // a write into the file fails, or at a time that ticks can't hold.

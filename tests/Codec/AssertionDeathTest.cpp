@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -53,9 +56,16 @@ TEST_P(AssertionAfterFinishDeathTest, StopsWithTheConditionNamed)
     const tolv_encoder_info info = codectest::movieInfo(64, 48);
     EXPECT_DEATH(
         {
-            // The child process of the death test leaves no file behind.
+            // The child process of the death test leaves no file behind: the
+            // encoder writes into a file that has no name any more.
+            std::string path = (std::filesystem::temp_directory_path() / "tolv-after-finish-XXXXXX").string();
+            const int fd = mkstemp(path.data());
+            if (fd < 0)
+                std::abort();
+            close(fd);
             int err = 0;
-            tolv_encoder *encoder = tolv_encoder_create("/dev/null", &info, &err);
+            tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
+            unlink(path.c_str());
             if (encoder == nullptr || tolv_encoder_finish(encoder) != 0)
                 std::abort();
             GetParam().call(encoder);

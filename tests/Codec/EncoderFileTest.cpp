@@ -1,15 +1,26 @@
 #include "EncoderTestSupport.h"
+#include "support/FifoEnd.h"
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
+#include "support/Waiting.h"
 #include "tolv_crypt.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <vorbis/vorbisenc.h>
@@ -295,6 +306,126 @@ TEST_F(EncoderFile, APathInAMissingFolderFailsAndLeavesNoFile)
     EXPECT_EQ(err, -21006);
     EXPECT_FALSE(fileExists(missing));
 }
+
+// As fopen's "wb" makes it: 0666 less the umask.
+TEST_F(EncoderFile, ANewFileGetsTheModeTheUmaskLeaves)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        std::remove(path().c_str());
+        const mode_t previous = umask(mask);
+        const bool created = bool(create(movieInfo(64, 48)));
+        umask(previous);
+        ASSERT_TRUE(created);
+        struct stat status;
+        ASSERT_EQ(stat(path().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+    }
+}
+
+TEST_F(EncoderFile, AFileNamedThroughALinkIsReplacedWhereItLies)
+{
+    const std::string target = dir.file("target.tvc");
+    std::ofstream(target) << std::string(5000, 'x');
+    ASSERT_EQ(symlink(target.c_str(), path().c_str()), 0);
+    ASSERT_TRUE(create(movieInfo(64, 48)));
+    EXPECT_EQ(readFile(target).size(), 88u);
+    struct stat status;
+    ASSERT_EQ(lstat(path().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
+// What stands at the output path instead of a regular file.
+enum class NotAFile { kFifo, kFifoWithReader, kLinkToFifo, kFolder, kSocket, kDevNull };
+
+struct NotAFileCase {
+    const char *name;
+    NotAFile kind;
+};
+
+void PrintTo(const NotAFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EncoderRefusesNotAFile : public EncoderFile, public testing::WithParamInterface<NotAFileCase> {};
+
+// Refused at once with the line of a file that can't be created, and nothing
+// is written into it. An open for writing of a FIFO without a reader waits
+// until one comes: when creation doesn't return, the test opens the reading
+// end to let it go on, and fails.
+TEST_P(EncoderRefusesNotAFile, AtOnceAndNothingIsWrittenIntoIt)
+{
+    const NotAFileCase &c = GetParam();
+    std::string target = path();
+    std::optional<FifoEnd> fifo;
+    switch (c.kind) {
+    case NotAFile::kFifo:
+    case NotAFile::kFifoWithReader:
+        fifo.emplace(target);
+        ASSERT_TRUE(fifo->made());
+        if (c.kind == NotAFile::kFifoWithReader) {
+            ASSERT_TRUE(fifo->openForReading());
+        }
+        break;
+    case NotAFile::kLinkToFifo:
+        fifo.emplace(dir.file("fifo"));
+        ASSERT_TRUE(fifo->made());
+        ASSERT_EQ(symlink(fifo->path().c_str(), target.c_str()), 0);
+        break;
+    case NotAFile::kFolder: ASSERT_EQ(mkdir(target.c_str(), 0700), 0); break;
+    case NotAFile::kSocket: {
+        target = dir.file("s");  // a socket's path is short
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(target.size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, target.c_str());
+        const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(socketFd, 0);
+        EXPECT_EQ(bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        close(socketFd);
+        break;
+    }
+    case NotAFile::kDevNull: target = "/dev/null"; break;
+    }
+
+    const tolv_encoder_info info = movieInfo(64, 48);
+    tolv_encoder *encoder = nullptr;
+    int err = 0;
+    Latch returned;
+    testing::internal::CaptureStderr();
+    std::thread creating([&] {
+        encoder = tolv_encoder_create(target.c_str(), &info, &err);
+        returned.open();
+    });
+    const testing::AssertionResult inTime = returned.wait("tolv_encoder_create to return");
+    if (!inTime && fifo)
+        fifo->openForReading();
+    creating.join();
+    const bool created = encoder != nullptr;
+    tolv_encoder_destroy(encoder);  // while a FIFO has its reader, should it have been opened
+    const std::string lines = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(inTime);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(err, -21006);
+    EXPECT_EQ(lines, "Tolv error: tolv_encoder_create() : Couldn't create file.\n");
+    if (fifo) {
+        EXPECT_EQ(fifo->drain(), 0u) << "bytes written into the FIFO";
+    }
+    if (c.kind == NotAFile::kFolder) {
+        EXPECT_TRUE(std::filesystem::is_empty(target));
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EncoderRefusesNotAFile,
+    testing::Values(NotAFileCase{"Fifo", NotAFile::kFifo}, NotAFileCase{"FifoWithAReader", NotAFile::kFifoWithReader},
+                    NotAFileCase{"LinkToAFifo", NotAFile::kLinkToFifo}, NotAFileCase{"Folder", NotAFile::kFolder},
+                    NotAFileCase{"Socket", NotAFile::kSocket}, NotAFileCase{"DevNull", NotAFile::kDevNull}),
+    [](const testing::TestParamInfo<NotAFileCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(EncoderDestroy, NullDoesNothing)
 {

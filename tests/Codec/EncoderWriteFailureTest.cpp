@@ -27,15 +27,21 @@ protected:
     TempDir dir;
 };
 
+// A disk with room for less than the header. (A device such as /dev/full is
+// no file the encoder writes into.)
 TEST_F(EncoderWriteFailure, AHeaderThatCannotBeWrittenFailsCreation)
 {
-    if (!fileExists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
     const tolv_encoder_info info = movieInfo(64, 48);
     int err = 0;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(tolv_encoder_create("/dev/full", &info, &err), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tolv error: tolv_encoder_create() : Couldn't write header.\n");
+    tolv_encoder *encoder = nullptr;
+    std::string errorLines;
+    {
+        FileSizeCap cap(40);
+        encoder = tolv_encoder_create(path().c_str(), &info, &err);
+        errorLines = cap.release();
+    }
+    EXPECT_EQ(encoder, nullptr);
+    EXPECT_EQ(errorLines, "Tolv error: tolv_encoder_create() : Couldn't write header.\n");
     EXPECT_EQ(err, -21007);
 }
 

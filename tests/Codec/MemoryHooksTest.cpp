@@ -371,6 +371,7 @@ TEST_P(RefusedAllocationTest, FailsThatStepWithItsCodeAndLeavesAReadableFile)
 const std::string kFrameLine = "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n";
 const std::string kCopyLine =
     "Tolv error: tolv_encoder_write_video_packet() : Couldn't allocate memory for packet data copy.\n";
+const std::string kTwoStepFrameLine = "Tolv error: tolv_encoder_write_encoded() : Couldn't write packet.\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -419,8 +420,9 @@ void PrintTo(const TwoStepRefusal &c, std::ostream *os)
 class TwoStepRefusalTest : public MemoryHooks, public testing::WithParamInterface<TwoStepRefusal> {};
 
 // Whichever of its blocks the two-step form can't have, the first packet is
-// lost as when the one-call form can't copy it: the same results and lines,
-// and a file that ends cleanly before it.
+// lost as when the one-call form can't copy it: the same results, the same
+// lines but for the frame's naming tolv_encoder_write_encoded, and a file
+// that ends cleanly before it.
 TEST_P(TwoStepRefusalTest, LosesThePacketLikeOneCallThatCannotCopyIt)
 {
     hookLog.refuseAllocation = GetParam().allocation;
@@ -447,7 +449,7 @@ TEST_P(TwoStepRefusalTest, LosesThePacketLikeOneCallThatCannotCopyIt)
 
     EXPECT_EQ(hookLog.refused, 1);
     EXPECT_EQ(frameResults, (std::vector<int>{-21014, -21014, -21014}));
-    EXPECT_EQ(errorLines, kCopyLine + kFrameLine + kFrameLine + kFrameLine);
+    EXPECT_EQ(errorLines, kCopyLine + kTwoStepFrameLine + kTwoStepFrameLine + kTwoStepFrameLine);
     EXPECT_TRUE(hookLog.live.empty());
     TolvReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.error();

@@ -613,7 +613,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FrameFaultCase{"ConvertOriginal", encoderfault::kConvertBack, true, -16009,
                                    "Couldn't convert input frame from yuv to rgb (-16009).\n", 2},
                     FrameFaultCase{"ConvertCompressed", encoderfault::kConvertBack, false, -16009,
-                                   "Couldn't convert output frame from yuv to rgb (-16009).\n", 2}),
+                                   "Couldn't convert output frame from yuv to rgb (-16009).\n", 2},
+                    // The packet is in the file; its decode for the preview failed.
+                    FrameFaultCase{"DecodeWritten", encoderfault::kDecodeWritten, true, -16008,
+                                   "Couldn't encode video frame (-16008).\n", 2}),
     [](const testing::TestParamInfo<FrameFaultCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -681,11 +684,13 @@ TEST_F(EncoderTolvTest, FinishThatCannotWriteTheFileReportsTheCodecsCode)
 }
 
 // What the Transcoder asks before it finishes the file: whether frames went
-// in and no packet came out (libvpx makes none below 1 kbit/s).
+// in and no packet came out (libvpx makes none below 1 kbit/s; a frame that
+// can't be scaled makes none either).
 struct EncodedNothingCase {
     int bitrate;
     int frames;
     bool encodedNothing;
+    bool scaleFails = false;
 };
 
 class EncoderTolvEncodedNothing : public EncoderTolvTest, public testing::WithParamInterface<EncodedNothingCase> {};
@@ -697,8 +702,11 @@ TEST_P(EncoderTolvEncodedNothing, TellsFramesWithoutAnyPacket)
     params.bitrate = c.bitrate;
     EncoderTolv encoder(events, &listener);
     ASSERT_EQ(encoder.open(wxString::FromUTF8(path), params), 0);
+    if (c.scaleFails)
+        faults::arm(encoderfault::kScale, 0, -1);
     for (int frame = 0; frame < c.frames; ++frame)
-        ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, frame, frame * 400000)), 0);
+        ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, frame, frame * 400000)),
+                  c.scaleFails ? EncoderTolv::kScaleFailed : 0);
     EXPECT_EQ(encoder.encodedNothing(), c.encodedNothing);
     EXPECT_EQ(encoder.finish(), 0);
     EXPECT_FALSE(encoder.encodedNothing()) << "nothing is asked of a finished file";
@@ -708,7 +716,7 @@ TEST_P(EncoderTolvEncodedNothing, TellsFramesWithoutAnyPacket)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(, EncoderTolvEncodedNothing,
                          testing::Values(EncodedNothingCase{0, 10, true}, EncodedNothingCase{5000, 10, false},
-                                         EncodedNothingCase{0, 0, false}));
+                                         EncodedNothingCase{0, 0, false}, EncodedNothingCase{5000, 10, true, true}));
 // clang-format on
 
 // A frame whose packet can't be written loses the file; one that libvpx

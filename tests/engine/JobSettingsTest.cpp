@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -154,10 +155,29 @@ INSTANTIATE_TEST_SUITE_P(
                     JobCase{"Negative", true, -25, 1, 2, false},
                     JobCase{"HighestRate", true, 1000000000, 1, 2, true},
                     JobCase{"AboveHighestRate", true, 2147483647, 2, 2, false},
-                    JobCase{"NoChannels", true, 25, 1, 0, false},
-                    JobCase{"SixChannels", true, 25, 1, 6, false}),
+                    // The channel count matters only to a movie with audio (below).
+                    JobCase{"NoChannels", true, 25, 1, 0, true},
+                    JobCase{"SixChannels", true, 25, 1, 6, true}),
     [](const testing::TestParamInfo<JobCase> &info) { return std::string(info.param.name); });
 // clang-format on
+
+struct AudioCase {
+    int channels;
+    bool encodable;
+};
+
+class TranscoderAudioCheck : public testing::TestWithParam<AudioCase> {};
+
+TEST_P(TranscoderAudioCheck, TakesOneOrTwoChannels)
+{
+    encodeOptions options = stereoOptions();
+    options.channels = GetParam().channels;
+    EXPECT_EQ(isEncodableAudio(options), GetParam().encodable);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TranscoderAudioCheck,
+                         testing::Values(AudioCase{1, true}, AudioCase{2, true}, AudioCase{0, false},
+                                         AudioCase{6, false}, AudioCase{-1, false}));
 
 class TranscoderOutputCheck : public testing::Test {
 protected:
@@ -190,6 +210,25 @@ TEST_F(TranscoderOutputCheck, AnotherFileOrANewOneIsNotTheMovie)
     EXPECT_FALSE(outputWouldReplaceMovie(wxString::FromUTF8(movie), wxString::FromUTF8(other)));
     EXPECT_FALSE(outputWouldReplaceMovie(wxString::FromUTF8(movie), wxString::FromUTF8(dir.file("new.tvc"))));
     EXPECT_FALSE(outputWouldReplaceMovie(wxString::FromUTF8(dir.file("gone.mov")), wxString::FromUTF8(other)));
+}
+
+TEST_F(TranscoderOutputCheck, OnlySomethingThatExistsAndIsNoRegularFileIsNotAFile)
+{
+    const std::string fifo = dir.file("fifo.tvc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder.tvc");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string linkToFifo = dir.file("fifo-link.tvc");
+    ASSERT_EQ(::symlink(fifo.c_str(), linkToFifo.c_str()), 0);
+    const std::string linkToMovie = dir.file("movie-link.tvc");
+    ASSERT_EQ(::symlink(movie.c_str(), linkToMovie.c_str()), 0);
+    const std::string dangling = dir.file("dangling.tvc");
+    ASSERT_EQ(::symlink(dir.file("nowhere").c_str(), dangling.c_str()), 0);
+
+    for (const std::string &path : {fifo, folder, linkToFifo, std::string("/dev/null")})
+        EXPECT_TRUE(outputIsNotAFile(wxString::FromUTF8(path))) << path;
+    for (const std::string &path : {movie, linkToMovie, dangling, dir.file("new.tvc")})
+        EXPECT_FALSE(outputIsNotAFile(wxString::FromUTF8(path))) << path;
 }
 
 }  // namespace

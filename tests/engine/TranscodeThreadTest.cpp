@@ -1,16 +1,19 @@
 #include "engine/TranscodeThread.h"
 
 #include "app/AppController.h"
+#include "engine/BatchList.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
+#include "support/FifoEnd.h"
 #include "support/LinePattern.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
@@ -75,11 +78,13 @@ protected:
     }
 
     // A movie the probe accepts, with the options a newly added movie gets.
-    BatchJob *addMovie(const std::string &name, int width = 64, int height = 48, int frames = kFrames)
+    BatchJob *addMovie(const std::string &name, int width = 64, int height = 48, int frames = kFrames,
+                       bool audio = true)
     {
         MovieRecipe recipe;
         recipe.video = VideoRecipe{"png", width, height, 25, 1, frames, 0};
-        recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, kAudioSeconds, 0.5, {}});
+        if (audio)
+            recipe.audio.push_back(AudioRecipe{"pcm_s16le", 2, 48000, kAudioSeconds, 0.5, {}});
         const std::string path = dir.file(name);
         EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         auto job = std::make_unique<BatchJob>();
@@ -120,6 +125,28 @@ protected:
         ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
         thread->Wait();
         delete thread;
+    }
+
+    // Runs the session like runOnWorker. A session that doesn't end in time
+    // fails the test: `unstick` is then called, and the session waited for
+    // again with `between` after each look, so that the test ends all the same.
+    testing::AssertionResult runOnWorkerOrUnstick(const std::function<void()> &unstick,
+                                                  const std::function<void()> &between)
+    {
+        auto *thread = new TranscodeThread(&controller, &controller.session);
+        if (thread->Run() != wxTHREAD_NO_ERROR) {
+            delete thread;
+            return testing::AssertionFailure() << "the worker did not start";
+        }
+        const auto returned = [thread] { return !thread->IsRunning(); };
+        testing::AssertionResult ended = waitUntil(returned, "the session to end");
+        if (!ended) {
+            unstick();
+            waitUntil(returned, "the session to end once unstuck", between);
+        }
+        thread->Wait();
+        delete thread;
+        return ended;
     }
 
     void expectLog(const std::vector<ExpectedLine> &expected)
@@ -314,6 +341,45 @@ TEST_P(TranscodeThreadSession, AStopDuringTheSecondMovieEndsTheSession)
     EXPECT_FALSE(fileExists(std::string(third->options->path.utf8_str())));
 }
 
+// A job restored from a batch-list file without output audio settings ("o_at")
+// has a channel count of 0. A movie without audio is encoded all the same; one
+// with audio is refused once its importer has found the audio, before its
+// file is made.
+TEST_P(TranscodeThreadSession, AJobWithoutOutputAudioSettingsEncodesAMovieWithoutAudio)
+{
+    addMovie("sound.mov");
+    addMovie("silent.mov", 64, 48, kFrames, false);
+    BatchList list;
+    std::vector<BatchJob *> restored;
+    for (BatchJob *job : controller.session.jobs) {
+        Json::Value object;
+        list.writeJob(job, object);
+        object.removeMember("o_at");
+        jobs.push_back(std::make_unique<BatchJob>());
+        ASSERT_TRUE(list.readJob(object, jobs.back().get()));
+        ASSERT_EQ(jobs.back()->options->channels, 0);
+        restored.push_back(jobs.back().get());
+    }
+    controller.session.jobs = restored;
+    const BatchJob *sound = restored[0];
+    const BatchJob *silent = restored[1];
+    runOnWorker();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(sound) + "'...\n"},
+               {EVT_LOG_ERROR, "Invalid movie or output settings (-10009).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(sound) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(silent) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(silent) + "'.\n"}});
+    EXPECT_FALSE(fileExists(std::string(sound->options->path.utf8_str())));
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(std::string(silent->options->path.utf8_str()))) << reader.error();
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_TRUE(reader.audioTracks().empty());
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    EXPECT_EQ(pictures.size(), size_t(kFrames));
+}
+
 // a.mov and a.mkv both default to a.tvc: the second is refused before
 // anything is opened, and the first one's file stays whole.
 TEST_P(TranscodeThreadSession, ASecondMovieWithTheSameOutputFileIsRefused)
@@ -332,6 +398,49 @@ TEST_P(TranscodeThreadSession, ASecondMovieWithTheSameOutputFileIsRefused)
     EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
     expectCompleteOutput(*mov);
 }
+
+// A FIFO named like a movie's output (mkfifo clip.tvc beside clip.mov): the
+// movie is refused before it is opened, with the lines of an output that
+// can't be created, nothing is written into the FIFO, and the session goes on.
+// Without a reader, an open for writing would wait for one for ever, and the
+// window waiting for the worker with it; should the session not end, the test
+// opens the reading end (and empties the FIFO) to let it go on, and fails.
+class TranscodeThreadFifoOutput : public TranscodeThreadTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(TranscodeThreadFifoOutput, IsRefusedAndTheSessionGoesOn)
+{
+    const bool withReader = GetParam();
+    BatchJob *clip = addMovie("clip.mov");
+    BatchJob *next = addMovie("next.mov");
+    FifoEnd fifo(std::string(clip->options->path.utf8_str()));
+    ASSERT_TRUE(fifo.made());
+    if (withReader) {
+        ASSERT_TRUE(fifo.openForReading());
+    }
+    size_t written = 0;
+
+    testing::internal::CaptureStderr();
+    const testing::AssertionResult ended =
+        runOnWorkerOrUnstick([&] { fifo.openForReading(); }, [&] { written += fifo.drain(); });
+    const std::string codecLines = testing::internal::GetCapturedStderr();
+    written += fifo.drain();
+
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(written, 0u) << "bytes written into the FIFO";
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(clip) + "'...\n"},
+               {EVT_LOG_ERROR, "Couldn't create tolv compressor (-21006).\n"},
+               {EVT_LOG_ERROR, "Couldn't open Tolv encoder (-10002).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(clip) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(next) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(next) + "'.\n"}});
+    EXPECT_EQ(codecLines, "Tolv error: tolv_encoder_create() : Couldn't create file.\n");
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
+    expectCompleteOutput(*next);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TranscodeThreadFifoOutput, testing::Bool(), [](const testing::TestParamInfo<bool> &info) {
+    return std::string(info.param ? "WithAReader" : "WithoutAReader");
+});
 
 // The disk fills up during the first movie's video pass and has room again
 // once that movie has failed: its lines are posted once, not once per frame

@@ -55,10 +55,11 @@ struct Scenario {
     int quality = 1;  // good quality: libvpx's output depends on the pictures alone
     bool previews = true;
     bool audio = true;
-    int frameRateNum = 25;  // of the movie; the frames come at 25 fps all the same
-    SetUp setUp = nullptr;  // acts on the importer, the session or the environment before a run
-    bool diskFull = false;  // files are capped at half the size of the whole movie
-    bool sameBytes = true;  // the realtime deadline makes libvpx's output depend on timing
+    int frameRateNum = 25;     // of the movie; the frames come at 25 fps all the same
+    SetUp setUp = nullptr;     // acts on the importer, the session or the environment before a run
+    bool diskFull = false;     // files are capped at half the size of the whole movie
+    bool sameBytes = true;     // the realtime deadline makes libvpx's output depend on timing
+    bool framesFinish = true;  // false: no frame gets as far as its preview-ready event
 };
 
 void PrintTo(const Scenario &scenario, std::ostream *os)
@@ -215,6 +216,8 @@ TEST_P(TranscoderPipeline, PostsAndWritesWhatFrameByFrameDoes)
     // Frame by frame, every frame delivered before was finished when the
     // importer moved on; pipelined, the last frames were still with the
     // encoder.
+    if (!scenario.framesFinish)
+        return;
     const size_t ahead = EncoderTolv::kFramesInFlight - 1;
     ASSERT_GE(serial.finishedBeforeFrame.size(), ahead + 2);
     EXPECT_EQ(serial.finishedBeforeFrame[ahead + 1], ahead + 1);
@@ -280,9 +283,18 @@ INSTANTIATE_TEST_SUITE_P(
                  armFault(encoderfault::kConvertBack, 8)},
         Scenario{"CompressedPreviewThatCannotBeConverted", {0, 1}, 1, true, true, 25,
                  armFault(encoderfault::kConvertBack, 9)},
+        // A frame whose packet is written but can't be decoded again for its
+        // preview fails alone.
+        Scenario{"PreviewThatCannotBeDecoded", {0, 1}, 1, true, true, 25, armFault(encoderfault::kDecodeWritten, 4)},
+        // Not one frame reaches the file: the movie fails.
+        Scenario{"NoFrameCanBeScaled", {Transcoder::kWriteFileFailed, kFrames + 1, 0}, 1, true, false, 25,
+                 [](ScriptedDecoder &, std::atomic<bool> &, ObservingEventHandler &) {
+                     faults::arm(encoderfault::kScale, 0, -1);
+                 },
+                 false, true, false},
         // At a billion frames a second, a time of millennia doesn't fit the
-        // time base: the codec can't encode the frame.
-        Scenario{"FrameThatCannotBeEncoded", {Transcoder::kWriteFileFailed, 2, kFrames - 1}, 1, false, true,
+        // time base: the codec can't encode the frame, which fails alone.
+        Scenario{"FrameThatCannotBeEncoded", {0, 1, kFrames - 1}, 1, false, true,
                  1000000000,
                  [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
                      decoder.frames[5].time = std::numeric_limits<int64_t>::max() / 2;

@@ -6,6 +6,7 @@
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
 #include "platform/common/FaultPoints.h"
+#include "support/FifoEnd.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
@@ -14,6 +15,8 @@
 #include "tolv_format.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -502,6 +505,7 @@ struct InvalidJobCase {
     int num, den;
     int channels;
     int bitrate = 5000;
+    int importerOpens = 0;  // 1: refused once the importer found audio to encode
 };
 
 class TranscoderInvalidJob : public TranscoderTest, public testing::WithParamInterface<InvalidJobCase> {};
@@ -520,7 +524,7 @@ TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
     auto transcoder = makeTranscoder();
     EXPECT_EQ(transcoder->open(info, options), Transcoder::kInvalidJob);
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Invalid movie or output settings (-10009).\n"});
-    EXPECT_EQ(decoder->openCalls, 0);
+    EXPECT_EQ(decoder->openCalls, c.importerOpens);
     transcoder.reset();
     EXPECT_FALSE(fileExists(output));
 }
@@ -532,12 +536,95 @@ INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
                                          InvalidJobCase{"RateRoundsToZero", true, 1, 3, 2},
                                          InvalidJobCase{"RateTooHigh", true, 2147483647, 1, 2},
                                          InvalidJobCase{"NegativeRate", true, -25, 1, 2},
-                                         InvalidJobCase{"NoChannels", true, 25, 1, 0},
-                                         InvalidJobCase{"SixChannels", true, 25, 1, 6},
+                                         // The scripted movie has audio.
+                                         InvalidJobCase{"NoChannels", true, 25, 1, 0, 5000, 1},
+                                         InvalidJobCase{"SixChannels", true, 25, 1, 6, 5000, 1},
                                          // libvpx would write no packet at all
                                          InvalidJobCase{"ZeroBitrate", true, 25, 1, 2, 0},
                                          InvalidJobCase{"NegativeBitrate", true, 25, 1, 2, -5000}),
                          [](const testing::TestParamInfo<InvalidJobCase> &info) {
+                             return std::string(info.param.name);
+                         });
+// clang-format on
+
+class TranscoderChannelsWithoutAudio : public TranscoderTest, public testing::WithParamInterface<int> {};
+
+// A batch-list file without output audio settings gives a channel count of
+// 0; for a movie without audio that count is never used, and the movie is
+// encoded.
+TEST_P(TranscoderChannelsWithoutAudio, AreNoReasonToRefuseTheMovie)
+{
+    options->channels = GetParam();
+    decoder->audio = false;
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_TRUE(errorLines().empty());
+    EXPECT_EQ(decoder->openedChannels, GetParam());
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_EQ(reader.header().audioTrackCount, 0u);
+    EXPECT_EQ(reader.header().audioChannels, GetParam());  // the job's settings, as for any movie without audio
+    EXPECT_EQ(reader.packets().size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TranscoderChannelsWithoutAudio, testing::Values(0, 6, -1));
+
+// What stands at the output path instead of a regular file.
+enum class OutputKind { kFifoWithReader, kFolder, kDevice };
+
+struct OutputNotAFileCase {
+    const char *name;
+    OutputKind kind;
+};
+
+void PrintTo(const OutputNotAFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TranscoderOutputNotAFile : public TranscoderTest, public testing::WithParamInterface<OutputNotAFileCase> {};
+
+// Refused before the movie is opened, with the lines of an output that can't
+// be created, and nothing is written into it. The FIFO has its reader, so
+// that an open waiting for one can't hang the test (the session's tests take
+// a FIFO without one).
+TEST_P(TranscoderOutputNotAFile, IsRefusedBeforeTheMovieIsOpened)
+{
+    const OutputNotAFileCase &c = GetParam();
+    std::optional<FifoEnd> fifo;
+    if (c.kind == OutputKind::kFifoWithReader) {
+        fifo.emplace(output);
+        ASSERT_TRUE(fifo->made());
+        ASSERT_TRUE(fifo->openForReading());
+    } else if (c.kind == OutputKind::kFolder) {
+        ASSERT_EQ(::mkdir(output.c_str(), 0700), 0);
+    } else {
+        output = "/dev/null";
+    }
+    options->path = wxString::FromUTF8(output);
+
+    testing::internal::CaptureStderr();
+    auto transcoder = makeTranscoder();
+    const int result = transcoder->open(info, options);
+    transcoder.reset();
+    const std::string codecLines = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(result, Transcoder::kOpenEncoderFailed);
+    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't create tolv compressor (-21006).\n",
+                                                      "Couldn't open Tolv encoder (-10002).\n"}));
+    EXPECT_EQ(codecLines, "Tolv error: tolv_encoder_create() : Couldn't create file.\n");
+    EXPECT_EQ(decoder->openCalls, 0);
+    if (fifo) {
+        EXPECT_EQ(fifo->drain(), 0u) << "bytes written into the FIFO";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Kinds, TranscoderOutputNotAFile,
+                         testing::Values(OutputNotAFileCase{"Fifo", OutputKind::kFifoWithReader},
+                                         OutputNotAFileCase{"Folder", OutputKind::kFolder},
+                                         OutputNotAFileCase{"Device", OutputKind::kDevice}),
+                         [](const testing::TestParamInfo<OutputNotAFileCase> &info) {
                              return std::string(info.param.name);
                          });
 // clang-format on
@@ -715,24 +802,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TimeBeyondTicksCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
-// A frame the codec can't take (here a time beyond its time base) is a hole
-// in the movie, not a success.
-TEST_F(TranscoderTest, FrameThatCannotBeEncodedFailsTheMovieButTheOthersAreWritten)
+// A frame the codec can't take (here a time beyond its time base) is left
+// out with its line; the movie goes on and succeeds.
+TEST_F(TranscoderTest, FrameThatCannotBeEncodedIsLeftOutAndTheOthersAreWritten)
 {
     info->videoTracks[0].frameRateNum = 1000000000;
     decoder->audio = false;
     decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(64, 48, 1, std::numeric_limits<int64_t>::max() / 2),
                        scriptedFrame(64, 48, 2, 400)};
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kWriteFileFailed);
-    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't encode video frame (-16008).\n",
-                                                      "Couldn't write the movie file (-10011).\n"}));
+    EXPECT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't encode video frame (-16008).\n"});
     EXPECT_EQ(events->count(EVT_PREVIEW_READY), 2u);
     TolvReader reader;
     ASSERT_TRUE(loadOutput(reader));
     EXPECT_TRUE(reader.hasEndRecord());
     EXPECT_EQ(reader.packets().size(), 2u);
 }
+
+// Frames that fail on their own (one can't be scaled, or its packet is
+// written but can't be decoded again for the preview) post their lines and
+// the movie goes on to succeed. Only a movie of which not one packet reached
+// the file fails.
+struct FrameFailureCase {
+    const char *name;
+    const char *point;
+    int failCalls;  // from the second frame on; negative: every frame from there
+    int result;
+    std::vector<std::string> lines;
+    size_t packets;  // of the five frames
+};
+
+void PrintTo(const FrameFailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TranscoderFrameFailure : public TranscoderTest, public testing::WithParamInterface<FrameFailureCase> {};
+
+TEST_P(TranscoderFrameFailure, FailsTheMovieOnlyWhenNoPacketIsWritten)
+{
+    const FrameFailureCase &c = GetParam();
+    decoder->audio = false;
+    decoder->beforeFrame = [&c](size_t index) {
+        if (index == 1 || (index == 0 && c.failCalls < 0))
+            faults::arm(c.point, 0, c.failCalls);
+    };
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(openAndRun(*transcoder), c.result);
+    EXPECT_EQ(errorLines(), c.lines);
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_EQ(reader.packets().size(), c.packets);
+}
+
+const std::string kScaleLine = "Couldn't scale (-16007).\n";
+const std::string kFrameLine = "Couldn't encode video frame (-16008).\n";
+const std::string kNotWrittenLine = "Couldn't write the movie file (-10011).\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    , TranscoderFrameFailure,
+    testing::Values(
+        FrameFailureCase{"OneFrameNotScaled", encoderfault::kScale, 1, 0, {kScaleLine}, 4},
+        FrameFailureCase{"TwoPreviewsNotDecoded", encoderfault::kDecodeWritten, 2, 0, {kFrameLine, kFrameLine}, 5},
+        FrameFailureCase{"NoPreviewDecoded", encoderfault::kDecodeWritten, -1, 0,
+                         std::vector<std::string>(5, kFrameLine), 5},
+        FrameFailureCase{"NoFrameScaled", encoderfault::kScale, -1, Transcoder::kWriteFileFailed,
+                         {kScaleLine, kScaleLine, kScaleLine, kScaleLine, kScaleLine, kNotWrittenLine}, 0}),
+    [](const testing::TestParamInfo<FrameFailureCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // A frame the encoder fails to convert back for a preview is in the file all
 // the same; the movie succeeds.

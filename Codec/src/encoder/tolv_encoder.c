@@ -1,3 +1,6 @@
+/* open, fstat, fcntl, ftruncate and fdopen */
+#define _POSIX_C_SOURCE 200809L
+
 #include "tolv_encoder.h"
 
 #include "tolv_crypt.h"
@@ -8,8 +11,11 @@
 #include "tolv_time.h"
 
 #include <assert.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vpx/vp8cx.h>
 #include <vpx/vp8dx.h>
 #include <vpx/vpx_decoder.h>
@@ -101,6 +107,32 @@ static int64_t tolv_encoder_packet_pts(const tolv_encoder *encoder, const vpx_co
     return tolv_encoder_ticks_of(encoder, packet, encoder->frame_vpx_pts, encoder->frame_pts);
 }
 
+/* Opens the file at path for writing as fopen's "wb" does: a new file gets
+ * 0666 less the umask, an existing regular file is emptied. Anything else at
+ * the path (a FIFO, a device, a socket, a folder) is refused without being
+ * opened; one that takes the place of the file between that look and the
+ * open is opened without waiting (a FIFO's open would wait for a reader),
+ * then refused before anything is emptied or written. NULL when refused or
+ * when the file can't be opened. */
+static FILE *tolv_encoder_open_file(const char *path)
+{
+    struct stat status;
+    if (stat(path, &status) == 0 && !S_ISREG(status.st_mode))
+        return NULL;
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return NULL;
+    FILE *fp = NULL;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ftruncate(fd, 0) == 0) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+            fp = fdopen(fd, "wb");
+    }
+    if (fp == NULL)
+        close(fd);
+    return fp;
+}
+
 static tolv_encoder *tolv_encoder_create_failed(tolv_encoder *encoder, int *err, int code, const char *message)
 {
     tolv_log_error("%s", message);
@@ -163,7 +195,7 @@ tolv_encoder *tolv_encoder_create(const char *path, const tolv_encoder_info *inf
         return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_OUTPUT_IMAGE,
                                           TOLV_ENCODER_MESSAGE_OUTPUT_IMAGE);
 
-    encoder->fp = fopen(path, "wb");
+    encoder->fp = tolv_encoder_open_file(path);
     if (encoder->fp == NULL)
         return tolv_encoder_create_failed(encoder, err, TOLV_ENCODER_ERROR_CREATE_FILE,
                                           TOLV_ENCODER_MESSAGE_CREATE_FILE);
@@ -491,23 +523,23 @@ int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture
     assert(encoder != NULL && encoded != NULL);
     TOLV_ASSERT_NOT_FINISHED(encoder);
     if (encoder->packet_write_failed) {
-        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET);
         return TOLV_ENCODER_ERROR_WRITE_PACKET;
     }
     if (encoded->result == TOLV_ENCODER_ERROR_ENCODE) {
-        tolv_log_error(TOLV_ENCODER_MESSAGE_ENCODE);
+        tolv_log_error(TOLV_ENCODER_MESSAGE_ENCODE_PICTURE);
         return TOLV_ENCODER_ERROR_ENCODE;
     }
     for (size_t index = 0; index < encoded->packets.count; ++index) {
         if (tolv_encoder_write_kept(encoder, &encoded->packets, index) < 0) {
-            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET);
             return TOLV_ENCODER_ERROR_WRITE_PACKET;
         }
         size_t size = 0;
         const uint8_t *bytes = tolv_packet_backlog_packet(&encoded->packets, index, &size);
         if (!tolv_encoder_decode_frame(encoder, bytes, size, tolv_packet_backlog_entry(&encoded->packets, index)->flags,
                                        preview)) {
-            tolv_log_error(TOLV_ENCODER_MESSAGE_DECODE);
+            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_DECODE);
             return TOLV_ENCODER_ERROR_DECODE;
         }
     }
@@ -515,7 +547,7 @@ int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture
      * a packet that could not be copied for writing. */
     if (encoded->result == TOLV_ENCODER_ERROR_PACKET_COPY) {
         tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_COPY, TOLV_ENCODER_MESSAGE_PACKET_COPY);
-        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
+        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET);
         return TOLV_ENCODER_ERROR_WRITE_PACKET;
     }
     return 0;

@@ -85,6 +85,8 @@ typedef struct tolv_encoder_info {
 #define TOLV_ENCODER_MESSAGE_INPUT_IMAGE "tolv_encoder_create() : Couldn't create input yuv frame."
 #define TOLV_ENCODER_ERROR_OUTPUT_IMAGE (-21005)
 #define TOLV_ENCODER_MESSAGE_OUTPUT_IMAGE "tolv_encoder_create() : Couldn't create output yuv frame."
+/* Also for a path that names something other than a regular file (a FIFO, a device, a socket, a folder), which is
+ * neither waited for nor written. */
 #define TOLV_ENCODER_ERROR_CREATE_FILE (-21006)
 #define TOLV_ENCODER_MESSAGE_CREATE_FILE "tolv_encoder_create() : Couldn't create file."
 #define TOLV_ENCODER_ERROR_WRITE_HEADER (-21007)
@@ -161,7 +163,14 @@ void tolv_encoded_picture_destroy(tolv_encoded_picture *encoded);
 void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *picture, int64_t pts,
                                  tolv_encoded_picture *encoded);
 
-/* Does for a picture encoded by tolv_encoder_encode_picture what tolv_encoder_video_encode_frame does after its own encode, with the same results and lines: after a lost packet -21014; a failed encode -21013; else writes each frame and decodes it as preview asks, stopping at the first failure. Once its copy buffer is large enough it allocates nothing. */
+/* The lines of the two-step form, with the codes of tolv_encoder_video_encode_frame's: the encode that failed in
+ * tolv_encoder_encode_picture (reported when its picture is written), and a packet lost or a frame not decoded in
+ * tolv_encoder_write_encoded. */
+#define TOLV_ENCODER_MESSAGE_ENCODE_PICTURE "tolv_encoder_encode_picture() : Couldn't encode frame."
+#define TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET "tolv_encoder_write_encoded() : Couldn't write packet."
+#define TOLV_ENCODER_MESSAGE_WRITE_ENCODED_DECODE "tolv_encoder_write_encoded() : Couldn't decode frame."
+
+/* Does for a picture encoded by tolv_encoder_encode_picture what tolv_encoder_video_encode_frame does after its own encode, with the same results, and lines that differ only in naming the two-step functions (above): after a lost packet -21014; a failed encode -21013; else writes each frame and decodes it as preview asks, stopping at the first failure. Once its copy buffer is large enough it allocates nothing. */
 int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview);
 
 /* Failures of tolv_encoder_write_video_packet, each also ending the writing of packets for good. */
