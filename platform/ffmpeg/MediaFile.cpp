@@ -20,14 +20,28 @@ std::string errorText(int code)
 std::unique_ptr<MediaFile> MediaFile::open(const std::string &utf8Path, std::string *error)
 {
     auto input = std::make_unique<RegularFileInput>();
-    AVFormatContext *raw = nullptr;
-    int result = openRegularFileFormat(*input, utf8Path, &raw);
+    AVFormatContext *opened = nullptr;
+    const int result = openRegularFileFormat(*input, utf8Path, &opened);
+    return withStreamInfo(std::move(input), opened, result, error);
+}
+
+std::unique_ptr<MediaFile> MediaFile::open(std::shared_ptr<const RegularFile> file, std::string *error)
+{
+    auto input = std::make_unique<RegularFileInput>();
+    AVFormatContext *opened = nullptr;
+    const int result = file ? openRegularFileFormat(*input, std::move(file), &opened) : AVERROR(EINVAL);
+    return withStreamInfo(std::move(input), opened, result, error);
+}
+
+std::unique_ptr<MediaFile> MediaFile::withStreamInfo(std::unique_ptr<RegularFileInput> input, AVFormatContext *opened,
+                                                     int result, std::string *error)
+{
     if (result < 0) {
         if (error)
             *error = errorText(result);
         return nullptr;
     }
-    FormatContextPtr format(raw);
+    FormatContextPtr format(opened);
     watchDemuxerErrors(format.get());
     std::unique_ptr<MediaFile> file(new MediaFile(std::move(input), std::move(format)));
     result = avformat_find_stream_info(file->formatContext.get(), nullptr);

@@ -15,11 +15,16 @@ class MediaFile {
 public:
     // Opens the file and reads its stream information; null and a reason on failure.
     static std::unique_ptr<MediaFile> open(const std::string &utf8Path, std::string *error);
+    // The same for a file already open: a demuxer of its own that reads the
+    // file from its start, whatever has become of its path since.
+    static std::unique_ptr<MediaFile> open(std::shared_ptr<const RegularFile> file, std::string *error);
     ~MediaFile();
     MediaFile(const MediaFile &) = delete;
     MediaFile &operator=(const MediaFile &) = delete;
 
     AVFormatContext *context() const { return formatContext.get(); }
+    // The open file this demuxer reads, for more readers of the same file.
+    const std::shared_ptr<const RegularFile> &file() const { return fileInput->file(); }
     int streamCount() const { return static_cast<int>(formatContext->nb_streams); }
     const AVStream *stream(int index) const { return formatContext->streams[index]; }
     static bool isAttachedPicture(const AVStream *stream);
@@ -42,6 +47,8 @@ public:
     int readPacket(int streamIndex, AVPacket *packet);
 
 private:
+    static std::unique_ptr<MediaFile> withStreamInfo(std::unique_ptr<RegularFileInput> input, AVFormatContext *opened,
+                                                     int result, std::string *error);
     bool endsBeforeItsIndex(int streamIndex) const;
     bool isAudioOrVideo(int streamIndex) const;
 

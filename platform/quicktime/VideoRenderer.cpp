@@ -13,8 +13,8 @@ constexpr size_t kMaxPendingFrames = 16;
 constexpr size_t kFramesDecodedAhead = 2;
 }  // namespace
 
-VideoRenderer::VideoRenderer(std::string path, int streamIndex, TimeScale timeScale)
-    : moviePath(std::move(path)), videoStream(streamIndex), movieTimeScale(timeScale > 0 ? timeScale : kMovieTimeScale)
+VideoRenderer::VideoRenderer(std::shared_ptr<const ffmpeg::RegularFile> movieFile, int streamIndex, TimeScale timeScale)
+    : file(std::move(movieFile)), videoStream(streamIndex), movieTimeScale(timeScale > 0 ? timeScale : kMovieTimeScale)
 {
     restart();
 }
@@ -28,10 +28,10 @@ void VideoRenderer::restart()
     ended = true;
     // The file opened when the movie did: failing now is failing to read it.
     readResult = kReadErr;
-    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(moviePath, nullptr);
-    if (!file || videoStream >= file->streamCount())
+    std::unique_ptr<ffmpeg::MediaFile> demuxer = ffmpeg::MediaFile::open(file, nullptr);
+    if (!demuxer || videoStream >= demuxer->streamCount())
         return;
-    auto streamDecoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), videoStream);
+    auto streamDecoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(demuxer), videoStream);
     if (!streamDecoder->open(nullptr))
         return;
     decoder = std::make_unique<ffmpeg::DecodeAhead>(std::move(streamDecoder), kFramesDecodedAhead);

@@ -6,11 +6,11 @@
 
 #include "platform/ffmpeg/ArgbConverter.h"
 #include "platform/ffmpeg/DecodeAhead.h"
+#include "platform/ffmpeg/RegularFile.h"
 #include "platform/quicktime/QtTypes.h"
 
 #include <deque>
 #include <memory>
-#include <string>
 
 namespace qt {
 
@@ -18,7 +18,7 @@ struct GWorldRecord;
 
 class VideoRenderer {
 public:
-    VideoRenderer(std::string path, int streamIndex, TimeScale timeScale);
+    VideoRenderer(std::shared_ptr<const ffmpeg::RegularFile> movieFile, int streamIndex, TimeScale timeScale);
 
     // Makes the picture the latest frame at or before movie time `time`;
     // going back in time starts again from the beginning.
@@ -46,7 +46,7 @@ private:
     TimeValue64 movieTimeOf(const AVFrame *frame);
     void show(TimedFrame frame);
 
-    std::string moviePath;
+    std::shared_ptr<const ffmpeg::RegularFile> file;  // the movie's; each restart reads it anew from its start
     int videoStream;
     TimeScale movieTimeScale;
     int64_t movieStart = 0;  // in the stream's time base

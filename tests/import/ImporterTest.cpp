@@ -1,7 +1,7 @@
 // What both importers must do alike with real movies: place the audio on the
 // movie's time line, give every frame of the source at its time and the
-// whole picture, fail a movie that FFmpeg finds cut off or damaged, and
-// open nothing but regular files.
+// whole picture, fail a movie that FFmpeg finds cut off or damaged, open
+// nothing but regular files, and read the file they opened to the end.
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
 #include "ImporterFixture.h"
@@ -237,6 +237,67 @@ TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
         }
         EXPECT_EQ(*opened, TypeParam::kOpenFailed);
         EXPECT_TRUE(this->onlyLine(line));
+    }
+}
+
+// What becomes of the movie's path while it is encoded changes nothing: the
+// importer opened the movie once, and each pass reads that file, not
+// whatever the path names by then.
+struct PathChange {
+    const char *name;
+    std::optional<MovieRecipe> replacement;  // renamed over the path; none: the path is deleted
+};
+
+const std::vector<PathChange> &pathChanges()
+{
+    static const std::vector<PathChange> kCases = [] {
+        // Another movie: other pictures, other tones, more of both.
+        MovieRecipe other = movieOf({"png", 32, 24, 25, 1, 8, 0}, {"pcm_s16le", 2, kRate, 1.0, 0.5, {1000, 1500}});
+        other.video->grain = 40;
+        MovieRecipe reordered = other;
+        reordered.audioFirst = true;
+        return std::vector<PathChange>{
+            {"replaced", other}, {"replacedByStreamsInAnotherOrder", reordered}, {"deleted", std::nullopt}};
+    }();
+    return kCases;
+}
+
+TYPED_TEST(ImporterTest, EachPassReadsTheMovieItOpenedWhateverBecomesOfItsPath)
+{
+    const AudioRecipe sound{"pcm_s16le", 2, kRate, 0.5, 0.5, {}};
+    const MovieRecipe original = movieOf({"png", 32, 24, 25, 1, 5, 0}, sound);
+    for (const PathChange &change : pathChanges()) {
+        for (const bool afterAudio : {false, true}) {
+            const std::string name = std::string(change.name) + (afterAudio ? "-after-audio" : "-after-open");
+            SCOPED_TRACE(name);
+            const std::string path = this->movie(name + ".mov", original);
+            const std::string replacement =
+                change.replacement ? this->movie(name + "-other.mov", *change.replacement) : std::string();
+            const auto changePath = [&] {
+                if (replacement.empty())
+                    std::filesystem::remove(path);
+                else
+                    std::filesystem::rename(replacement, path);
+            };
+
+            auto decoder = this->importer();
+            ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+            if (!afterAudio)
+                changePath();
+            ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
+            if (afterAudio)
+                changePath();
+            ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+
+            const std::vector<int16_t> samples = this->listener.samples();
+            EXPECT_EQ(samples.size(), 2u * kRate / 2);
+            EXPECT_EQ(pcmMismatch(samples, sound), "");
+            const std::vector<ReceivedFrame> &frames = this->listener.frames;
+            ASSERT_EQ(frames.size(), 5u);
+            for (size_t i = 0; i < frames.size(); ++i)
+                EXPECT_EQ(frameMismatch(frames[i], int64_t(i)), "") << "frame " << i;
+            EXPECT_TRUE(this->events->posted.empty());
+        }
     }
 }
 

@@ -433,10 +433,12 @@ std::string writeMovieFile(const std::string &path, const MovieRecipe &recipe)
     format->flags |= AVFMT_FLAG_BITEXACT;
 
     std::vector<std::unique_ptr<StreamWriter>> writers;
-    if (recipe.video)
+    if (recipe.video && !recipe.audioFirst)
         writers.push_back(std::make_unique<VideoWriter>(*recipe.video));
     for (const AudioRecipe &audio : recipe.audio)
         writers.push_back(std::make_unique<AudioWriter>(audio));
+    if (recipe.video && recipe.audioFirst)
+        writers.push_back(std::make_unique<VideoWriter>(*recipe.video));
     for (auto &writer : writers) {
         std::string error = writer->open(format);
         if (!error.empty())

@@ -70,7 +70,7 @@ struct AudioRecipe {
 
 struct MovieRecipe {
     std::optional<VideoRecipe> video;
-    std::vector<AudioRecipe> audio;  // one stream each, after the video stream
+    std::vector<AudioRecipe> audio;  // one stream each, after the video stream (unless audioFirst)
     bool coverArt = false;           // adds a png attached picture (album art)
     int videoTrackTimescale = 0;     // the mov/mp4 muxer option; 0 leaves the muxer's choice
     bool indexFirst = false;         // mov/mp4: the index (moov) before the samples, so a
@@ -78,6 +78,7 @@ struct MovieRecipe {
     // Matroska marks the first track of each kind as default when none is;
     // set this to keep every audio stream's marks as the recipe gives them.
     bool keepDispositions = false;
+    bool audioFirst = false;  // the audio streams come before the video stream in the file
 };
 
 // The recipe of a movie with that video stream, and that one audio track.
