@@ -29,12 +29,13 @@ public:
     const AVStream *stream(int index) const { return formatContext->streams[index]; }
     static bool isAttachedPicture(const AVStream *stream);
 
-    // Where the movie's time line begins, in AV_TIME_BASE units: the earliest
-    // start of its streams, or 0 when that is before 0 or unknown. Stream
-    // times are given from there, so a transport stream whose clock stands at
-    // ten hours still starts at 0.
-    int64_t movieStart() const;
-    // movieStart() in a stream's own time base, rounded down.
+    // Where the movie's time line begins, in a stream's own time base
+    // (rounded down): the earliest start of its tracks, its audio and video
+    // streams, before 0 too; the file's own start where no track tells its
+    // own, 0 where nothing does. The layers give every time from there, as
+    // FFmpeg's command line does, so a transport stream whose clock stands at
+    // ten hours and a Matroska file that starts at -1 s both begin at 0, and
+    // nothing before that is lost.
     int64_t movieStartIn(AVRational timeBase) const;
 
     // The next packet of stream `streamIndex`, skipping those of other
@@ -52,9 +53,13 @@ private:
     bool endsBeforeItsIndex(int streamIndex) const;
     bool isAudioOrVideo(int streamIndex) const;
 
+    void findMovieStart();
+
     MediaFile(std::unique_ptr<RegularFileInput> input, FormatContextPtr format);
     std::unique_ptr<RegularFileInput> fileInput;  // outlives formatContext, which reads through it
     FormatContextPtr formatContext;
+    int64_t movieStart = 0;  // in movieStartTimeBase
+    AVRational movieStartTimeBase{1, AV_TIME_BASE};
 };
 
 }  // namespace ffmpeg

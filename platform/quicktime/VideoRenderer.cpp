@@ -2,7 +2,9 @@
 
 #include "platform/quicktime/GWorldRecord.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace qt {
 
@@ -25,6 +27,7 @@ void VideoRenderer::restart()
     pending.clear();
     show(TimedFrame{});
     lastPts = AV_NOPTS_VALUE;
+    lastTime = -1;
     ended = true;
     // The file opened when the movie did: failing now is failing to read it.
     readResult = kReadErr;
@@ -68,8 +71,9 @@ bool VideoRenderer::decodeOne()
             readResult = kReadErr;
         return false;
     }
-    const TimeValue64 time = movieTimeOf(frame.get());
-    pending.push_back(TimedFrame{std::move(frame), time});
+    const TimeValue64 justAfter = lastTime < std::numeric_limits<TimeValue64>::max() ? lastTime + 1 : lastTime;
+    lastTime = std::max(movieTimeOf(frame.get()), justAfter);
+    pending.push_back(TimedFrame{std::move(frame), lastTime});
     return true;
 }
 

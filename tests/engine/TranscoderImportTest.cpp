@@ -1,6 +1,6 @@
 // Real movies through either importer and the whole engine: the Tolv file
-// holds every frame of the source and audio as long as the source's audio
-// time line, and a movie cut off in the middle fails.
+// holds every frame of the source at increasing times and audio as long as
+// the source's audio time line, and a movie cut off in the middle fails.
 #include "engine/Transcoder.h"
 
 #include "app/AppController.h"
@@ -8,6 +8,7 @@
 #include "support/ImporterKinds.h"
 #include "support/LinePattern.h"
 #include "support/MovieFixture.h"
+#include "support/OddTimeMovies.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TestMedia.h"
 #include "support/TolvReader.h"
@@ -121,6 +122,34 @@ TYPED_TEST(TranscoderImportTest, TheMovieFileHoldsEveryFrameAndTheWholeAudioTime
         std::string error;
         ASSERT_TRUE(decodeVorbis(reader.audioTracks()[0].data, audio, error)) << error;
         EXPECT_NEAR(double(audio.frames()) / kRate, c.audioSeconds, 0.1);
+    }
+}
+
+// Times that jump back, repeat, or start before 0: the file holds every
+// frame, at packet times that start at 0 or later and keep increasing, and
+// the whole sound.
+TYPED_TEST(TranscoderImportTest, OddTimesGiveEveryFrameAtIncreasingPacketTimes)
+{
+    for (const oddtimes::OddTimeMovie &m : oddtimes::movies()) {
+        SCOPED_TRACE(m.file);
+        this->events->posted.clear();
+        const std::string path = this->dir.file(m.file);
+        ASSERT_TRUE(oddtimes::write(m, path));
+        ASSERT_EQ(this->transcode(path), 0);
+        EXPECT_TRUE(this->events->texts(EVT_LOG_ERROR).empty());
+
+        TolvReader reader;
+        ASSERT_TRUE(reader.load(this->output)) << reader.error();
+        const std::vector<TolvPacket> &packets = reader.packets();
+        ASSERT_EQ(packets.size(), m.frameTimes.size());
+        EXPECT_GE(packets[0].pts, 0);
+        for (size_t i = 1; i < packets.size(); ++i)
+            EXPECT_GT(packets[i].pts, packets[i - 1].pts) << "packet " << i;
+        ASSERT_EQ(reader.audioTracks().size(), 1u);
+        VorbisAudio audio;
+        std::string error;
+        ASSERT_TRUE(decodeVorbis(reader.audioTracks()[0].data, audio, error)) << error;
+        EXPECT_NEAR(double(audio.frames()) / kRate, m.recipe.audio[0].seconds, 0.05);
     }
 }
 
