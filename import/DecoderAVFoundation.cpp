@@ -3,6 +3,7 @@
 #include "import/ArgbPictureCopy.h"
 #include "import/AudioChunk.h"
 #include "import/DecoderListener.h"
+#include "import/FrameTimes.h"
 #include "import/FrameworkTime.h"
 
 #include "import/PictureSide.h"
@@ -185,6 +186,7 @@ int DecoderAVFoundation::decodeVideo(const std::atomic<bool> &cancel)
     if (videoReader->status() != avf::ReaderStatus::Reading)
         return 0;
 
+    FrameTimes times;
     for (;;) {
         if (cancel.load())
             return 0;
@@ -197,9 +199,9 @@ int DecoderAVFoundation::decodeVideo(const std::atomic<bool> &cancel)
         const avf::Time time = sampleBuffer->outputPresentationTimeStamp();
         sampleBuffer.reset();
 
+        const int64_t ticks = times.next(frameworkTimeToTicks(time.value, time.timescale));
         if (listener)
-            listener->onVideoFrame(frameBuffer.get(), width, height, width * 3,
-                                   frameworkTimeToTicks(time.value, time.timescale));
+            listener->onVideoFrame(frameBuffer.get(), width, height, width * 3, ticks);
 
         if (videoReader->status() != avf::ReaderStatus::Reading)
             return endOfPass<kVideoReadFailedLine>(*videoReader);

@@ -3,6 +3,7 @@
 #include "import/ArgbPictureCopy.h"
 #include "import/AudioChunk.h"
 #include "import/DecoderListener.h"
+#include "import/FrameTimes.h"
 #include "import/FrameworkTime.h"
 
 #include "import/PictureSide.h"
@@ -271,6 +272,7 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
     qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample | qt::nextTimeEdgeOK, 1, &kVideoMediaType, 0, 0,
                                       &time, nullptr);
     // Movie times kept in 64 bits: a 32-bit count ends after 41 days at 1/600 s, sooner in finer time scales.
+    FrameTimes times;
     for (;;) {
         // A read that failed is not the end of the movie.
         if (qt::GetMoviesError() != qt::noErr)
@@ -291,8 +293,10 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
                         frameBuffer.get(), width, height);
         qt::UnlockPixels(pixMap);
 
+        // Later movie times may still fall within one tick in a time scale finer than ticks.
+        const int64_t ticks = times.next(frameworkTimeToTicks(time, timeScale));
         if (listener)
-            listener->onVideoFrame(frameBuffer.get(), width, height, stride, frameworkTimeToTicks(time, timeScale));
+            listener->onVideoFrame(frameBuffer.get(), width, height, stride, ticks);
 
         qt::TimeValue64 next = kNoMoreSamples;
         qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample, 1, &kVideoMediaType, time, 0, &next, nullptr);

@@ -45,7 +45,8 @@ std::shared_ptr<AssetReader> AssetReader::create(const std::shared_ptr<URLAsset>
     if (faults::hit(faultpoint::kCreateReader))
         return failWith(ErrorCode::OperationFailed, kFaultText);
     std::string reason;
-    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(asset->path(), &reason);
+    std::shared_ptr<const ffmpeg::RegularFile> opened = asset->file(&reason);
+    std::unique_ptr<ffmpeg::MediaFile> file = opened ? ffmpeg::MediaFile::open(opened, &reason) : nullptr;
     if (!file)
         return failWith(ErrorCode::FileNotOpened, kOpenFailedText + reason);
     return std::make_shared<AssetReader>(asset, std::move(file));

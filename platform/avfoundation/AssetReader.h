@@ -1,5 +1,6 @@
 // Reads one track of an asset from its beginning, through the output added
-// to it. Each reader opens the file anew, so every pass starts at the start.
+// to it. Each reader has a demuxer of its own on the asset's open file, so
+// every pass starts at the start of the very file the asset opened.
 #pragma once
 
 #include "platform/avfoundation/AvfTypes.h"
@@ -35,7 +36,7 @@ private:
 class AssetReader {
 public:
     // A reader of the asset's file; null, and the reason in *error, when the
-    // file can't be opened.
+    // file can't be opened or read.
     static std::shared_ptr<AssetReader> create(const std::shared_ptr<URLAsset> &asset, ErrorPtr *error);
     ~AssetReader();
     AssetReader(const AssetReader &) = delete;

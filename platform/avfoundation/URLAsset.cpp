@@ -73,7 +73,8 @@ void URLAsset::loadTracks(KeyState &state)
         return;
     }
     std::string reason;
-    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(filePath, &reason);
+    std::shared_ptr<const ffmpeg::RegularFile> opened = this->file(&reason);
+    std::unique_ptr<ffmpeg::MediaFile> file = opened ? ffmpeg::MediaFile::open(opened, &reason) : nullptr;
     if (!file) {
         state = KeyState{KeyValueStatus::Failed, Error::make(ErrorCode::FileNotOpened, kOpenFailedText + reason)};
         return;
@@ -93,6 +94,20 @@ void URLAsset::loadTracks(KeyState &state)
     std::lock_guard<std::mutex> lock(mutex);
     loadedTracks = std::move(tracks);
     state = KeyState{KeyValueStatus::Loaded, nullptr};
+}
+
+std::shared_ptr<const ffmpeg::RegularFile> URLAsset::file(std::string *reason)
+{
+    std::lock_guard<std::mutex> lock(fileMutex);
+    if (!fileOpened) {
+        fileOpened = true;
+        const int result = ffmpeg::RegularFile::open(filePath, &openedFile);
+        if (result < 0)
+            fileFailure = ffmpeg::errorText(result);
+    }
+    if (!openedFile && reason)
+        *reason = fileFailure;
+    return openedFile;
 }
 
 KeyValueStatus URLAsset::statusOfValueForKey(const std::string &key, ErrorPtr *error) const

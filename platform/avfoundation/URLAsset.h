@@ -1,13 +1,15 @@
 // A movie file named by its path. Its tracks are found on a thread of the
 // asset's own after loadValuesAsynchronously, which calls the completion
 // once when they are known or have failed. Destroying the asset waits for
-// that thread.
+// that thread. The file is opened once, by whatever needs it first; its
+// readers all read that open file.
 #pragma once
 
 #include "platform/avfoundation/AssetTrack.h"
 #include "platform/avfoundation/AvfTypes.h"
 #include "platform/avfoundation/Dictionary.h"
 #include "platform/avfoundation/Error.h"
+#include "platform/ffmpeg/RegularFile.h"
 
 #include <functional>
 #include <map>
@@ -41,6 +43,11 @@ public:
 
     const std::string &path() const { return filePath; }
 
+    // The asset's file, opened at the first call; null, and the reason in
+    // *reason, when it can't be. Every later call gives the same result:
+    // whatever becomes of the path, the asset goes on reading what it opened.
+    std::shared_ptr<const ffmpeg::RegularFile> file(std::string *reason);
+
     explicit URLAsset(std::string utf8Path);  // use create()
 
 private:
@@ -52,6 +59,10 @@ private:
     void loadTracks(KeyState &state);
 
     std::string filePath;
+    std::mutex fileMutex;
+    bool fileOpened = false;
+    std::shared_ptr<const ffmpeg::RegularFile> openedFile;
+    std::string fileFailure;
     mutable std::mutex mutex;
     std::map<std::string, KeyState> keyStates;
     std::vector<std::shared_ptr<AssetTrack>> loadedTracks;

@@ -6,7 +6,7 @@ namespace ffmpeg {
 
 AudioTimeline::AudioTimeline(std::unique_ptr<StreamDecoder> streamDecoder, int sampleRate, int channels)
     : decoder(std::move(streamDecoder)), converter(sampleRate, channels), decodedFrame(av_frame_alloc()),
-      movieStart(decoder->file().movieStart()), outputRate(sampleRate)
+      movieStart(decoder->file().movieStartIn(AVRational{1, sampleRate})), outputRate(sampleRate)
 {}
 
 void AudioTimeline::placeFirstFrame(const AVFrame *frame)
@@ -14,9 +14,7 @@ void AudioTimeline::placeFirstFrame(const AVFrame *frame)
     const int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE)
         return;  // nothing says where it starts: at the movie's start
-    const AVRational rate{1, outputRate};
-    const int64_t offset =
-        av_rescale_q(pts, decoder->stream()->time_base, rate) - av_rescale_q(movieStart, AV_TIME_BASE_Q, rate);
+    const int64_t offset = av_rescale_q(pts, decoder->stream()->time_base, AVRational{1, outputRate}) - movieStart;
     if (offset > 0)
         silenceLeft = offset;
     else

@@ -1,8 +1,10 @@
 // The audio of one track laid on the movie's time line: decoded, converted to
 // 16-bit interleaved PCM at a chosen rate and channel count, with silence
 // from the movie's start up to a first sample that comes later, and without
-// the samples of a track that begins before the movie does. So every track
-// read this way starts at movie time 0, as a movie's own audio does.
+// samples that come before it. The movie starts where its earliest track
+// does (MediaFile::movieStartIn), the same start its video is measured from,
+// so every track read this way starts at movie time 0, as a movie's own
+// audio does, and keeps its place beside the pictures.
 #pragma once
 
 #include "platform/ffmpeg/AudioConverter.h"
@@ -19,7 +21,7 @@ public:
     // Leading silence is handed out in pieces of at most this many sample frames.
     static constexpr int kSilencePiece = 4096;
 
-    // `streamDecoder` must be open. The movie starts where its file says (MediaFile::movieStart).
+    // `streamDecoder` must be open.
     AudioTimeline(std::unique_ptr<StreamDecoder> streamDecoder, int sampleRate, int channels);
 
     // Appends the next samples to `out`: the count of sample frames appended,
@@ -38,7 +40,7 @@ private:
     std::unique_ptr<StreamDecoder> decoder;
     AudioConverter converter;
     FramePtr decodedFrame;
-    int64_t movieStart;  // AV_TIME_BASE units
+    int64_t movieStart;  // in sample frames of the output rate
     int outputRate;
     bool started = false;
     bool ended = false;

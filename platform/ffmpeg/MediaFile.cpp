@@ -20,14 +20,28 @@ std::string errorText(int code)
 std::unique_ptr<MediaFile> MediaFile::open(const std::string &utf8Path, std::string *error)
 {
     auto input = std::make_unique<RegularFileInput>();
-    AVFormatContext *raw = nullptr;
-    int result = openRegularFileFormat(*input, utf8Path, &raw);
+    AVFormatContext *opened = nullptr;
+    const int result = openRegularFileFormat(*input, utf8Path, &opened);
+    return withStreamInfo(std::move(input), opened, result, error);
+}
+
+std::unique_ptr<MediaFile> MediaFile::open(std::shared_ptr<const RegularFile> file, std::string *error)
+{
+    auto input = std::make_unique<RegularFileInput>();
+    AVFormatContext *opened = nullptr;
+    const int result = file ? openRegularFileFormat(*input, std::move(file), &opened) : AVERROR(EINVAL);
+    return withStreamInfo(std::move(input), opened, result, error);
+}
+
+std::unique_ptr<MediaFile> MediaFile::withStreamInfo(std::unique_ptr<RegularFileInput> input, AVFormatContext *opened,
+                                                     int result, std::string *error)
+{
     if (result < 0) {
         if (error)
             *error = errorText(result);
         return nullptr;
     }
-    FormatContextPtr format(raw);
+    FormatContextPtr format(opened);
     watchDemuxerErrors(format.get());
     std::unique_ptr<MediaFile> file(new MediaFile(std::move(input), std::move(format)));
     result = avformat_find_stream_info(file->formatContext.get(), nullptr);
@@ -36,6 +50,7 @@ std::unique_ptr<MediaFile> MediaFile::open(const std::string &utf8Path, std::str
             *error = errorText(result);
         return nullptr;
     }
+    file->findMovieStart();
     return file;
 }
 
@@ -53,15 +68,29 @@ bool MediaFile::isAttachedPicture(const AVStream *stream)
     return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
 }
 
-int64_t MediaFile::movieStart() const
+void MediaFile::findMovieStart()
 {
-    const int64_t start = formatContext->start_time;
-    return start == AV_NOPTS_VALUE || start < 0 ? 0 : start;
+    bool found = false;
+    for (int index = 0; index < streamCount(); ++index) {
+        const AVStream *track = stream(index);
+        const AVMediaType type = track->codecpar->codec_type;
+        if (isAttachedPicture(track) || (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO) ||
+            track->start_time == AV_NOPTS_VALUE)
+            continue;
+        // Kept in the earliest track's own time base: exact for that track.
+        if (!found || av_compare_ts(track->start_time, track->time_base, movieStart, movieStartTimeBase) < 0) {
+            movieStart = track->start_time;
+            movieStartTimeBase = track->time_base;
+            found = true;
+        }
+    }
+    if (!found && formatContext->start_time != AV_NOPTS_VALUE)
+        movieStart = formatContext->start_time;
 }
 
 int64_t MediaFile::movieStartIn(AVRational timeBase) const
 {
-    return av_rescale_q_rnd(movieStart(), AV_TIME_BASE_Q, timeBase, AV_ROUND_DOWN);
+    return av_rescale_q_rnd(movieStart, movieStartTimeBase, timeBase, AV_ROUND_DOWN);
 }
 
 bool MediaFile::isAudioOrVideo(int streamIndex) const

@@ -15,21 +15,27 @@ class MediaFile {
 public:
     // Opens the file and reads its stream information; null and a reason on failure.
     static std::unique_ptr<MediaFile> open(const std::string &utf8Path, std::string *error);
+    // The same for a file already open: a demuxer of its own that reads the
+    // file from its start, whatever has become of its path since.
+    static std::unique_ptr<MediaFile> open(std::shared_ptr<const RegularFile> file, std::string *error);
     ~MediaFile();
     MediaFile(const MediaFile &) = delete;
     MediaFile &operator=(const MediaFile &) = delete;
 
     AVFormatContext *context() const { return formatContext.get(); }
+    // The open file this demuxer reads, for more readers of the same file.
+    const std::shared_ptr<const RegularFile> &file() const { return fileInput->file(); }
     int streamCount() const { return static_cast<int>(formatContext->nb_streams); }
     const AVStream *stream(int index) const { return formatContext->streams[index]; }
     static bool isAttachedPicture(const AVStream *stream);
 
-    // Where the movie's time line begins, in AV_TIME_BASE units: the earliest
-    // start of its streams, or 0 when that is before 0 or unknown. Stream
-    // times are given from there, so a transport stream whose clock stands at
-    // ten hours still starts at 0.
-    int64_t movieStart() const;
-    // movieStart() in a stream's own time base, rounded down.
+    // Where the movie's time line begins, in a stream's own time base
+    // (rounded down): the earliest start of its tracks, its audio and video
+    // streams, before 0 too; the file's own start where no track tells its
+    // own, 0 where nothing does. The layers give every time from there, as
+    // FFmpeg's command line does, so a transport stream whose clock stands at
+    // ten hours and a Matroska file that starts at -1 s both begin at 0, and
+    // nothing before that is lost.
     int64_t movieStartIn(AVRational timeBase) const;
 
     // The next packet of stream `streamIndex`, skipping those of other
@@ -43,12 +49,18 @@ public:
     int readPacket(int streamIndex, AVPacket *packet);
 
 private:
+    static std::unique_ptr<MediaFile> withStreamInfo(std::unique_ptr<RegularFileInput> input, AVFormatContext *opened,
+                                                     int result, std::string *error);
     bool endsBeforeItsIndex() const;
     bool isAudioOrVideo(int streamIndex) const;
+
+    void findMovieStart();
 
     MediaFile(std::unique_ptr<RegularFileInput> input, FormatContextPtr format);
     std::unique_ptr<RegularFileInput> fileInput;  // outlives formatContext, which reads through it
     FormatContextPtr formatContext;
+    int64_t movieStart = 0;  // in movieStartTimeBase
+    AVRational movieStartTimeBase{1, AV_TIME_BASE};
 };
 
 }  // namespace ffmpeg

@@ -6,10 +6,8 @@ extern "C" {
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace ffmpeg {
 
@@ -74,29 +72,19 @@ RegularFileInput::~RegularFileInput()
         av_freep(&ioContext->buffer);
         avio_context_free(&ioContext);
     }
-    if (fd >= 0)
-        ::close(fd);
 }
 
 int RegularFileInput::open(const std::string &utf8Path)
 {
-    struct stat status;
-    if (::stat(utf8Path.c_str(), &status) != 0)
-        return AVERROR(errno);
-    if (!isRegular(status))
-        return kErrorNotARegularFile;
-    // Without blocking: a FIFO swapped in since the stat would wait here for a writer.
-    fd = ::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return AVERROR(errno);
-    if (::fstat(fd, &status) != 0)
-        return AVERROR(errno);
-    if (!isRegular(status))
-        return kErrorNotARegularFile;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::shared_ptr<const RegularFile> file;
+    const int result = RegularFile::open(utf8Path, &file);
+    return result < 0 ? result : open(std::move(file));
+}
 
+int RegularFileInput::open(std::shared_ptr<const RegularFile> file)
+{
+    regularFile = std::move(file);
+    position = 0;
     auto *buffer = static_cast<unsigned char *>(av_malloc(kBufferSize));
     if (!buffer)
         return AVERROR(ENOMEM);
@@ -112,32 +100,51 @@ int RegularFileInput::open(const std::string &utf8Path)
 int RegularFileInput::read(void *opaque, uint8_t *buffer, int size)
 {
     auto *input = static_cast<RegularFileInput *>(opaque);
-    for (;;) {
-        const ssize_t got = ::read(input->fd, buffer, static_cast<size_t>(size));
-        if (got > 0)
-            return static_cast<int>(got);
-        if (got == 0)
-            return AVERROR_EOF;
-        if (errno != EINTR)
-            return AVERROR(errno);
-    }
+    const int got = input->regularFile->readAt(input->position, buffer, size);
+    if (got == 0)
+        return AVERROR_EOF;
+    if (got > 0)
+        input->position += got;
+    return got;
 }
 
 int64_t RegularFileInput::seek(void *opaque, int64_t offset, int whence)
 {
     auto *input = static_cast<RegularFileInput *>(opaque);
-    if (whence & AVSEEK_SIZE) {
-        struct stat status;
-        return ::fstat(input->fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
+    if (whence & AVSEEK_SIZE)
+        return input->regularFile->size();
+    int64_t target = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = input->position + offset; break;
+    case SEEK_END: {
+        const int64_t size = input->regularFile->size();
+        if (size < 0)
+            return size;
+        target = size + offset;
+        break;
     }
-    const off_t position = ::lseek(input->fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
-    return position < 0 ? AVERROR(errno) : static_cast<int64_t>(position);
+    default: return AVERROR(EINVAL);
+    }
+    if (target < 0)
+        return AVERROR(EINVAL);
+    input->position = target;
+    return target;
 }
 
 int openRegularFileFormat(RegularFileInput &input, const std::string &utf8Path, AVFormatContext **format)
 {
     *format = nullptr;
-    int result = input.open(utf8Path);
+    std::shared_ptr<const RegularFile> file;
+    const int result = RegularFile::open(utf8Path, &file);
+    return result < 0 ? result : openRegularFileFormat(input, std::move(file), format);
+}
+
+int openRegularFileFormat(RegularFileInput &input, std::shared_ptr<const RegularFile> file, AVFormatContext **format)
+{
+    *format = nullptr;
+    const std::string name = file->path();
+    int result = input.open(std::move(file));
     if (result < 0)
         return result;
     AVFormatContext *context = avformat_alloc_context();
@@ -149,7 +156,7 @@ int openRegularFileFormat(RegularFileInput &input, const std::string &utf8Path, 
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", movieFormats().c_str(), 0);
     // On failure FFmpeg frees the context (but not our I/O context).
-    result = avformat_open_input(&context, utf8Path.c_str(), nullptr, &options);
+    result = avformat_open_input(&context, name.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0)
         return result;

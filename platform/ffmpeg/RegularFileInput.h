@@ -1,18 +1,18 @@
 // Opening a movie for FFmpeg from a regular file only. A FIFO, a device or a
-// folder is refused before anything could wait on it: the path is examined
-// first, then opened without blocking and examined again through the open
-// descriptor, so a FIFO put in its place in between is refused too. FFmpeg
-// then reads through the descriptor and never opens the path itself.
+// folder is refused before anything could wait on it (RegularFile). FFmpeg
+// then reads through the open file and never opens the path itself.
 #pragma once
 
 #include "platform/ffmpeg/FFmpegPointers.h"
+#include "platform/ffmpeg/RegularFile.h"
 
+#include <memory>
 #include <string>
 
 namespace ffmpeg {
 
-// Holds the descriptor and the I/O context FFmpeg reads through; outlives
-// the format context that uses it.
+// Holds the open file and the I/O context FFmpeg reads it through, at a
+// position of its own; outlives the format context that uses it.
 class RegularFileInput {
 public:
     RegularFileInput() = default;
@@ -20,18 +20,21 @@ public:
     RegularFileInput(const RegularFileInput &) = delete;
     RegularFileInput &operator=(const RegularFileInput &) = delete;
 
-    // 0, or a negative FFmpeg code: AVERROR(EINVAL) for anything that is not
-    // a regular file, the system's error for a path that can't be opened.
+    // Opens the file at the path: 0, or a negative FFmpeg code (RegularFile::open).
     int open(const std::string &utf8Path);
+    // Reads a file already open, from its start: 0, or AVERROR(ENOMEM).
+    int open(std::shared_ptr<const RegularFile> file);
 
     // For avformat_open_input: the I/O context goes into AVFormatContext::pb.
     AVIOContext *io() const { return ioContext; }
+    const std::shared_ptr<const RegularFile> &file() const { return regularFile; }
 
 private:
     static int read(void *opaque, uint8_t *buffer, int size);
     static int64_t seek(void *opaque, int64_t offset, int whence);
 
-    int fd = -1;
+    std::shared_ptr<const RegularFile> regularFile;
+    int64_t position = 0;
     AVIOContext *ioContext = nullptr;
 };
 
@@ -40,6 +43,8 @@ private:
 // and no concatenation scripts or playlists that name other files; any other
 // file a demuxer opens (a picture of a sequence) must be a regular file too.
 int openRegularFileFormat(RegularFileInput &input, const std::string &utf8Path, AVFormatContext **format);
+// The same on a file already open, read from its start through `input`.
+int openRegularFileFormat(RegularFileInput &input, std::shared_ptr<const RegularFile> file, AVFormatContext **format);
 
 // The text of the refusal of anything but a regular file.
 inline constexpr const char kNotARegularFileText[] = "the path is not a regular file";

@@ -44,9 +44,9 @@ std::string faultPoint(const char *operation, QTPropertyID id)
 
 }  // namespace
 
-ExtractionRecord::ExtractionRecord(std::string path, std::vector<int> streams,
+ExtractionRecord::ExtractionRecord(std::shared_ptr<const ffmpeg::RegularFile> movieFile, std::vector<int> streams,
                                    const AudioStreamBasicDescription &sourceFormat)
-    : moviePath(std::move(path)), soundStreams(std::move(streams))
+    : file(std::move(movieFile)), soundStreams(std::move(streams))
 {
     const UInt32 channels = std::min<UInt32>(std::max<UInt32>(sourceFormat.mChannelsPerFrame, 1), kMaxChannels);
     outputFormat = pcmFormat(sourceFormat.mSampleRate > 0 ? sourceFormat.mSampleRate : 48000.0, channels);
@@ -154,10 +154,10 @@ OSStatus ExtractionRecord::begin()
     const int rate = static_cast<int>(outputFormat.mSampleRate);
     const int channels = static_cast<int>(outputFormat.mChannelsPerFrame);
     for (int stream : soundStreams) {
-        std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(moviePath, nullptr);
-        if (!file || stream >= file->streamCount())
+        std::unique_ptr<ffmpeg::MediaFile> demuxer = ffmpeg::MediaFile::open(file, nullptr);
+        if (!demuxer || stream >= demuxer->streamCount())
             return kReadErr;
-        auto decoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), stream);
+        auto decoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(demuxer), stream);
         if (!decoder->open(nullptr))
             return kFormatNotSupportedErr;
         tracks.push_back(std::make_unique<ffmpeg::AudioTimeline>(std::move(decoder), rate, channels));

@@ -7,10 +7,10 @@
 
 #include "platform/ffmpeg/AudioMix.h"
 #include "platform/ffmpeg/AudioTimeline.h"
+#include "platform/ffmpeg/RegularFile.h"
 #include "platform/quicktime/QtTypes.h"
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace qt {
@@ -19,7 +19,8 @@ struct ExtractionRecord {
 public:
     // `streams`: the tracks to mix, at least one; the session's format starts
     // out as `sourceFormat`, the first track's.
-    ExtractionRecord(std::string path, std::vector<int> streams, const AudioStreamBasicDescription &sourceFormat);
+    ExtractionRecord(std::shared_ptr<const ffmpeg::RegularFile> movieFile, std::vector<int> streams,
+                     const AudioStreamBasicDescription &sourceFormat);
 
     OSStatus setProperty(QTPropertyClass propertyClass, QTPropertyID id, ByteCount size, const void *value);
     OSStatus getProperty(QTPropertyClass propertyClass, QTPropertyID id, ByteCount size, void *value,
@@ -34,7 +35,7 @@ private:
     OSStatus mixMore();
     size_t queuedFrames() const;
 
-    std::string moviePath;
+    std::shared_ptr<const ffmpeg::RegularFile> file;  // the movie's, read by each track's own demuxer
     std::vector<int> soundStreams;
     AudioStreamBasicDescription outputFormat;
     AudioChannelLayout outputLayout;

@@ -1,11 +1,11 @@
 // Inside the layer: what a Movie, its tracks and their media are.
 #pragma once
 
+#include "platform/ffmpeg/RegularFile.h"
 #include "platform/quicktime/QtTypes.h"
 #include "platform/quicktime/VideoRenderer.h"
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace qt {
@@ -23,7 +23,9 @@ struct TrackRecord {
 };
 
 struct MovieRecord {
-    std::string path;
+    // Opened once: every pass over the movie reads this file, whatever
+    // becomes of its path.
+    std::shared_ptr<const ffmpeg::RegularFile> file;
     std::vector<std::unique_ptr<TrackRecord>> tracks;  // in file order
     int videoStream = -1;                              // the first video track's stream; -1 without video
     Rect naturalBounds{};

@@ -30,7 +30,7 @@ OSStatus MovieAudioExtractionBegin(Movie movie, UInt32, MovieAudioExtractionRef 
     }
     if (streams.empty())
         return kNoAudioErr;
-    *session = new (std::nothrow) ExtractionRecord(movie->path, std::move(streams), firstFormat);
+    *session = new (std::nothrow) ExtractionRecord(movie->file, std::move(streams), firstFormat);
     return *session ? noErr : memFullErr;
 }
 

@@ -79,7 +79,7 @@ OSErr NewMovieFromProperties(ItemCount inputPropertyCount, QTNewMoviePropertyEle
         return kMovieNotOpenedErr;
 
     auto movie = std::make_unique<MovieRecord>();
-    movie->path = utf8Text(path);
+    movie->file = file->file();
     for (int index = 0; index < file->streamCount(); ++index) {
         const AVStream *stream = file->stream(index);
         const AVMediaType type = stream->codecpar->codec_type;
@@ -190,7 +190,7 @@ static VideoRenderer *rendererOf(Movie movie)
     if (movie->videoStream < 0)
         return nullptr;
     if (!movie->renderer)
-        movie->renderer = std::make_unique<VideoRenderer>(movie->path, movie->videoStream, movie->timeScale);
+        movie->renderer = std::make_unique<VideoRenderer>(movie->file, movie->videoStream, movie->timeScale);
     return movie->renderer.get();
 }
 

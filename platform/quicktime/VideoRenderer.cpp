@@ -2,7 +2,9 @@
 
 #include "platform/quicktime/GWorldRecord.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace qt {
 
@@ -13,8 +15,8 @@ constexpr size_t kMaxPendingFrames = 16;
 constexpr size_t kFramesDecodedAhead = 2;
 }  // namespace
 
-VideoRenderer::VideoRenderer(std::string path, int streamIndex, TimeScale timeScale)
-    : moviePath(std::move(path)), videoStream(streamIndex), movieTimeScale(timeScale > 0 ? timeScale : kMovieTimeScale)
+VideoRenderer::VideoRenderer(std::shared_ptr<const ffmpeg::RegularFile> movieFile, int streamIndex, TimeScale timeScale)
+    : file(std::move(movieFile)), videoStream(streamIndex), movieTimeScale(timeScale > 0 ? timeScale : kMovieTimeScale)
 {
     restart();
 }
@@ -25,13 +27,14 @@ void VideoRenderer::restart()
     pending.clear();
     show(TimedFrame{});
     lastPts = AV_NOPTS_VALUE;
+    lastTime = -1;
     ended = true;
     // The file opened when the movie did: failing now is failing to read it.
     readResult = kReadErr;
-    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(moviePath, nullptr);
-    if (!file || videoStream >= file->streamCount())
+    std::unique_ptr<ffmpeg::MediaFile> demuxer = ffmpeg::MediaFile::open(file, nullptr);
+    if (!demuxer || videoStream >= demuxer->streamCount())
         return;
-    auto streamDecoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(file), videoStream);
+    auto streamDecoder = std::make_unique<ffmpeg::StreamDecoder>(std::move(demuxer), videoStream);
     if (!streamDecoder->open(nullptr))
         return;
     decoder = std::make_unique<ffmpeg::DecodeAhead>(std::move(streamDecoder), kFramesDecodedAhead);
@@ -68,8 +71,9 @@ bool VideoRenderer::decodeOne()
             readResult = kReadErr;
         return false;
     }
-    const TimeValue64 time = movieTimeOf(frame.get());
-    pending.push_back(TimedFrame{std::move(frame), time});
+    const TimeValue64 justAfter = lastTime < std::numeric_limits<TimeValue64>::max() ? lastTime + 1 : lastTime;
+    lastTime = std::max(movieTimeOf(frame.get()), justAfter);
+    pending.push_back(TimedFrame{std::move(frame), lastTime});
     return true;
 }
 

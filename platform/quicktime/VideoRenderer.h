@@ -1,16 +1,20 @@
 // Inside the layer: the pictures of a movie's first video track, by movie
-// time (units of 1/timeScale s from the movie's start). Frames are decoded
-// one ahead: the next frame is held back until the movie time reaches it,
-// which is also how the time of the next video sample is known.
+// time (units of 1/timeScale s from the movie's start, the start of its
+// earliest track). Frames are decoded one ahead: the next frame is held back
+// until the movie time reaches it, which is also how the time of the next
+// video sample is known. Every decoded frame has a movie time of its own,
+// from 0 on and each later than the one before: a frame whose time in the
+// file is not later than its predecessor's is placed one unit after it, so
+// that stepping from sample to sample reaches every frame.
 #pragma once
 
 #include "platform/ffmpeg/ArgbConverter.h"
 #include "platform/ffmpeg/DecodeAhead.h"
+#include "platform/ffmpeg/RegularFile.h"
 #include "platform/quicktime/QtTypes.h"
 
 #include <deque>
 #include <memory>
-#include <string>
 
 namespace qt {
 
@@ -18,7 +22,7 @@ struct GWorldRecord;
 
 class VideoRenderer {
 public:
-    VideoRenderer(std::string path, int streamIndex, TimeScale timeScale);
+    VideoRenderer(std::shared_ptr<const ffmpeg::RegularFile> movieFile, int streamIndex, TimeScale timeScale);
 
     // Makes the picture the latest frame at or before movie time `time`;
     // going back in time starts again from the beginning.
@@ -46,7 +50,7 @@ private:
     TimeValue64 movieTimeOf(const AVFrame *frame);
     void show(TimedFrame frame);
 
-    std::string moviePath;
+    std::shared_ptr<const ffmpeg::RegularFile> file;  // the movie's; each restart reads it anew from its start
     int videoStream;
     TimeScale movieTimeScale;
     int64_t movieStart = 0;  // in the stream's time base
@@ -56,6 +60,7 @@ private:
     TimedFrame current;
     std::deque<TimedFrame> pending;
     int64_t lastPts = AV_NOPTS_VALUE;
+    TimeValue64 lastTime = -1;  // of the frame decoded last
     ffmpeg::ArgbConverter converter;
     uint64_t currentSerial = 0;
     uint64_t drawnSerial = UINT64_MAX;

@@ -1,6 +1,7 @@
 // Real movies through either importer and the whole engine: the Tolv file
-// holds every frame of the source at the importer's time and audio as long
-// as the source's audio time line, and a movie cut off in the middle fails.
+// holds every frame of the source at the importer's time, times that
+// increase, and audio as long as the source's audio time line, and a movie
+// cut off in the middle fails.
 #include "engine/Transcoder.h"
 
 #include "app/AppController.h"
@@ -10,6 +11,7 @@
 #include "support/ImporterKinds.h"
 #include "support/LinePattern.h"
 #include "support/MovieFixture.h"
+#include "support/OddTimeMovies.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TestMedia.h"
 #include "support/TolvReader.h"
@@ -212,6 +214,34 @@ TYPED_TEST(TranscoderImportTest, EachPacketCarriesItsFramesTimeFromTheImporter)
             for (size_t i = 0; i < packets.size(); ++i)
                 ASSERT_EQ(packets[i].pts, recorder->times[i]) << "packet " << i;
         }
+    }
+}
+
+// Times that jump back, repeat, or start before 0: the file holds every
+// frame, at packet times that start at 0 or later and keep increasing, and
+// the whole sound.
+TYPED_TEST(TranscoderImportTest, OddTimesGiveEveryFrameAtIncreasingPacketTimes)
+{
+    for (const oddtimes::OddTimeMovie &m : oddtimes::movies()) {
+        SCOPED_TRACE(m.file);
+        this->events->posted.clear();
+        const std::string path = this->dir.file(m.file);
+        ASSERT_TRUE(oddtimes::write(m, path));
+        ASSERT_EQ(this->transcode(path), 0);
+        EXPECT_TRUE(this->events->texts(EVT_LOG_ERROR).empty());
+
+        TolvReader reader;
+        ASSERT_TRUE(reader.load(this->output)) << reader.error();
+        const std::vector<TolvPacket> &packets = reader.packets();
+        ASSERT_EQ(packets.size(), m.frameTimes.size());
+        EXPECT_GE(packets[0].pts, 0);
+        for (size_t i = 1; i < packets.size(); ++i)
+            EXPECT_GT(packets[i].pts, packets[i - 1].pts) << "packet " << i;
+        ASSERT_EQ(reader.audioTracks().size(), 1u);
+        VorbisAudio audio;
+        std::string error;
+        ASSERT_TRUE(decodeVorbis(reader.audioTracks()[0].data, audio, error)) << error;
+        EXPECT_NEAR(double(audio.frames()) / kRate, m.recipe.audio[0].seconds, 0.05);
     }
 }
 

@@ -1,11 +1,13 @@
 // What both importers must do alike with real movies: place the audio on the
 // movie's time line, give every frame of the source at its time and the
 // whole picture, fail a movie that FFmpeg finds cut off or damaged, take
-// only pictures the encoder can take, and open nothing but regular files.
+// only pictures the encoder can take, open nothing but regular files, and
+// read the file they opened to the end.
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
 #include "ImporterFixture.h"
 #include "support/ImporterKinds.h"
+#include "support/OddTimeMovies.h"
 #include "support/TestMedia.h"
 #include "support/WithoutWaiting.h"
 #include "tolv_encoder.h"
@@ -70,9 +72,10 @@ struct SourceCase {
 const std::vector<SourceCase> &sources()
 {
     static const std::vector<SourceCase> kCases = {
-        // Opus's pre-skip puts the audio at -7 ms and the video at +7 ms.
+        // Opus's pre-skip puts the audio at -7 ms and the video at +7 ms: the
+        // movie starts with the audio, 14 ms before the first picture.
         {"vp9.mkv", movieOf({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, {"libopus", 2, kRate, 3.0, 0.5, {}}), 90, 3.0,
-         70000, 25.0},
+         140000, 25.0},
         {"late.mov", movieOf({"png", 32, 24, 30, 1, 90, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0}), 90, 3.0, 0,
          std::numeric_limits<double>::infinity()},
         {"240.mov", movieOf({"png", 16, 8, 240, 1, 480, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}}), 480, 2.0, 0,
@@ -87,6 +90,15 @@ const std::vector<SourceCase> &sources()
          500000},
     };
     return kCases;
+}
+
+// PSNR of an RGB24 frame against a pattern frame of its size.
+double patternPsnr(const ReceivedFrame &frame, int64_t pattern)
+{
+    std::vector<uint8_t> argb(size_t(frame.width) * frame.height * 4);
+    for (size_t p = 0; p * 3 < frame.pixels.size(); ++p)
+        std::copy_n(&frame.pixels[3 * p], 3, &argb[4 * p + 1]);
+    return testmedia::argbPsnr(argb.data(), 4 * frame.width, frame.width, frame.height, pattern);
 }
 
 // Every frame of the source once, in order, from its first sample on, and
@@ -109,16 +121,74 @@ TYPED_TEST(ImporterTest, EachSourceGivesItsFramesAndItsAudioTimeLine)
             if (i > 0) {
                 ASSERT_GT(frames[i].time, frames[i - 1].time) << "frame " << i;
             }
-            std::vector<uint8_t> argb(size_t(frames[i].width) * frames[i].height * 4);
-            for (size_t p = 0; p * 3 < frames[i].pixels.size(); ++p)
-                std::copy_n(&frames[i].pixels[3 * p], 3, &argb[4 * p + 1]);
-            ASSERT_GE(
-                testmedia::argbPsnr(argb.data(), 4 * frames[i].width, frames[i].width, frames[i].height, int64_t(i)),
-                c.minPsnr)
-                << "frame " << i;
+            ASSERT_GE(patternPsnr(frames[i], int64_t(i)), c.minPsnr) << "frame " << i;
         }
         EXPECT_TRUE(this->events->posted.empty());
     }
+}
+
+// Times that jump back, repeat, or start before 0. The movie begins where its
+// earliest track does, its sound whole from there; every frame comes once,
+// in the order decoded, at its own time from the movie's start, unless that
+// is not later than the time of the frame before: then it comes just after
+// that one, by the smallest step of the importer's time scale.
+TYPED_TEST(ImporterTest, OddTimesGiveEveryFrameOnceAtIncreasingTimes)
+{
+    for (const oddtimes::OddTimeMovie &m : oddtimes::movies()) {
+        SCOPED_TRACE(m.file);
+        const std::string path = this->dir.file(m.file);
+        ASSERT_TRUE(oddtimes::write(m, path));
+        auto decoder = this->importer();
+        ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+
+        ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
+        const AudioRecipe &sound = m.recipe.audio[0];
+        const std::vector<int16_t> samples = this->listener.samples();
+        if (sound.codec == "pcm_s16le") {
+            EXPECT_EQ(samples.size(), 2u * 2 * kRate);
+            EXPECT_EQ(pcmMismatch(samples, sound), "");
+        } else {
+            EXPECT_NEAR(double(samples.size()) / 2 / kRate, sound.seconds, 0.05);
+        }
+
+        ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+        const std::vector<ReceivedFrame> &frames = this->listener.frames;
+        ASSERT_EQ(frames.size(), m.frameTimes.size());
+        const int64_t step = TypeParam::smallestStep(m.timeScale);
+        int64_t before = -1;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const int64_t own = frameworkTimeToTicks(m.frameTimes[i], m.timeScale);
+            if (own > before) {
+                EXPECT_EQ(frames[i].time, own) << "frame " << i;
+            } else {
+                EXPECT_GT(frames[i].time, before) << "frame " << i;
+                EXPECT_LE(frames[i].time, before + step) << "frame " << i;
+            }
+            before = frames[i].time;
+            EXPECT_GE(patternPsnr(frames[i], int64_t(i)), m.minPsnr) << "frame " << i;
+        }
+        EXPECT_TRUE(this->events->posted.empty());
+    }
+}
+
+// Times finer than a tick: frames 50 ns apart come one tick apart, and a
+// frame that follows at its own time comes at that time.
+TYPED_TEST(ImporterTest, FramesWithinATickComeATickApart)
+{
+    const std::string path = this->dir.file("fine.mov");
+    ASSERT_TRUE(
+        importmedia::writePngFrames(path, {{16, 8, 0, 0}, {16, 8, 1, 1}, {16, 8, 2, 2}, {16, 8, 20, 3}}, 1, 20000000));
+    auto decoder = this->importer();
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+    ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+    const std::vector<ReceivedFrame> &frames = this->listener.frames;
+    ASSERT_EQ(frames.size(), 4u);
+    const std::vector<int64_t> times = {0, 1, 2, 10};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].time, times[i]) << "frame " << i;
+        EXPECT_EQ(frameMismatch(frames[i], int64_t(i)), "") << "frame " << i;
+    }
+    EXPECT_TRUE(this->events->posted.empty());
 }
 
 struct CutCase {
@@ -356,6 +426,67 @@ TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
         }
         EXPECT_EQ(*opened, TypeParam::kOpenFailed);
         EXPECT_TRUE(this->onlyLine(line));
+    }
+}
+
+// What becomes of the movie's path while it is encoded changes nothing: the
+// importer opened the movie once, and each pass reads that file, not
+// whatever the path names by then.
+struct PathChange {
+    const char *name;
+    std::optional<MovieRecipe> replacement;  // renamed over the path; none: the path is deleted
+};
+
+const std::vector<PathChange> &pathChanges()
+{
+    static const std::vector<PathChange> kCases = [] {
+        // Another movie: other pictures, other tones, more of both.
+        MovieRecipe other = movieOf({"png", 32, 24, 25, 1, 8, 0}, {"pcm_s16le", 2, kRate, 1.0, 0.5, {1000, 1500}});
+        other.video->grain = 40;
+        MovieRecipe reordered = other;
+        reordered.audioFirst = true;
+        return std::vector<PathChange>{
+            {"replaced", other}, {"replacedByStreamsInAnotherOrder", reordered}, {"deleted", std::nullopt}};
+    }();
+    return kCases;
+}
+
+TYPED_TEST(ImporterTest, EachPassReadsTheMovieItOpenedWhateverBecomesOfItsPath)
+{
+    const AudioRecipe sound{"pcm_s16le", 2, kRate, 0.5, 0.5, {}};
+    const MovieRecipe original = movieOf({"png", 32, 24, 25, 1, 5, 0}, sound);
+    for (const PathChange &change : pathChanges()) {
+        for (const bool afterAudio : {false, true}) {
+            const std::string name = std::string(change.name) + (afterAudio ? "-after-audio" : "-after-open");
+            SCOPED_TRACE(name);
+            const std::string path = this->movie(name + ".mov", original);
+            const std::string replacement =
+                change.replacement ? this->movie(name + "-other.mov", *change.replacement) : std::string();
+            const auto changePath = [&] {
+                if (replacement.empty())
+                    std::filesystem::remove(path);
+                else
+                    std::filesystem::rename(replacement, path);
+            };
+
+            auto decoder = this->importer();
+            ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+            if (!afterAudio)
+                changePath();
+            ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
+            if (afterAudio)
+                changePath();
+            ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+
+            const std::vector<int16_t> samples = this->listener.samples();
+            EXPECT_EQ(samples.size(), 2u * kRate / 2);
+            EXPECT_EQ(pcmMismatch(samples, sound), "");
+            const std::vector<ReceivedFrame> &frames = this->listener.frames;
+            ASSERT_EQ(frames.size(), 5u);
+            for (size_t i = 0; i < frames.size(); ++i)
+                EXPECT_EQ(frameMismatch(frames[i], int64_t(i)), "") << "frame " << i;
+            EXPECT_TRUE(this->events->posted.empty());
+        }
     }
 }
 

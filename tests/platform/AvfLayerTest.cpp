@@ -257,6 +257,54 @@ TEST_F(AvfLayerTest, EachReaderStartsAtTheBeginningAndStartsOnce)
     }
 }
 
+// The asset opened its file once: a reader made after the path has changed
+// (another movie renamed over it, or the file deleted) reads what the asset
+// opened, not what the path names by then.
+TEST_F(AvfLayerTest, ReadersReadTheFileTheAssetOpened)
+{
+    const AudioRecipe sound{"pcm_s16le", 2, 48000, 0.5, 0.5, {}};
+    const MovieRecipe original = testmedia::movieOf(VideoRecipe{"png", 33, 17, 25, 1, kFrames, 0}, sound);
+    MovieRecipe other = testmedia::movieOf(VideoRecipe{"png", 33, 17, 25, 1, 2 * kFrames, 0},
+                                           AudioRecipe{"pcm_s16le", 2, 48000, 1.0, 0.5, {1000.0, 1500.0}});
+    other.video->grain = 40;
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "replaced");
+        const std::string path = movie(deleted ? "deleted.mov" : "replaced.mov", original);
+        auto asset = loadedAsset(path);
+        if (deleted)
+            std::filesystem::remove(path);
+        else
+            std::filesystem::rename(movie("other.mov", other), path);
+
+        Reading audio = readerFor(asset, avf::AVMediaTypeAudio, audioSettings(48000, 2));
+        ASSERT_TRUE(audio.reader);
+        ASSERT_TRUE(audio.reader->startReading());
+        const AudioPass pass = readAllAudio(*audio.output, 2);
+        ASSERT_EQ(pass.samples.size(), 2u * 24000u);
+        for (size_t i = 0; i < 24000; ++i)
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ(pass.samples[2 * i + c], std::lround(testmedia::expectedSample(sound, c, i) * 32767))
+                    << i << "/" << c;
+
+        Reading video = readerFor(asset, avf::AVMediaTypeVideo, videoSettings());
+        ASSERT_TRUE(video.reader);
+        ASSERT_TRUE(video.reader->startReading());
+        int64_t frame = 0;
+        while (avf::SampleBufferPtr sample = video.output->copyNextSampleBuffer()) {
+            const std::shared_ptr<avf::PixelBuffer> &pixels = sample->imageBuffer();
+            ASSERT_EQ(pixels->lockBaseAddress(avf::kCVPixelBufferLock_ReadOnly), 0);
+            EXPECT_EQ(testmedia::argbPsnr(static_cast<const uint8_t *>(pixels->baseAddress()),
+                                          int(pixels->bytesPerRow()), 33, 17, frame),
+                      std::numeric_limits<double>::infinity())
+                << "frame " << frame;
+            pixels->unlockBaseAddress(avf::kCVPixelBufferLock_ReadOnly);
+            ++frame;
+        }
+        EXPECT_EQ(video.reader->status(), avf::ReaderStatus::Completed);
+        EXPECT_EQ(frame, kFrames);
+    }
+}
+
 struct StartFailure {
     const char *name;
     avf::Dictionary settings;

@@ -6,9 +6,11 @@
 
 #include "import/DecoderAVFoundation.h"
 #include "import/DecoderQuickTime.h"
+#include "tolv_encoder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -24,6 +26,9 @@ struct AvfImporter {
     static constexpr const char *kAudioReadLine = "The movie file could not be read: * (-11006).\n";
     static constexpr int kVideoReadFailed = DecoderAVFoundation::kVideoReadFailed;
     static constexpr const char *kVideoReadLine = "The movie file could not be read: * (-11007).\n";
+    // The smallest step later that a frame can be placed at, in ticks, in a
+    // movie whose first video track counts in 1/timeScale s: one tick.
+    static constexpr int64_t smallestStep(int) { return 1; }
 };
 
 struct QtImporter {
@@ -37,6 +42,8 @@ struct QtImporter {
     static constexpr const char *kAudioReadLine = "Couldn't fill audio buffer (-13017).\n";
     static constexpr int kVideoReadFailed = DecoderQuickTime::kVideoReadFailed;
     static constexpr const char *kVideoReadLine = "Couldn't read the video (-13020).\n";
+    // One unit of movie time, whose time scale is the first video track's.
+    static constexpr int64_t smallestStep(int timeScale) { return (TOLV_TICKS_PER_SECOND + timeScale - 1) / timeScale; }
 };
 
 using ImporterTypes = testing::Types<AvfImporter, QtImporter>;

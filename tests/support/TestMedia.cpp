@@ -221,7 +221,9 @@ public:
             if (!convertedFrame || !scaler)
                 return "cannot convert pictures to the encoder's format";
         }
-        upcomingPts = recipe.firstPts;
+        if (!recipe.frameTimes.empty() && recipe.frameTimes.size() != size_t(recipe.frames))
+            return "frameTimes needs one time for each frame";
+        upcomingPts = timeOf(0);
         return {};
     }
 
@@ -244,13 +246,18 @@ public:
                       convertedFrame->linesize);
             frame = convertedFrame.get();
         }
-        frame->pts = upcomingPts;
+        frame->pts = timeOf(framesWritten);
         ++framesWritten;
-        ++upcomingPts;
+        upcomingPts = framesWritten < recipe.frames ? timeOf(framesWritten) : frame->pts + 1;
         return encode(format, frame);
     }
 
 private:
+    int64_t timeOf(int64_t frame) const
+    {
+        return recipe.frameTimes.empty() ? recipe.firstPts + frame : recipe.frameTimes[size_t(frame)];
+    }
+
     VideoRecipe recipe;
     FramePtr rgbFrame;
     FramePtr convertedFrame;
@@ -431,12 +438,16 @@ std::string writeMovieFile(const std::string &path, const MovieRecipe &recipe)
         return "no container for " + path + ": " + ffmpegError(result);
     const OutputContextPtr formatOwner(format);
     format->flags |= AVFMT_FLAG_BITEXACT;
+    if (recipe.keepNegativeTimes)
+        format->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
 
     std::vector<std::unique_ptr<StreamWriter>> writers;
-    if (recipe.video)
+    if (recipe.video && !recipe.audioFirst)
         writers.push_back(std::make_unique<VideoWriter>(*recipe.video));
     for (const AudioRecipe &audio : recipe.audio)
         writers.push_back(std::make_unique<AudioWriter>(audio));
+    if (recipe.video && recipe.audioFirst)
+        writers.push_back(std::make_unique<VideoWriter>(*recipe.video));
     for (auto &writer : writers) {
         std::string error = writer->open(format);
         if (!error.empty())
@@ -570,6 +581,36 @@ int patchAtoms(uint8_t *begin, uint8_t *end, const char from[4], const char to[4
     return patched;
 }
 
+constexpr size_t kTransportPacketSize = 188;
+
+int64_t readPesTime(const uint8_t *p)
+{
+    return (int64_t((p[0] >> 1) & 7) << 30) | (int64_t(p[1]) << 22) | (int64_t(p[2] >> 1) << 15) |
+           (int64_t(p[3]) << 7) | int64_t(p[4] >> 1);
+}
+
+// Keeps the four-bit prefix and the marker bits.
+void writePesTime(uint8_t *p, int64_t time)
+{
+    p[0] = static_cast<uint8_t>((p[0] & 0xf0) | (((time >> 30) & 7) << 1) | 1);
+    p[1] = static_cast<uint8_t>(time >> 22);
+    p[2] = static_cast<uint8_t>((((time >> 15) & 0x7f) << 1) | 1);
+    p[3] = static_cast<uint8_t>(time >> 7);
+    p[4] = static_cast<uint8_t>(((time & 0x7f) << 1) | 1);
+}
+
+// The start of a PES packet's header in a transport packet that begins one; null otherwise.
+uint8_t *pesStart(uint8_t *packet)
+{
+    if (packet[0] != 0x47 || !(packet[1] & 0x40) || !(packet[3] & 0x10))
+        return nullptr;
+    const size_t payload = (packet[3] & 0x20) ? 5u + packet[4] : 4u;
+    if (payload + 19 > kTransportPacketSize)
+        return nullptr;
+    uint8_t *pes = packet + payload;
+    return pes[0] == 0 && pes[1] == 0 && pes[2] == 1 ? pes : nullptr;
+}
+
 }  // namespace
 
 MovieRecipe movieOf(const VideoRecipe &video)
@@ -652,6 +693,29 @@ WriteResult writeTruncatedCopy(const std::string &source, const std::string &des
     if (!writeFile(destination, bytes.data(), keepBytes))
         return WriteResult::failure("cannot write " + destination);
     return WriteResult::success();
+}
+
+int shiftTransportStreamVideoTimes(const std::string &path, int fromFrame, int64_t shift)
+{
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes) || bytes.size() % kTransportPacketSize != 0)
+        return -1;
+    constexpr int64_t kTimeMask = (int64_t{1} << 33) - 1;
+    int frame = 0;
+    int moved = 0;
+    for (size_t at = 0; at < bytes.size(); at += kTransportPacketSize) {
+        uint8_t *pes = pesStart(&bytes[at]);
+        const bool video = pes && (pes[3] & 0xf0) == 0xe0;
+        if (!video || frame++ < fromFrame)
+            continue;
+        const int timeFlags = pes[7] >> 6;  // 2: presentation time; 3: and decoding time
+        for (int i = 0; i < (timeFlags == 3 ? 2 : timeFlags == 2 ? 1 : 0); ++i)
+            writePesTime(pes + 9 + 5 * i, (readPesTime(pes + 9 + 5 * i) + shift) & kTimeMask);
+        ++moved;
+    }
+    if (moved > 0 && !writeFile(path, bytes.data(), bytes.size()))
+        return -1;
+    return moved;
 }
 
 int patchSampleDescriptionFourcc(const std::string &path, const char from[4], const char to[4])

@@ -55,6 +55,10 @@ struct VideoRecipe {
     // Film grain: each sample of each frame moves by up to this much from the
     // pattern, by a pseudo-random amount that is a function of its place.
     int grain = 0;
+    // Each frame's presentation time, in frame durations (one for each of
+    // `frames`, in the order they are written); empty: from firstPts on, one
+    // apart. A time may repeat one before it where the container allows.
+    std::vector<int64_t> frameTimes{};
 };
 
 struct AudioRecipe {
@@ -70,7 +74,7 @@ struct AudioRecipe {
 
 struct MovieRecipe {
     std::optional<VideoRecipe> video;
-    std::vector<AudioRecipe> audio;  // one stream each, after the video stream
+    std::vector<AudioRecipe> audio;  // one stream each, after the video stream (unless audioFirst)
     bool coverArt = false;           // adds a png attached picture (album art)
     int videoTrackTimescale = 0;     // the mov/mp4 muxer option; 0 leaves the muxer's choice
     bool indexFirst = false;         // mov/mp4: the index (moov) before the samples, so a
@@ -78,6 +82,10 @@ struct MovieRecipe {
     // Matroska marks the first track of each kind as default when none is;
     // set this to keep every audio stream's marks as the recipe gives them.
     bool keepDispositions = false;
+    bool audioFirst = false;  // the audio streams come before the video stream in the file
+    // Times before 0 stay as the recipe gives them (Matroska); else the
+    // muxer shifts the whole movie to start at 0.
+    bool keepNegativeTimes = false;
 };
 
 // The recipe of a movie with that video stream, and that one audio track.
@@ -109,6 +117,12 @@ WriteResult writeGarbageFile(const std::string &path, size_t size, uint32_t seed
 
 // Copies the first `keepBytes` bytes of `source` to `destination`.
 WriteResult writeTruncatedCopy(const std::string &source, const std::string &destination, size_t keepBytes);
+
+// Moves, in an MPEG transport stream, the presentation (and decoding) time
+// of every video PES packet from the `fromFrame`-th on (counting from 0) by
+// `shift` units of 1/90000 s: times that jump back, as no muxer writes them.
+// Returns how many it moved, -1 if the file can't be read or written.
+int shiftTransportStreamVideoTimes(const std::string &path, int fromFrame, int64_t shift);
 
 // Rewrites, in a QuickTime/MP4 file, the format of every sample description
 // (stsd entry) that is `from` into `to`, e.g. "jpeg" -> "zzzz" or "sowt" ->
