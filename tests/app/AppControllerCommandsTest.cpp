@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -165,18 +166,11 @@ protected:
     void SetUp() override
     {
         AppControllerCommandsTest::SetUp();
-        hadResources = wxGetEnv("TOLV_RESOURCES_DIR", &previousResources);
-        std::filesystem::create_directory(dir.file("res folder"));
-        std::ofstream(dir.file("res folder/TolvEncoderManual.pdf")) << "%PDF-1.4\n";
-        wxSetEnv("TOLV_RESOURCES_DIR", wxString::FromUTF8(dir.file("res folder")));
+        resources.emplace(dir, "res folder");
     }
     void TearDown() override
     {
-        appkit::setFileOpener(wxEmptyString);
-        if (hadResources)
-            wxSetEnv("TOLV_RESOURCES_DIR", previousResources);
-        else
-            wxUnsetEnv("TOLV_RESOURCES_DIR");
+        resources.reset();
         AppControllerCommandsTest::TearDown();
     }
 
@@ -198,8 +192,7 @@ protected:
     std::string openedFile() { return fakeOpener ? fakeOpener->openedFile() : std::string(); }
 
     std::unique_ptr<FakeFileOpener> fakeOpener;
-    bool hadResources = false;
-    wxString previousResources;
+    std::optional<ManualInResources> resources;
 };
 
 TEST_F(ManualOpenerTest, OpenerThatFailsIsReportedOnTheLogPage)
@@ -210,7 +203,7 @@ TEST_F(ManualOpenerTest, OpenerThatFailsIsReportedOnTheLogPage)
     // The window goes on while the opener runs.
     EXPECT_TRUE(logText().empty());
     ASSERT_TRUE(waitForOpeners());
-    EXPECT_EQ(openedFile(), dir.file("res folder/TolvEncoderManual.pdf"));
+    EXPECT_EQ(openedFile(), resources->manual());
     EXPECT_EQ(logText(), "Couldn't open the Manual. Maybe you don't have Adobe's PDF reader installed?");
     EXPECT_EQ(notebook->GetSelection(), 1);
     EXPECT_TRUE(toolkitLog.messages.empty());
@@ -233,7 +226,7 @@ TEST_F(ManualOpenerTest, OpenedManualAddsNothing)
     notebook->SetSelection(0);
     controller().openManual();
     ASSERT_TRUE(waitForOpeners());
-    EXPECT_EQ(openedFile(), dir.file("res folder/TolvEncoderManual.pdf"));
+    EXPECT_EQ(openedFile(), resources->manual());
     EXPECT_TRUE(logText().empty());
     EXPECT_EQ(notebook->GetSelection(), 0);
 }

@@ -1,12 +1,15 @@
 // A script that the tests start in place of the desktop's opener: it records
 // the file it was given, says on standard error what xdg-open says when no
 // application takes a file, and ends with the status asked for, at once or,
-// when it is held, once the test releases it (or its folder is gone).
+// when it is held, once the test releases it (or its folder is gone). And a
+// resources folder of the test's own with a manual in it.
 #pragma once
 
+#include "platform/appkit/Workspace.h"
 #include "support/TempDir.h"
 
 #include <wx/string.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,4 +66,37 @@ private:
     std::string opened;
     std::string pidFile;
     std::string releaseMark;
+};
+
+// While it lives, the program's resources are the folder `name` in `dir`,
+// which holds a manual, and the desktop's opener is the real one again
+// afterwards.
+class ManualInResources {
+public:
+    ManualInResources(const TempDir &dir, const std::string &name)
+        : manualPath(dir.file(name + "/TolvEncoderManual.pdf"))
+    {
+        hadResources = wxGetEnv(kVariable, &previousResources);
+        std::filesystem::create_directory(dir.file(name));
+        std::ofstream(manualPath) << "%PDF-1.4\n";
+        wxSetEnv(kVariable, wxString::FromUTF8(dir.file(name)));
+    }
+    ~ManualInResources()
+    {
+        appkit::setFileOpener(wxEmptyString);
+        if (hadResources)
+            wxSetEnv(kVariable, previousResources);
+        else
+            wxUnsetEnv(kVariable);
+    }
+    ManualInResources(const ManualInResources &) = delete;
+    ManualInResources &operator=(const ManualInResources &) = delete;
+
+    const std::string &manual() const { return manualPath; }
+
+private:
+    static constexpr const char *kVariable = "TOLV_RESOURCES_DIR";
+    std::string manualPath;
+    bool hadResources = false;
+    wxString previousResources;
 };

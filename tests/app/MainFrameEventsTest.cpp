@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -318,18 +319,11 @@ protected:
     void SetUp() override
     {
         MainFrameEventsTest::SetUp();
-        hadResources = wxGetEnv("TOLV_RESOURCES_DIR", &previousResources);
-        std::filesystem::create_directory(dir.file("res"));
-        std::ofstream(dir.file("res/TolvEncoderManual.pdf")) << "%PDF-1.4\n";
-        wxSetEnv("TOLV_RESOURCES_DIR", wxString::FromUTF8(dir.file("res")));
+        resources.emplace(dir, "res");
     }
     void TearDown() override
     {
-        appkit::setFileOpener(wxEmptyString);
-        if (hadResources)
-            wxSetEnv("TOLV_RESOURCES_DIR", previousResources);
-        else
-            wxUnsetEnv("TOLV_RESOURCES_DIR");
+        resources.reset();
         MainFrameEventsTest::TearDown();
     }
 
@@ -338,8 +332,7 @@ protected:
         return pumpUntil([] { return appkit::runningFileOpeners() == 0; }, "the opener's end to be handled");
     }
 
-    bool hadResources = false;
-    wxString previousResources;
+    std::optional<ManualInResources> resources;
 };
 
 TEST_F(ManualAfterTheWindowTest, AViewerThatFailsAfterTheWindowIsGoneTouchesNothing)
@@ -352,7 +345,7 @@ TEST_F(ManualAfterTheWindowTest, AViewerThatFailsAfterTheWindowIsGoneTouchesNoth
 
     opener.release();
     ASSERT_TRUE(openersEnded());
-    EXPECT_EQ(opener.openedFile(), dir.file("res/TolvEncoderManual.pdf"));
+    EXPECT_EQ(opener.openedFile(), resources->manual());
 }
 
 // The opener ends after the window has closed and before it is deleted, at
