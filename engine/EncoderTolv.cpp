@@ -351,7 +351,6 @@ void EncoderTolv::startFrame(const uint8_t *rgb, int width, int height, int stri
     slot.pts = pts;
     slot.failure = Line{};
     slot.encodeTicket = 0;
-    framesStarted = true;
 
     // Each switch is read once: the pictures converted, the codec's preview
     // and what the listener gets all follow the same reading, so a picture
@@ -447,7 +446,7 @@ int EncoderTolv::addVideoTrack(const tolv_track_header &header)
 
 bool EncoderTolv::encodedNothing() const
 {
-    return framesStarted && writable() && tolv_encoder_get_packet_count(codec.get()) == 0;
+    return writable() && tolv_encoder_get_packet_count(codec.get()) == 0;
 }
 
 int EncoderTolv::finish()
@@ -492,5 +491,4 @@ void EncoderTolv::close()
     completed = false;
     finishResult = 0;
     lostWrite = false;
-    framesStarted = false;
 }

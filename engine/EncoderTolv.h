@@ -111,9 +111,9 @@ public:
     // Whether a write into the movie file failed: the file can't be whole,
     // so no later frame is worth encoding.
     bool writeFailed() const { return lostWrite; }
-    // Whether frames were started without a single packet reaching the file
-    // (libvpx makes none at some settings, or no frame could be scaled or
-    // encoded); asked before finish().
+    // Whether not a single packet reached the file (libvpx makes none at some
+    // settings, no frame could be scaled or encoded, or none came); asked
+    // before finish().
     bool encodedNothing() const;
 
     // What open() asks the codec library for, made from the stream parameters.
@@ -187,7 +187,6 @@ private:
     int converterThreads = 1;
     bool completed = false;  // finish() was called; the codec accepts nothing more
     bool lostWrite = false;
-    bool framesStarted = false;
     int finishResult = 0;
 
     FrameSlot slots[kFramesInFlight];

@@ -683,9 +683,9 @@ TEST_F(EncoderTolvTest, FinishThatCannotWriteTheFileReportsTheCodecsCode)
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't complete tolv file (-21019).\n"});
 }
 
-// What the Transcoder asks before it finishes the file: whether frames went
-// in and no packet came out (libvpx makes none below 1 kbit/s; a frame that
-// can't be scaled makes none either).
+// What the Transcoder asks before it finishes the file: whether no packet
+// came out (libvpx makes none below 1 kbit/s; a frame that can't be scaled
+// makes none either; no frame at all makes none).
 struct EncodedNothingCase {
     int bitrate;
     int frames;
@@ -695,7 +695,7 @@ struct EncodedNothingCase {
 
 class EncoderTolvEncodedNothing : public EncoderTolvTest, public testing::WithParamInterface<EncodedNothingCase> {};
 
-TEST_P(EncoderTolvEncodedNothing, TellsFramesWithoutAnyPacket)
+TEST_P(EncoderTolvEncodedNothing, TellsAFileWithoutAnyPacket)
 {
     const EncodedNothingCase &c = GetParam();
     VideoStreamParams params = paramsFor(64, 48);
@@ -716,7 +716,7 @@ TEST_P(EncoderTolvEncodedNothing, TellsFramesWithoutAnyPacket)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(, EncoderTolvEncodedNothing,
                          testing::Values(EncodedNothingCase{0, 10, true}, EncodedNothingCase{5000, 10, false},
-                                         EncodedNothingCase{0, 0, false}, EncodedNothingCase{5000, 10, true, true}));
+                                         EncodedNothingCase{0, 0, true}, EncodedNothingCase{5000, 10, true, true}));
 // clang-format on
 
 // A frame whose packet can't be written loses the file; one that libvpx

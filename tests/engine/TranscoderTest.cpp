@@ -874,6 +874,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FrameFailureCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
+// A movie whose importer gives no picture at all (every packet of its video
+// undecodable, say) is no success: its file holds no video.
+TEST_F(TranscoderTest, MovieWithoutAnyFrameFailsAsAFileWithoutVideo)
+{
+    decoder->frames.clear();
+    auto transcoder = makeTranscoder();
+    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kWriteFileFailed);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{kNotWrittenLine});
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_TRUE(reader.packets().empty());
+}
+
 // A frame the encoder fails to convert back for a preview is in the file all
 // the same; the movie succeeds.
 TEST_F(TranscoderTest, FrameWhosePreviewFailsToConvertLeavesTheMovieEncoded)
