@@ -1,7 +1,5 @@
 #include "platform/ffmpeg/RegularFile.h"
 
-#include "platform/ffmpeg/RegularFileInput.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
