@@ -3,7 +3,8 @@
 #include "app/AppPrefsStore.h"
 #include "app/ToolkitComplaints.h"
 #include "engine/FileReplacement.h"
-#include "engine/RegularFile.h"
+#include "engine/FileSystemPath.h"
+#include "platform/common/RegularFileReading.h"
 
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
@@ -23,12 +24,6 @@ const char *const kShowRequireKey = "showRequire";
 const int kStyle = wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE;
 // Far more than this program ever writes: a larger file is not its own.
 constexpr off_t kLargestFile = 1 << 20;
-
-std::string toFileSystem(const wxString &path)
-{
-    const wxCharBuffer bytes = path.fn_str();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
 
 // Where the toolkit keeps the user's file (~/.TolvEncoder) and the
 // system-wide one.

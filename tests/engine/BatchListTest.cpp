@@ -788,6 +788,27 @@ TEST_F(BatchListTest, LoadOfAnythingButARegularFileReadsNothing)
     }
 }
 
+// A failed load, like a failed save, is told by its result alone.
+TEST_F(BatchListTest, FailedLoadLeavesTheToolkitLogAlone)
+{
+    writeFile(dir.file("not-utf8.tbl"), "{\"jobs\": [{\"i_path\": \"\xFF\"}]}");
+    writeFile(dir.file("not-json.tbl"), "{\"jobs\": [");
+    writeFile(dir.file("malformed.tbl"), R"({"jobs": [{"i_path": 5}]})");
+    CapturingLog capture;
+    wxLog *previous = wxLog::SetActiveTarget(&capture);
+    const bool wasEnabled = wxLog::EnableLogging(true);
+    std::vector<int> codes;
+    LoadedJobs loaded;
+    for (const char *name : {"absent.tbl", "", "not-utf8.tbl", "not-json.tbl", "malformed.tbl"})
+        codes.push_back(list.load(*name ? dir.file(name) : dir.path(), loaded.jobs));
+    wxLog::EnableLogging(wasEnabled);
+    wxLog::SetActiveTarget(previous);
+
+    EXPECT_EQ(codes, (std::vector<int>{BatchList::kLoadCannotOpen, BatchList::kLoadCannotRead, BatchList::kLoadNotJson,
+                                       BatchList::kLoadNotJson, BatchList::kLoadMalformed}));
+    EXPECT_TRUE(capture.messages.empty()) << capture.messages.front();
+}
+
 TEST_F(BatchListTest, LoadAppendsToWhatTheVectorHolds)
 {
     LoadedJobs loaded;
