@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -78,26 +79,38 @@ std::set<std::string> entriesOf(const std::string &folder)
     return names;
 }
 
-// Gives an open of the FIFO that waits for a writer one, once the case has run
-// for the wait deadline, so that such an open fails the case instead of
-// hanging it.
+// Lets go of an open of the FIFO that waits for the other end, once the case
+// has run for the wait deadline, so that such an open fails the case instead
+// of hanging it: a reader's open gets a writer, and a writer's open gets a
+// reader that reads away whatever is written, so no write waits either.
 class FifoRelease {
 public:
     explicit FifoRelease(const std::string &fifo)
         : watcher([this, fifo] {
               if (done.wait("the preferences to be read and written"))
                   return;
+              struct stat status {};
+              if (stat(fifo.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode))
+                  return;
+              int reader = -1;
               const testing::AssertionResult ended = waitUntil(
                   [&] {
-                      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                      if (fd >= 0) {
-                          close(fd);
-                          released = true;
+                      if (reader < 0) {
+                          const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                          if (writer >= 0) {
+                              close(writer);
+                              released = true;
+                          }
+                          reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
                       }
-                      return released || done.opened();
+                      if (reader >= 0 && readAway(reader))
+                          released = true;
+                      return done.opened();
                   },
-                  "the FIFO to have a reader");
+                  "the preferences to be let go");
               (void)ended;
+              if (reader >= 0)
+                  close(reader);
           })
     {}
     ~FifoRelease() { finish(); }
@@ -111,6 +124,21 @@ public:
     }
 
 private:
+    // Reads what has been written; true when a writer has the FIFO open.
+    static bool readAway(int reader)
+    {
+        char chunk[4096];
+        bool writer = false;
+        for (;;) {
+            const ssize_t count = read(reader, chunk, sizeof chunk);
+            if (count > 0 || (count < 0 && errno == EINTR)) {
+                writer = writer || count > 0;
+                continue;
+            }
+            return writer || (count < 0 && errno == EAGAIN);
+        }
+    }
+
     Latch done;
     bool released = false;
     std::thread watcher;

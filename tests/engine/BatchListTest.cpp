@@ -6,9 +6,9 @@
 #include "FileSizeLimit.h"
 #include "SmallFileSystem.h"
 #include "support/CapturingLog.h"
+#include "support/ChildProcess.h"
 #include "support/NewJobOptions.h"
 #include "support/TempDir.h"
-#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
@@ -16,7 +16,6 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -169,42 +168,34 @@ void expectSameJob(const BatchJob &actual, const BatchJob &expected)
 constexpr uid_t kOrdinaryUser = 65534;  // "nobody"
 constexpr gid_t kOrdinaryGroup = 65534;
 
+// The code a child process gave, or -1000 (and the case fails) when the child
+// gave none.
+int codeOf(const ChildRun &run)
+{
+    EXPECT_TRUE(run.ended) << run.failure;
+    return run.ended ? std::stoi(run.report) : -1000;
+}
+
 // Runs `save` in a child process with no more rights than an ordinary user,
 // so that permissions count even when the tests run as root (the child then
 // becomes "nobody", a member of `groups`). Gives what `save` returned.
 int saveAsOrdinaryUser(const std::function<int()> &save, const std::vector<gid_t> &groups = {})
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    return codeOf(inChildProcess([&] {
         if (geteuid() == 0 &&
             (setgroups(groups.size(), groups.data()) != 0 || setgid(kOrdinaryGroup) != 0 || setuid(kOrdinaryUser) != 0))
-            _exit(100);
-        _exit(-save());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1000;
-    return -WEXITSTATUS(status);
+            return std::string("-100");
+        return std::to_string(save());
+    }));
 }
 
-struct ChildResult {
-    bool returned = false;  // `run` returned, and `code` is what it gave
-    int code = 0;
-    std::string how;  // how the child ended otherwise
-};
-
-// Runs `run` (which gives a code from 0 down to -100) in a child process, so
-// that a run that blocks or reads without end fails the case instead of
-// hanging it or taking the machine's memory: the child may map 1 GiB more than
-// it has when it starts, and is ended when it has not returned by the wait
-// deadline.
-// What the child gives when a failed load appended jobs or took the path.
-constexpr int kLoadLeftSomething = -99;
-
-ChildResult inBoundedChild(const std::function<int()> &run)
+// Runs `run` in a child process, so that a run that blocks or reads without
+// end fails the case instead of hanging it or taking the machine's memory:
+// the child may map 1 GiB more than it has when it starts, and is ended when
+// it has not returned by the wait deadline.
+ChildRun inBoundedChild(const std::function<std::string()> &run)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    return inChildProcess([&] {
         long pages = 0;
         if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
             if (std::fscanf(statm, "%ld", &pages) != 1)
@@ -218,27 +209,8 @@ ChildResult inBoundedChild(const std::function<int()> &run)
             memory.rlim_cur = cap;
             setrlimit(RLIMIT_AS, &memory);
         }
-        _exit(-run());
-    }
-    ChildResult result;
-    if (child < 0) {
-        result.how = "no child process";
-        return result;
-    }
-    int status = 0;
-    const testing::AssertionResult ended =
-        waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, "the child to end");
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        result.how = ended.message();
-    } else if (WIFSIGNALED(status)) {
-        result.how = "the child was ended by signal " + std::to_string(WTERMSIG(status));
-    } else {
-        result.returned = true;
-        result.code = -WEXITSTATUS(status);
-    }
-    return result;
+        return run();
+    });
 }
 
 struct stat statusOf(const std::string &path)
@@ -778,13 +750,15 @@ TEST_F(BatchListTest, LoadOfAnythingButARegularFileReadsNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ChildResult result = inBoundedChild([&] {
+        const ChildRun result = inBoundedChild([&] {
             LoadedJobs loaded;
             const int code = list.load(c.path, loaded.jobs);
-            return loaded.jobs.empty() && list.path.empty() ? code : kLoadLeftSomething;
+            return loaded.jobs.empty() && list.path.empty()
+                       ? std::to_string(code)
+                       : std::string("a failed load appended jobs or took the path");
         });
-        ASSERT_TRUE(result.returned) << result.how;
-        EXPECT_EQ(result.code, BatchList::kLoadCannotRead);
+        ASSERT_TRUE(result.ended) << result.failure;
+        EXPECT_EQ(result.report, std::to_string(BatchList::kLoadCannotRead));
     }
 }
 
