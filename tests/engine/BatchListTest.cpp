@@ -7,6 +7,7 @@
 #include "SmallFileSystem.h"
 #include "support/CapturingLog.h"
 #include "support/ChildProcess.h"
+#include "support/FifoEnd.h"
 #include "support/NewJobOptions.h"
 #include "support/TempDir.h"
 
@@ -648,6 +649,42 @@ TEST_F(BatchListTest, FileWhoseOwnerCannotBeGivenIsWrittenInPlace)
     EXPECT_EQ(status.st_uid, 0u);
     EXPECT_EQ(status.st_gid, kSharedGroup);
     EXPECT_EQ(status.st_mode & 07777, 0664u);
+}
+
+// A batch goes only into a regular file. A FIFO whose reader never reads
+// would take the first 64 KiB of a larger batch and keep the save waiting for
+// ever; a device takes anything and keeps none of it. Neither is opened for
+// writing at all: the save can't open it, and nothing is written.
+TEST_F(BatchListTest, SaveToAnythingButARegularFileWritesNothing)
+{
+    FifoEnd fifo(dir.file("fifo.tbl"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(fifo.openForReading());
+    const std::string linkToNull = dir.file("null.tbl");
+    std::filesystem::create_symlink("/dev/null", linkToNull);
+    const auto job = exampleJob();
+    const std::vector<BatchJob *> jobs(200, job.get());
+    ASSERT_GT(batchText(jobs.size()).size(), 65536u) << "more than a FIFO holds";
+    const struct {
+        const char *name;
+        std::string path;
+    } cases[] = {
+        {"a FIFO whose reader never reads", fifo.path()},
+        {"/dev/null", "/dev/null"},
+        {"a link to /dev/null", linkToNull},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildRun result = inBoundedChild([&] {
+            BatchList saving;
+            const int code = saving.saveTo(c.path, jobs);
+            return std::to_string(code) + (saving.path.empty() ? "" : ", and took the path");
+        });
+        EXPECT_TRUE(result.ended) << result.failure;
+        EXPECT_EQ(result.report, std::to_string(BatchList::kSaveCannotOpen));
+    }
+    EXPECT_EQ(fifo.drain(), 0u) << "bytes written into the FIFO";
+    EXPECT_TRUE(std::filesystem::is_symlink(linkToNull));
 }
 
 // A failed save is reported by its result (and the caller's log line) only:
