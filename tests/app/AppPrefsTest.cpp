@@ -231,9 +231,10 @@ TEST_F(AppPrefsTest, MissingOrUnreadableKeysGiveTheDefaults)
 // A file the toolkit cannot read cleanly, and a path that is not a regular
 // file, give the defaults; reading and writing show nothing (no message of
 // the toolkit's log, which would be a box, and no failed assertion, which
-// ends a debug build) and leave no stray file. A bad regular file is written
-// anew; anything else but a link to a regular file is left alone, and a link
-// is written through.
+// ends a debug build) and leave no stray file. A bad regular file (too large
+// to be the program's own, or one the toolkit complains of) is written anew
+// with the two keys alone; anything else but a link to a regular file is left
+// alone, and a link is written through.
 TEST_F(AppPrefsTest, BadFilesGiveTheDefaultsSilentlyAndAreLeftAsTheyShouldBe)
 {
     std::mt19937 generator(19);
@@ -254,6 +255,9 @@ TEST_F(AppPrefsTest, BadFilesGiveTheDefaultsSilentlyAndAreLeftAsTheyShouldBe)
         {"random bytes", [&] { writeBytes(path, randomBytes); }, false, true, saved},
         {"a good key beside a bad line", [&] { writeBytes(path, "clearLog=1\nclearLog\n"); }, false, true, saved},
         {"a group given twice", [&] { writeBytes(path, "clearLog=1\n[a]\n[a]\n"); }, false, true, saved},
+        {"good keys in a file too large to be its own",
+         [&] { writeBytes(path, "clearLog=1\nshowRequire=0\n#" + std::string(1 << 20, '-') + "\n"); }, false, true,
+         saved},
         {"a folder", [&] { std::filesystem::create_directory(path); }, false, true, "folder [ ]"},
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, false, true, "FIFO"},
         {"a link to a good file",
