@@ -81,7 +81,7 @@ FileReplacement writeInPlace(int fd, const struct stat &old, const std::string &
 // regular one (made when `flags` say so), and gives what it is; -1 when it
 // can't be opened or is anything else: a FIFO would wait for a reader, or take
 // part of the text and keep the writer waiting for the rest, and a device
-// keeps nothing.
+// keeps nothing. The regular file's writes then wait as usual.
 int openRegularFileToWrite(const std::string &path, int flags, struct stat &status)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | flags, 0666);
@@ -91,6 +91,9 @@ int openRegularFileToWrite(const std::string &path, int flags, struct stat &stat
         ::close(fd);
         return -1;
     }
+    const int fileFlags = ::fcntl(fd, F_GETFL);
+    if (fileFlags >= 0)
+        ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
     return fd;
 }
 

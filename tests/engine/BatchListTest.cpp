@@ -179,7 +179,8 @@ int codeOf(const ChildRun &run)
 
 // Runs `save` in a child process with no more rights than an ordinary user,
 // so that permissions count even when the tests run as root (the child then
-// becomes "nobody", a member of `groups`). Gives what `save` returned.
+// becomes "nobody", a member of `groups`). Gives what `save` returned, or
+// -100 when the child could not become that user.
 int saveAsOrdinaryUser(const std::function<int()> &save, const std::vector<gid_t> &groups = {})
 {
     return codeOf(inChildProcess([&] {
