@@ -305,7 +305,7 @@ TEST_F(AppPrefsTest, BadFilesGiveTheDefaultsSilentlyAndAreLeftAsTheyShouldBe)
         wxLog::EnableLogging(wasLogging);
         wxLog::SetActiveTarget(previousLog);
 
-        EXPECT_FALSE(blocked) << "reading or writing waited for a writer to the FIFO";
+        EXPECT_FALSE(blocked) << "reading or writing waited on the FIFO";
         EXPECT_EQ(loaded.clearLog, c.clearLog);
         EXPECT_EQ(loaded.showRequire, c.showRequire);
         EXPECT_TRUE(toolkitLog.messages.empty()) << toolkitLog.messages.front();
