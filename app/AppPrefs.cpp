@@ -3,7 +3,8 @@
 #include "app/AppPrefsStore.h"
 #include "app/ToolkitComplaints.h"
 #include "engine/FileReplacement.h"
-#include "engine/RegularFile.h"
+#include "engine/FileSystemPath.h"
+#include "platform/common/RegularFileReading.h"
 
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
@@ -21,14 +22,9 @@ const char *const kAppName = "TolvEncoder";
 const char *const kClearLogKey = "clearLog";
 const char *const kShowRequireKey = "showRequire";
 const int kStyle = wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE;
-// Far more than this program ever writes: a larger file is not its own.
+// Far more than this program ever writes: a larger file is none it can read
+// as its own, and counts as a bad one.
 constexpr off_t kLargestFile = 1 << 20;
-
-std::string toFileSystem(const wxString &path)
-{
-    const wxCharBuffer bytes = path.fn_str();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
 
 // Where the toolkit keeps the user's file (~/.TolvEncoder) and the
 // system-wide one.
@@ -43,9 +39,10 @@ std::string systemFile()
 }
 
 // The configuration in a file, parsed by the toolkit; null when the file is
-// missing, is no regular file, is far too large, or holds anything the
-// toolkit complains of (a line without "=", a key without a name, a group
-// given twice, ...): a bad file gives the defaults, as if it were not there.
+// missing, is no regular file, or is a bad one: far too large, or holding
+// anything the toolkit complains of (a line without "=", a key without a name,
+// a group given twice, ...). A bad file gives the defaults, as if it were not
+// there.
 // Reading the text here rather than letting the toolkit open the file keeps
 // it from waiting on a FIFO, and its complaints from the user.
 std::unique_ptr<wxFileConfig> readConfig(const std::string &path)
@@ -114,8 +111,10 @@ void AppPrefs::load()
     }
 }
 
-// Both keys go into what the user's file holds (a bad file is written anew),
-// and the file is replaced whole, through a link where it is one.
+// Both keys go into what the user's file holds, and the file is replaced
+// whole, through a link where it is one. A bad file, one this program can't
+// read as its own (far too large, or holding what the toolkit complains of),
+// holds nothing to keep: it is replaced by the two keys alone.
 void AppPrefs::save() const
 {
     std::string target;

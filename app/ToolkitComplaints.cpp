@@ -2,27 +2,28 @@
 
 #include <wx/thread.h>
 
-std::atomic<ToolkitComplaints *> ToolkitComplaints::current{nullptr};
+ToolkitComplaints *ToolkitComplaints::innermost = nullptr;
+std::atomic<wxAssertHandler_t> ToolkitComplaints::handlerBefore{nullptr};
 
 // Logging is switched on for the time being: a complaint must be seen even
 // where the caller has silenced the log, and it goes nowhere else.
-ToolkitComplaints::ToolkitComplaints() : onMainThread(wxThread::IsMain())
+ToolkitComplaints::ToolkitComplaints()
 {
-    previousTarget = onMainThread ? wxLog::SetActiveTarget(this) : wxLog::SetThreadActiveTarget(this);
+    previousTarget = wxLog::SetActiveTarget(this);
     wasLogging = wxLog::EnableLogging(true);
-    outer = current.exchange(this);
-    previousHandler = wxSetAssertHandler(&ToolkitComplaints::onAssertion);
+    outer = innermost;
+    innermost = this;
+    if (!outer)
+        handlerBefore.store(wxSetAssertHandler(&ToolkitComplaints::onAssertion));
 }
 
 ToolkitComplaints::~ToolkitComplaints()
 {
-    wxSetAssertHandler(previousHandler);
-    current = outer;
+    if (!outer)
+        wxSetAssertHandler(handlerBefore.load());
+    innermost = outer;
     wxLog::EnableLogging(wasLogging);
-    if (onMainThread)
-        wxLog::SetActiveTarget(previousTarget);
-    else
-        wxLog::SetThreadActiveTarget(previousTarget);
+    wxLog::SetActiveTarget(previousTarget);
 }
 
 void ToolkitComplaints::DoLogRecord(wxLogLevel level, const wxString &, const wxLogRecordInfo &)
@@ -31,20 +32,13 @@ void ToolkitComplaints::DoLogRecord(wxLogLevel level, const wxString &, const wx
         ++complaints;
 }
 
-// An assertion of another thread goes where it went before any of these
-// objects was made.
 void ToolkitComplaints::onAssertion(const wxString &file, int line, const wxString &function, const wxString &condition,
                                     const wxString &message)
 {
-    const std::thread::id self = std::this_thread::get_id();
-    wxAssertHandler_t before = nullptr;
-    for (ToolkitComplaints *recorder = current; recorder; recorder = recorder->outer) {
-        if (recorder->thread == self) {
-            ++recorder->complaints;
-            return;
-        }
-        before = recorder->previousHandler;
+    if (wxThread::IsMain() && innermost) {
+        ++innermost->complaints;
+        return;
     }
-    if (before)
+    if (const wxAssertHandler_t before = handlerBefore.load())
         before(file, line, function, condition, message);
 }

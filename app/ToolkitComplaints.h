@@ -3,13 +3,16 @@
 // box of its own, at once or when the program ends) and its failed assertions
 // (whose default handler stops a debug build). For work whose failures the
 // program handles itself, such as reading a file that may hold anything.
+//
+// For the main thread only, where the preferences are read and written;
+// instances nest there. An assertion of another thread meanwhile is none of
+// theirs: it goes to the handler that was in place before the outermost one.
 #pragma once
 
 #include <wx/debug.h>
 #include <wx/log.h>
 
 #include <atomic>
-#include <thread>
 
 class ToolkitComplaints : public wxLog {
 public:
@@ -18,8 +21,8 @@ public:
     ToolkitComplaints(const ToolkitComplaints &) = delete;
     ToolkitComplaints &operator=(const ToolkitComplaints &) = delete;
 
-    // An error or a warning was logged, or an assertion failed, on this
-    // object's thread since it was made.
+    // An error or a warning was logged, or an assertion failed, on the main
+    // thread while this was the innermost instance.
     bool any() const { return complaints > 0; }
 
 protected:
@@ -29,13 +32,13 @@ private:
     static void onAssertion(const wxString &file, int line, const wxString &function, const wxString &condition,
                             const wxString &message);
 
-    const std::thread::id thread = std::this_thread::get_id();
-    const bool onMainThread;
     wxLog *previousTarget = nullptr;
     bool wasLogging = false;
-    wxAssertHandler_t previousHandler = nullptr;
     ToolkitComplaints *outer = nullptr;
     unsigned complaints = 0;
 
-    static std::atomic<ToolkitComplaints *> current;
+    static ToolkitComplaints *innermost;  // touched by the main thread alone
+    // Kept once the outermost instance has gone, for an assertion of another
+    // thread that took this handler just before it was put back.
+    static std::atomic<wxAssertHandler_t> handlerBefore;
 };

@@ -1,21 +1,18 @@
 #include "engine/BatchList.h"
 
 #include "engine/FileReplacement.h"
-#include "engine/RegularFile.h"
+#include "engine/FileSystemPath.h"
 #include "engine/StyledJsonWriter.h"
+#include "platform/common/RegularFileReading.h"
 
 #include <json/reader.h>
-#include <wx/ffile.h>
-#include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -159,69 +156,25 @@ std::string toUtf8(const wxString &text)
     return std::string(utf8.data(), utf8.length());
 }
 
-// ---- Files.
-
-std::string toFileSystem(const wxString &path)
-{
-    const wxCharBuffer bytes = path.fn_str();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
-
-// Opens the file for reading when it is a regular one, and gives its length.
-int openBatchFile(const wxString &path, wxFFile &file, wxFileOffset &length)
-{
-    int fd = -1;
-    off_t found = 0;
-    switch (openRegularFile(toFileSystem(path), fd, found)) {
-    case RegularFileOpening::Opened: break;
-    case RegularFileOpening::CannotOpen: return BatchList::kLoadCannotOpen;
-    case RegularFileOpening::NotRegular: return BatchList::kLoadCannotRead;
-    }
-    FILE *stream = ::fdopen(fd, "r");
-    if (!stream) {
-        ::close(fd);
-        return BatchList::kLoadCannotOpen;
-    }
-    file.Attach(stream, path);
-    length = found;
-    return 0;
-}
-
-// Reads the file up to the length found when it was opened, never past it: a
-// file that grows meanwhile is read as it was. One that shrinks ends sooner.
-bool readUpTo(wxFFile &file, wxFileOffset length, std::string &bytes)
-{
-    char chunk[65536];
-    for (wxFileOffset left = length; left > 0;) {
-        const size_t wanted = static_cast<size_t>(std::min<wxFileOffset>(left, sizeof chunk));
-        const size_t count = file.Read(chunk, wanted);
-        if (file.Error())
-            return false;
-        if (count == 0)
-            break;
-        bytes.append(chunk, count);
-        left -= static_cast<wxFileOffset>(count);
-    }
-    return true;
-}
-
 }  // namespace
 
 BatchList::~BatchList() = default;
 
 int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
 {
-    // Failures are reported by the result alone: the file class would also
-    // log them, which the toolkit shows in a box of its own.
-    wxLogNull quiet;
-    wxFFile file;
-    wxFileOffset length = 0;
-    if (const int opened = openBatchFile(filePath, file, length); opened != 0)
-        return opened;
+    // Only a regular file is read, up to the length found when it was opened.
+    int fd = -1;
+    off_t length = 0;
+    switch (openRegularFileToRead(toFileSystem(filePath), fd, length)) {
+    case RegularFileOpening::Opened: break;
+    case RegularFileOpening::CannotOpen: return kLoadCannotOpen;
+    case RegularFileOpening::NotRegular: return kLoadCannotRead;
+    }
     std::string bytes;
-    if (!readUpTo(file, length, bytes))
+    const bool read = readUpToLength(fd, length, bytes);
+    ::close(fd);
+    if (!read)
         return kLoadCannotRead;
-    file.Close();
 
     // Strict UTF-8: text that is not valid UTF-8 becomes empty and fails to
     // parse; a NUL byte ends the text.

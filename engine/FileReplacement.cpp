@@ -67,23 +67,34 @@ bool overwriteRegularFile(int fd, const struct stat &old, const std::string &tex
 }
 
 // Where a new file would change what the file is, the file itself is
-// written: it keeps everything it is (owner, group, permissions, other
-// names). A kill during the writing itself can still leave a mix of the two
-// texts; everything that fails for want of room fails before it.
-FileReplacement writeInPlace(const std::string &path, const std::string &text)
+// written, through the descriptor it was opened by: it keeps everything it is
+// (owner, group, permissions, other names). A kill during the writing itself
+// can still leave a mix of the two texts; everything that fails for want of
+// room fails before it.
+FileReplacement writeInPlace(int fd, const struct stat &old, const std::string &text)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return FileReplacement::CannotOpen;
-    struct stat old {};
-    if (::fstat(fd, &old) != 0) {
-        ::close(fd);
-        return FileReplacement::CannotWrite;
-    }
-    if (!S_ISREG(old.st_mode))  // a device or a pipe has no bytes to keep
-        return finishWriting(fd, text) ? FileReplacement::Done : FileReplacement::CannotWrite;
     const bool complete = overwriteRegularFile(fd, old, text) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && complete ? FileReplacement::Done : FileReplacement::CannotWrite;
+}
+
+// Opens the file at `path` for writing without waiting, as long as it is a
+// regular one (made when `flags` say so), and gives what it is; -1 when it
+// can't be opened or is anything else: a FIFO would wait for a reader, or take
+// part of the text and keep the writer waiting for the rest, and a device
+// keeps nothing. The regular file's writes then wait as usual.
+int openRegularFileToWrite(const std::string &path, int flags, struct stat &status)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | flags, 0666);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int fileFlags = ::fcntl(fd, F_GETFL);
+    if (fileFlags >= 0)
+        ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
+    return fd;
 }
 
 // A new file next to `path`, made so that nothing that appeared meanwhile is
@@ -113,42 +124,58 @@ bool takeOver(int fd, const struct stat &old)
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+// Writes a file where there was none: a new file renamed into place, or,
+// where the folder takes no other new file, the file made at the path itself.
+FileReplacement writeNewFile(const std::string &path, const std::string &text)
+{
+    std::string tempPath;
+    const int fd = createTemporaryFile(path, tempPath);
+    if (fd < 0) {
+        struct stat made {};
+        const int madeFd = openRegularFileToWrite(path, O_CREAT, made);
+        return madeFd < 0 ? FileReplacement::CannotOpen : writeInPlace(madeFd, made, text);
+    }
+    if (!finishWriting(fd, text) || ::rename(tempPath.c_str(), path.c_str()) != 0) {
+        ::unlink(tempPath.c_str());
+        return FileReplacement::CannotWrite;
+    }
+    return FileReplacement::Done;
+}
+
 }  // namespace
 
 FileReplacement replaceFile(const std::string &path, const std::string &text)
 {
-    std::string finalPath = path;
-    if (finalPath.empty())
+    if (path.empty())
         return FileReplacement::CannotOpen;
 
+    // The target is opened once, as it stands, and what that open found is
+    // what is written: a folder, a read-only file, a FIFO or a device is not.
     struct stat existing {};
-    const bool exists = ::stat(finalPath.c_str(), &existing) == 0;
-    if (exists) {
-        // The target must be writable as it stands, as when it is opened for
-        // writing in place (a folder or a read-only file is not); a pipe
-        // without a reader is not waited for.
-        const int probe = ::open(finalPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0)
-            return FileReplacement::CannotOpen;
-        ::close(probe);
-        if (existing.st_nlink > 1 || !S_ISREG(existing.st_mode))
-            return writeInPlace(finalPath, text);
-        if (char *resolved = ::realpath(finalPath.c_str(), nullptr)) {
-            finalPath = resolved;
-            std::free(resolved);
-        }
+    const int fd = openRegularFileToWrite(path, 0, existing);
+    if (fd < 0) {
+        struct stat there {};
+        return ::stat(path.c_str(), &there) == 0 ? FileReplacement::CannotOpen : writeNewFile(path, text);
+    }
+    if (existing.st_nlink > 1)
+        return writeInPlace(fd, existing, text);
+    std::string finalPath = path;
+    if (char *resolved = ::realpath(path.c_str(), nullptr)) {
+        finalPath = resolved;
+        std::free(resolved);
     }
 
     std::string tempPath;
-    const int fd = createTemporaryFile(finalPath, tempPath);
-    if (fd < 0)
-        return writeInPlace(finalPath, text);
-    if (exists && !takeOver(fd, existing)) {
-        ::close(fd);
+    const int tempFd = createTemporaryFile(finalPath, tempPath);
+    if (tempFd < 0)
+        return writeInPlace(fd, existing, text);
+    if (!takeOver(tempFd, existing)) {
+        ::close(tempFd);
         ::unlink(tempPath.c_str());
-        return writeInPlace(finalPath, text);
+        return writeInPlace(fd, existing, text);
     }
-    if (!finishWriting(fd, text) || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+    ::close(fd);
+    if (!finishWriting(tempFd, text) || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
         ::unlink(tempPath.c_str());
         return FileReplacement::CannotWrite;
     }

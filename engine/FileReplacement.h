@@ -15,7 +15,9 @@ enum class FileReplacement {
 // system's encoding). The text goes to a new file in the same folder, which
 // replaces the old one only once it is complete and on disk. Where that would
 // change the file (a folder that takes no new file, a file with other names,
-// an owner or group this process can't give, a file that is not a regular one)
-// the file is written over itself instead, room for the new text taken first.
-// A target that is a link is replaced where the link points.
+// an owner or group this process can't give) the file is written over itself
+// instead, room for the new text taken first. A target that is a link is
+// replaced where the link points. Only a regular file is written: anything
+// else at the path (a folder, a FIFO, a device) can't be opened, and nothing
+// waits on it.
 FileReplacement replaceFile(const std::string &path, const std::string &text);

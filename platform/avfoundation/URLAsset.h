@@ -9,7 +9,6 @@
 #include "platform/avfoundation/AvfTypes.h"
 #include "platform/avfoundation/Dictionary.h"
 #include "platform/avfoundation/Error.h"
-#include "platform/ffmpeg/RegularFile.h"
 
 #include <functional>
 #include <map>
@@ -18,6 +17,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace ffmpeg {
+class RegularFile;
+}
 
 namespace avf {
 
@@ -43,14 +46,16 @@ public:
 
     const std::string &path() const { return filePath; }
 
+    explicit URLAsset(std::string utf8Path);  // use create()
+
+private:
+    friend class AssetReader;  // reads the asset's own open file
+
     // The asset's file, opened at the first call; null, and the reason in
     // *reason, when it can't be. Every later call gives the same result:
     // whatever becomes of the path, the asset goes on reading what it opened.
     std::shared_ptr<const ffmpeg::RegularFile> file(std::string *reason);
 
-    explicit URLAsset(std::string utf8Path);  // use create()
-
-private:
     struct KeyState {
         KeyValueStatus status = KeyValueStatus::Unknown;
         ErrorPtr error;

@@ -1,5 +1,7 @@
 #include "platform/avfoundation/VideoSampleSource.h"
 
+#include "platform/ffmpeg/SaturatingTime.h"
+
 namespace avf {
 
 namespace {
@@ -68,10 +70,11 @@ Time VideoSampleSource::timeOf(const AVFrame *frame)
         // No time stamp at all: one frame duration after the previous frame.
         const AVRational rate = decoder.averageFrameRate();
         const int64_t step = rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), base)) : 1;
-        pts = lastPts == AV_NOPTS_VALUE ? 0 : lastPts + step;
+        pts = lastPts == AV_NOPTS_VALUE ? 0 : av_sat_add64(lastPts, step);
     }
     lastPts = pts;
-    return Time{(pts - movieStart) * base.num, base.den};
+    // A time that lies beyond the range from the start is held at its limit.
+    return Time{ffmpeg::saturatingRescale(av_sat_sub64(pts, movieStart), base.num, 1, AV_ROUND_ZERO), base.den};
 }
 
 SampleResult VideoSampleSource::next()

@@ -1,12 +1,14 @@
 #include "platform/ffmpeg/AudioTimeline.h"
 
+#include "platform/ffmpeg/SaturatingTime.h"
+
 #include <algorithm>
 
 namespace ffmpeg {
 
 AudioTimeline::AudioTimeline(std::unique_ptr<StreamDecoder> streamDecoder, int sampleRate, int channels)
     : decoder(std::move(streamDecoder)), converter(sampleRate, channels), decodedFrame(av_frame_alloc()),
-      movieStart(decoder->file().movieStartIn(AVRational{1, sampleRate})), outputRate(sampleRate)
+      movieStartInStream(decoder->file().movieStartIn(decoder->stream()->time_base)), outputRate(sampleRate)
 {}
 
 void AudioTimeline::placeFirstFrame(const AVFrame *frame)
@@ -14,11 +16,14 @@ void AudioTimeline::placeFirstFrame(const AVFrame *frame)
     const int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE)
         return;  // nothing says where it starts: at the movie's start
-    const int64_t offset = av_rescale_q(pts, decoder->stream()->time_base, AVRational{1, outputRate}) - movieStart;
+    // Measured from the start in the track's own time base, then turned into
+    // sample frames: a time beyond the range from the start is held at its limit.
+    const int64_t offset = saturatingRescale(av_sat_sub64(pts, movieStartInStream), decoder->stream()->time_base,
+                                             AVRational{1, outputRate}, AV_ROUND_NEAR_INF);
     if (offset > 0)
         silenceLeft = offset;
     else
-        dropLeft = -offset;
+        dropLeft = av_sat_sub64(0, offset);
 }
 
 void AudioTimeline::dropLeading(std::vector<uint8_t> &bytes)

@@ -40,7 +40,7 @@ private:
     std::unique_ptr<StreamDecoder> decoder;
     AudioConverter converter;
     FramePtr decodedFrame;
-    int64_t movieStart;  // in sample frames of the output rate
+    int64_t movieStartInStream;  // in the track's time base
     int outputRate;
     bool started = false;
     bool ended = false;

@@ -2,6 +2,8 @@
 
 #include "platform/ffmpeg/DemuxerErrorLog.h"
 
+#include <limits>
+
 namespace ffmpeg {
 
 std::string errorText(int code)
@@ -90,7 +92,9 @@ void MediaFile::findMovieStart()
 
 int64_t MediaFile::movieStartIn(AVRational timeBase) const
 {
-    return av_rescale_q_rnd(movieStart, movieStartTimeBase, timeBase, AV_ROUND_DOWN);
+    // FFmpeg gives INT64_MIN for a start that the time base can't hold.
+    const int64_t start = av_rescale_q_rnd(movieStart, movieStartTimeBase, timeBase, AV_ROUND_DOWN);
+    return start == std::numeric_limits<int64_t>::min() ? 0 : start;
 }
 
 bool MediaFile::isAudioOrVideo(int streamIndex) const

@@ -32,7 +32,8 @@ public:
     // Where the movie's time line begins, in a stream's own time base
     // (rounded down): the earliest start of its tracks, its audio and video
     // streams, before 0 too; the file's own start where no track tells its
-    // own, 0 where nothing does. The layers give every time from there, as
+    // own, 0 where nothing does or where `timeBase` can't hold it (a hostile
+    // file's start near the limits of int64_t). The layers give every time from there, as
     // FFmpeg's command line does, so a transport stream whose clock stands at
     // ten hours and a Matroska file that starts at -1 s both begin at 0, and
     // nothing before that is lost.

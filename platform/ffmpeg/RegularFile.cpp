@@ -1,35 +1,25 @@
 #include "platform/ffmpeg/RegularFile.h"
 
-#include "platform/ffmpeg/RegularFileInput.h"
+#include "platform/common/RegularFileReading.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace ffmpeg {
 
 int RegularFile::open(const std::string &utf8Path, std::shared_ptr<const RegularFile> *file)
 {
     file->reset();
-    struct stat status;
-    if (::stat(utf8Path.c_str(), &status) != 0)
-        return AVERROR(errno);
-    if (!S_ISREG(status.st_mode))
-        return kErrorNotARegularFile;
-    // Without blocking: a FIFO swapped in since the stat would wait here for a writer.
-    const int descriptor = ::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
-        return AVERROR(errno);
-    std::shared_ptr<const RegularFile> opened(new RegularFile(descriptor, utf8Path));
-    if (::fstat(descriptor, &status) != 0)
-        return AVERROR(errno);
-    if (!S_ISREG(status.st_mode))
-        return kErrorNotARegularFile;
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-    *file = std::move(opened);
+    int descriptor = -1;
+    off_t length = 0;
+    switch (openRegularFileToRead(utf8Path, descriptor, length)) {
+    case RegularFileOpening::Opened: break;
+    case RegularFileOpening::CannotOpen: return AVERROR(errno);
+    case RegularFileOpening::NotRegular: return kErrorNotARegularFile;
+    }
+    file->reset(new RegularFile(descriptor, utf8Path));
     return 0;
 }
 

@@ -5,11 +5,19 @@
 // importer reads the same bytes from its start, and none names the path again.
 #pragma once
 
+extern "C" {
+#include <libavutil/error.h>
+}
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace ffmpeg {
+
+// The refusal of anything but a regular file, and its text.
+inline constexpr int kErrorNotARegularFile = FFERRTAG('N', 'R', 'E', 'G');
+inline constexpr const char kNotARegularFileText[] = "the path is not a regular file";
 
 class RegularFile {
 public:

@@ -108,28 +108,20 @@ int RegularFileInput::read(void *opaque, uint8_t *buffer, int size)
     return got;
 }
 
+// FFmpeg's avio_seek works out every position itself and asks for SEEK_SET
+// only (with AVSEEK_FORCE or not), or for the size: anything else is refused.
 int64_t RegularFileInput::seek(void *opaque, int64_t offset, int whence)
 {
     auto *input = static_cast<RegularFileInput *>(opaque);
-    if (whence & AVSEEK_SIZE)
-        return input->regularFile->size();
-    int64_t target = 0;
     switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = input->position + offset; break;
-    case SEEK_END: {
-        const int64_t size = input->regularFile->size();
-        if (size < 0)
-            return size;
-        target = size + offset;
-        break;
-    }
+    case AVSEEK_SIZE: return input->regularFile->size();
+    case SEEK_SET:
+        if (offset < 0)
+            return AVERROR(EINVAL);
+        input->position = offset;
+        return offset;
     default: return AVERROR(EINVAL);
     }
-    if (target < 0)
-        return AVERROR(EINVAL);
-    input->position = target;
-    return target;
 }
 
 int openRegularFileFormat(RegularFileInput &input, const std::string &utf8Path, AVFormatContext **format)

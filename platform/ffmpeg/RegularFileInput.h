@@ -46,8 +46,4 @@ int openRegularFileFormat(RegularFileInput &input, const std::string &utf8Path, 
 // The same on a file already open, read from its start through `input`.
 int openRegularFileFormat(RegularFileInput &input, std::shared_ptr<const RegularFile> file, AVFormatContext **format);
 
-// The text of the refusal of anything but a regular file.
-inline constexpr const char kNotARegularFileText[] = "the path is not a regular file";
-inline constexpr int kErrorNotARegularFile = FFERRTAG('N', 'R', 'E', 'G');
-
 }  // namespace ffmpeg

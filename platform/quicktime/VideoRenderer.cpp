@@ -1,5 +1,6 @@
 #include "platform/quicktime/VideoRenderer.h"
 
+#include "platform/ffmpeg/SaturatingTime.h"
 #include "platform/quicktime/GWorldRecord.h"
 
 #include <algorithm>
@@ -50,12 +51,14 @@ TimeValue64 VideoRenderer::movieTimeOf(const AVFrame *frame)
     if (pts == AV_NOPTS_VALUE) {
         const AVRational rate = decoder->averageFrameRate();
         const int64_t step = rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), base)) : 1;
-        pts = lastPts == AV_NOPTS_VALUE ? 0 : lastPts + step;
+        pts = lastPts == AV_NOPTS_VALUE ? 0 : av_sat_add64(lastPts, step);
     }
     lastPts = pts;
     // Exact where the movie's time scale is the stream's; else floor, so a
-    // frame is never shown later than its own time.
-    return av_rescale_rnd(pts - movieStart, int64_t(base.num) * movieTimeScale, base.den, AV_ROUND_DOWN);
+    // frame is never shown later than its own time. A time that lies beyond
+    // the range from the start is held at its limit.
+    return ffmpeg::saturatingRescale(av_sat_sub64(pts, movieStart), int64_t(base.num) * movieTimeScale, base.den,
+                                     AV_ROUND_DOWN);
 }
 
 bool VideoRenderer::decodeOne()

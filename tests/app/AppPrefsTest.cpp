@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -78,26 +79,38 @@ std::set<std::string> entriesOf(const std::string &folder)
     return names;
 }
 
-// Gives an open of the FIFO that waits for a writer one, once the case has run
-// for the wait deadline, so that such an open fails the case instead of
-// hanging it.
+// Lets go of an open of the FIFO that waits for the other end, once the case
+// has run for the wait deadline, so that such an open fails the case instead
+// of hanging it: a reader's open gets a writer, and a writer's open gets a
+// reader that reads away whatever is written, so no write waits either.
 class FifoRelease {
 public:
     explicit FifoRelease(const std::string &fifo)
         : watcher([this, fifo] {
               if (done.wait("the preferences to be read and written"))
                   return;
+              struct stat status {};
+              if (stat(fifo.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode))
+                  return;
+              int reader = -1;
               const testing::AssertionResult ended = waitUntil(
                   [&] {
-                      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                      if (fd >= 0) {
-                          close(fd);
-                          released = true;
+                      if (reader < 0) {
+                          const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                          if (writer >= 0) {
+                              close(writer);
+                              released = true;
+                          }
+                          reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
                       }
-                      return released || done.opened();
+                      if (reader >= 0 && readAway(reader))
+                          released = true;
+                      return done.opened();
                   },
-                  "the FIFO to have a reader");
+                  "the preferences to be let go");
               (void)ended;
+              if (reader >= 0)
+                  close(reader);
           })
     {}
     ~FifoRelease() { finish(); }
@@ -111,6 +124,21 @@ public:
     }
 
 private:
+    // Reads what has been written; true when a writer has the FIFO open.
+    static bool readAway(int reader)
+    {
+        char chunk[4096];
+        bool writer = false;
+        for (;;) {
+            const ssize_t count = read(reader, chunk, sizeof chunk);
+            if (count > 0 || (count < 0 && errno == EINTR)) {
+                writer = writer || count > 0;
+                continue;
+            }
+            return writer || (count < 0 && errno == EAGAIN);
+        }
+    }
+
     Latch done;
     bool released = false;
     std::thread watcher;
@@ -203,9 +231,10 @@ TEST_F(AppPrefsTest, MissingOrUnreadableKeysGiveTheDefaults)
 // A file the toolkit cannot read cleanly, and a path that is not a regular
 // file, give the defaults; reading and writing show nothing (no message of
 // the toolkit's log, which would be a box, and no failed assertion, which
-// ends a debug build) and leave no stray file. A bad regular file is written
-// anew; anything else but a link to a regular file is left alone, and a link
-// is written through.
+// ends a debug build) and leave no stray file. A bad regular file (too large
+// to be the program's own, or one the toolkit complains of) is written anew
+// with the two keys alone; anything else but a link to a regular file is left
+// alone, and a link is written through.
 TEST_F(AppPrefsTest, BadFilesGiveTheDefaultsSilentlyAndAreLeftAsTheyShouldBe)
 {
     std::mt19937 generator(19);
@@ -226,6 +255,9 @@ TEST_F(AppPrefsTest, BadFilesGiveTheDefaultsSilentlyAndAreLeftAsTheyShouldBe)
         {"random bytes", [&] { writeBytes(path, randomBytes); }, false, true, saved},
         {"a good key beside a bad line", [&] { writeBytes(path, "clearLog=1\nclearLog\n"); }, false, true, saved},
         {"a group given twice", [&] { writeBytes(path, "clearLog=1\n[a]\n[a]\n"); }, false, true, saved},
+        {"good keys in a file too large to be its own",
+         [&] { writeBytes(path, "clearLog=1\nshowRequire=0\n#" + std::string(1 << 20, '-') + "\n"); }, false, true,
+         saved},
         {"a folder", [&] { std::filesystem::create_directory(path); }, false, true, "folder [ ]"},
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, false, true, "FIFO"},
         {"a link to a good file",
@@ -273,7 +305,7 @@ TEST_F(AppPrefsTest, BadFilesGiveTheDefaultsSilentlyAndAreLeftAsTheyShouldBe)
         wxLog::EnableLogging(wasLogging);
         wxLog::SetActiveTarget(previousLog);
 
-        EXPECT_FALSE(blocked) << "reading or writing waited for a writer to the FIFO";
+        EXPECT_FALSE(blocked) << "reading or writing waited on the FIFO";
         EXPECT_EQ(loaded.clearLog, c.clearLog);
         EXPECT_EQ(loaded.showRequire, c.showRequire);
         EXPECT_TRUE(toolkitLog.messages.empty()) << toolkitLog.messages.front();

@@ -1,13 +1,16 @@
-// The toolkit's complaints during a piece of work: seen by the work, shown to
-// no one; those of other threads, and those after it, go where they went.
+// The toolkit's complaints during a piece of work on the main thread: seen by
+// the work, shown to no one; those of other threads, and those after it, go
+// where they went.
 #include "app/ToolkitComplaints.h"
 
 #include "AssertRecorder.h"
 #include "support/CapturingLog.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -91,6 +94,35 @@ TEST_F(ToolkitComplaintsTest, OtherThreadsAndLaterComplaintsGoWhereTheyWent)
     wxFAIL_MSG("after");
     EXPECT_EQ(toolkitLog.messages.size(), 1u);
     EXPECT_EQ(AssertRecorder::failures().size(), 2u);
+}
+
+// Assertions of another thread while the main thread makes and ends nested
+// instances over and over: each goes to the handler from before, none is a
+// complaint of the main thread's work, and none is lost.
+TEST_F(ToolkitComplaintsTest, AnotherThreadsAssertionsGoWhereTheyWentWhileInstancesComeAndGo)
+{
+    constexpr size_t kAssertions = 2000;
+    Latch started;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        started.open();
+        for (size_t i = 0; i < kAssertions; ++i)
+            wxOnAssert(__FILE__, __LINE__, __func__, "worker", "on another thread");
+        finished = true;
+    });
+    ASSERT_TRUE(started.wait("the other thread to start"));
+    bool seen = false;
+    while (!finished) {
+        ToolkitComplaints outer;
+        {
+            ToolkitComplaints inner;
+            seen = seen || inner.any();
+        }
+        seen = seen || outer.any();
+    }
+    worker.join();
+    EXPECT_FALSE(seen);
+    EXPECT_EQ(AssertRecorder::failures().size(), kAssertions);
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 #include "FileSizeLimit.h"
 #include "SmallFileSystem.h"
 #include "support/CapturingLog.h"
+#include "support/ChildProcess.h"
+#include "support/FifoEnd.h"
 #include "support/NewJobOptions.h"
 #include "support/TempDir.h"
-#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
@@ -16,7 +17,6 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -169,42 +169,35 @@ void expectSameJob(const BatchJob &actual, const BatchJob &expected)
 constexpr uid_t kOrdinaryUser = 65534;  // "nobody"
 constexpr gid_t kOrdinaryGroup = 65534;
 
-// Runs `save` in a child process with no more rights than an ordinary user,
-// so that permissions count even when the tests run as root (the child then
-// becomes "nobody", a member of `groups`). Gives what `save` returned.
-int saveAsOrdinaryUser(const std::function<int()> &save, const std::vector<gid_t> &groups = {})
+// The code a child process gave, or -1000 (and the case fails) when the child
+// gave none.
+int codeOf(const ChildRun &run)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 &&
-            (setgroups(groups.size(), groups.data()) != 0 || setgid(kOrdinaryGroup) != 0 || setuid(kOrdinaryUser) != 0))
-            _exit(100);
-        _exit(-save());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1000;
-    return -WEXITSTATUS(status);
+    EXPECT_TRUE(run.ended) << run.failure;
+    return run.ended ? std::stoi(run.report) : -1000;
 }
 
-struct ChildResult {
-    bool returned = false;  // `run` returned, and `code` is what it gave
-    int code = 0;
-    std::string how;  // how the child ended otherwise
-};
-
-// Runs `run` (which gives a code from 0 down to -100) in a child process, so
-// that a run that blocks or reads without end fails the case instead of
-// hanging it or taking the machine's memory: the child may map 1 GiB more than
-// it has when it starts, and is ended when it has not returned by the wait
-// deadline.
-// What the child gives when a failed load appended jobs or took the path.
-constexpr int kLoadLeftSomething = -99;
-
-ChildResult inBoundedChild(const std::function<int()> &run)
+// Runs `save` in a child process with no more rights than an ordinary user,
+// so that permissions count even when the tests run as root (the child then
+// becomes "nobody", a member of `groups`). Gives what `save` returned, or
+// -100 when the child could not become that user.
+int saveAsOrdinaryUser(const std::function<int()> &save, const std::vector<gid_t> &groups = {})
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    return codeOf(inChildProcess([&] {
+        if (geteuid() == 0 &&
+            (setgroups(groups.size(), groups.data()) != 0 || setgid(kOrdinaryGroup) != 0 || setuid(kOrdinaryUser) != 0))
+            return std::string("-100");
+        return std::to_string(save());
+    }));
+}
+
+// Runs `run` in a child process, so that a run that blocks or reads without
+// end fails the case instead of hanging it or taking the machine's memory:
+// the child may map 1 GiB more than it has when it starts, and is ended when
+// it has not returned by the wait deadline.
+ChildRun inBoundedChild(const std::function<std::string()> &run)
+{
+    return inChildProcess([&] {
         long pages = 0;
         if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
             if (std::fscanf(statm, "%ld", &pages) != 1)
@@ -218,27 +211,8 @@ ChildResult inBoundedChild(const std::function<int()> &run)
             memory.rlim_cur = cap;
             setrlimit(RLIMIT_AS, &memory);
         }
-        _exit(-run());
-    }
-    ChildResult result;
-    if (child < 0) {
-        result.how = "no child process";
-        return result;
-    }
-    int status = 0;
-    const testing::AssertionResult ended =
-        waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, "the child to end");
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        result.how = ended.message();
-    } else if (WIFSIGNALED(status)) {
-        result.how = "the child was ended by signal " + std::to_string(WTERMSIG(status));
-    } else {
-        result.returned = true;
-        result.code = -WEXITSTATUS(status);
-    }
-    return result;
+        return run();
+    });
 }
 
 struct stat statusOf(const std::string &path)
@@ -678,6 +652,42 @@ TEST_F(BatchListTest, FileWhoseOwnerCannotBeGivenIsWrittenInPlace)
     EXPECT_EQ(status.st_mode & 07777, 0664u);
 }
 
+// A batch goes only into a regular file. A FIFO whose reader never reads
+// would take the first 64 KiB of a larger batch and keep the save waiting for
+// ever; a device takes anything and keeps none of it. Neither is opened for
+// writing at all: the save can't open it, and nothing is written.
+TEST_F(BatchListTest, SaveToAnythingButARegularFileWritesNothing)
+{
+    FifoEnd fifo(dir.file("fifo.tbl"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(fifo.openForReading());
+    const std::string linkToNull = dir.file("null.tbl");
+    std::filesystem::create_symlink("/dev/null", linkToNull);
+    const auto job = exampleJob();
+    const std::vector<BatchJob *> jobs(200, job.get());
+    ASSERT_GT(batchText(jobs.size()).size(), 65536u) << "more than a FIFO holds";
+    const struct {
+        const char *name;
+        std::string path;
+    } cases[] = {
+        {"a FIFO whose reader never reads", fifo.path()},
+        {"/dev/null", "/dev/null"},
+        {"a link to /dev/null", linkToNull},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildRun result = inBoundedChild([&] {
+            BatchList saving;
+            const int code = saving.saveTo(c.path, jobs);
+            return std::to_string(code) + (saving.path.empty() ? "" : ", and took the path");
+        });
+        EXPECT_TRUE(result.ended) << result.failure;
+        EXPECT_EQ(result.report, std::to_string(BatchList::kSaveCannotOpen));
+    }
+    EXPECT_EQ(fifo.drain(), 0u) << "bytes written into the FIFO";
+    EXPECT_TRUE(std::filesystem::is_symlink(linkToNull));
+}
+
 // A failed save is reported by its result (and the caller's log line) only:
 // the toolkit's log, which shows message boxes, hears nothing of it.
 TEST_F(BatchListTest, FailedSaveLeavesTheToolkitLogAlone)
@@ -778,14 +788,37 @@ TEST_F(BatchListTest, LoadOfAnythingButARegularFileReadsNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ChildResult result = inBoundedChild([&] {
+        const ChildRun result = inBoundedChild([&] {
             LoadedJobs loaded;
             const int code = list.load(c.path, loaded.jobs);
-            return loaded.jobs.empty() && list.path.empty() ? code : kLoadLeftSomething;
+            return loaded.jobs.empty() && list.path.empty()
+                       ? std::to_string(code)
+                       : std::string("a failed load appended jobs or took the path");
         });
-        ASSERT_TRUE(result.returned) << result.how;
-        EXPECT_EQ(result.code, BatchList::kLoadCannotRead);
+        ASSERT_TRUE(result.ended) << result.failure;
+        EXPECT_EQ(result.report, std::to_string(BatchList::kLoadCannotRead));
     }
+}
+
+// A failed load, like a failed save, is told by its result alone.
+TEST_F(BatchListTest, FailedLoadLeavesTheToolkitLogAlone)
+{
+    writeFile(dir.file("not-utf8.tbl"), "{\"jobs\": [{\"i_path\": \"\xFF\"}]}");
+    writeFile(dir.file("not-json.tbl"), "{\"jobs\": [");
+    writeFile(dir.file("malformed.tbl"), R"({"jobs": [{"i_path": 5}]})");
+    CapturingLog capture;
+    wxLog *previous = wxLog::SetActiveTarget(&capture);
+    const bool wasEnabled = wxLog::EnableLogging(true);
+    std::vector<int> codes;
+    LoadedJobs loaded;
+    for (const char *name : {"absent.tbl", "", "not-utf8.tbl", "not-json.tbl", "malformed.tbl"})
+        codes.push_back(list.load(*name ? dir.file(name) : dir.path(), loaded.jobs));
+    wxLog::EnableLogging(wasEnabled);
+    wxLog::SetActiveTarget(previous);
+
+    EXPECT_EQ(codes, (std::vector<int>{BatchList::kLoadCannotOpen, BatchList::kLoadCannotRead, BatchList::kLoadNotJson,
+                                       BatchList::kLoadNotJson, BatchList::kLoadMalformed}));
+    EXPECT_TRUE(capture.messages.empty()) << capture.messages.front();
 }
 
 TEST_F(BatchListTest, LoadAppendsToWhatTheVectorHolds)

@@ -1,9 +1,10 @@
 #include "SmallFileSystem.h"
 
+#include "support/ChildProcess.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,38 +69,17 @@ std::string mountSmallFileSystem(const std::string &folder, const std::string &o
 SmallFileSystemRun inSmallFileSystem(const std::string &folder, const std::string &options,
                                      const std::function<std::string()> &body)
 {
-    SmallFileSystemRun run;
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0) {
-        run.report = failed("pipe");
-        return run;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
+    const ChildRun child = inChildProcess([&] {
         const std::string notMounted = mountSmallFileSystem(folder, options);
-        const std::string report = notMounted.empty() ? "+" + body() : "-" + notMounted;
-        _exit(writeWhole(channel[1], report) ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string received;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t count = ::read(channel[0], chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        received.append(chunk, static_cast<size_t>(count));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || received.empty()) {
-        run.report = "the child ended without a report";
+        return notMounted.empty() ? "+" + body() : "-" + notMounted;
+    });
+    SmallFileSystemRun run;
+    if (!child.ended || child.report.empty()) {
+        run.report = child.ended ? "the child ended without a report" : child.failure;
         run.mounted = true;  // not a reason to skip: the run failed
         return run;
     }
-    run.mounted = received[0] == '+';
-    run.report = received.substr(1);
+    run.mounted = child.report[0] == '+';
+    run.report = child.report.substr(1);
     return run;
 }

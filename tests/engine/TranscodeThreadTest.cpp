@@ -25,6 +25,8 @@ extern "C" {
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -130,6 +132,8 @@ protected:
     // Runs the session like runOnWorker. A session that doesn't end in time
     // fails the test: `unstick` is then called, and the session waited for
     // again with `between` after each look, so that the test ends all the same.
+    // One that still goes on uses this fixture, which can then neither wait
+    // for it nor go away: the program ends with the failure.
     testing::AssertionResult runOnWorkerOrUnstick(const std::function<void()> &unstick,
                                                   const std::function<void()> &between)
     {
@@ -142,7 +146,12 @@ protected:
         testing::AssertionResult ended = waitUntil(returned, "the session to end");
         if (!ended) {
             unstick();
-            waitUntil(returned, "the session to end once unstuck", between);
+            const testing::AssertionResult unstuck = waitUntil(returned, "the session to end once unstuck", between);
+            if (!unstuck) {
+                ADD_FAILURE() << ended.message() << "; " << unstuck.message() << ": the worker is still running";
+                std::fflush(nullptr);
+                _exit(EXIT_FAILURE);
+            }
         }
         thread->Wait();
         delete thread;

@@ -429,6 +429,34 @@ TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
     }
 }
 
+// A hostile file whose times lie further apart than int64_t reaches: it
+// starts at +2^62 ms, and its last frame lies at about -2^62 ms, more than the
+// whole range of the type before the start. That frame comes just after the
+// one before it, as a frame whose time goes back does, not at a time wrapped
+// round to the far end; nothing overflows on the way (the sanitizer build
+// checks).
+TYPED_TEST(ImporterTest, AFrameFurtherBeforeTheStartThanTimesReachComesJustAfterTheOneBefore)
+{
+    constexpr int64_t kStart = int64_t{1} << 62;
+    constexpr int64_t kLast = kStart + 40000;  // ms: in a cluster of its own, moved back below -2^62
+    VideoRecipe picture{"png", 16, 8, 1000, 1, 3, 0};
+    picture.frameTimes = {kStart, kStart + 40, kLast};
+    const std::string path = this->dir.file("range.mkv");
+    ASSERT_TRUE(testmedia::writeMovie(path, movieOf(picture)));
+    ASSERT_EQ(testmedia::setMatroskaClusterTimes(path, uint64_t(kLast), 0xBFFFFFFFFFF00000u), 1);
+
+    auto decoder = this->importer();
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+    ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+    const std::vector<ReceivedFrame> &frames = this->listener.frames;
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].time, 0);
+    EXPECT_EQ(frames[1].time, 400000);
+    EXPECT_GT(frames[2].time, frames[1].time);
+    EXPECT_LE(frames[2].time, frames[1].time + TypeParam::smallestStep(1000));
+    EXPECT_TRUE(this->events->posted.empty());
+}
+
 // What becomes of the movie's path while it is encoded changes nothing: the
 // importer opened the movie once, and each pass reads that file, not
 // whatever the path names by then.

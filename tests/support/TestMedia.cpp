@@ -718,6 +718,30 @@ int shiftTransportStreamVideoTimes(const std::string &path, int fromFrame, int64
     return moved;
 }
 
+int setMatroskaClusterTimes(const std::string &path, uint64_t from, uint64_t to)
+{
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes))
+        return -1;
+    // The cluster's Timestamp element: its ID, a size of eight, the value big-endian.
+    const auto element = [](uint64_t time) {
+        std::vector<uint8_t> encoded = {0xe7, 0x88};
+        for (int shift = 56; shift >= 0; shift -= 8)
+            encoded.push_back(static_cast<uint8_t>(time >> shift));
+        return encoded;
+    };
+    const std::vector<uint8_t> found = element(from);
+    const std::vector<uint8_t> wanted = element(to);
+    int changed = 0;
+    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), found.begin(), found.end())) != bytes.end();) {
+        at = std::copy(wanted.begin(), wanted.end(), at);
+        ++changed;
+    }
+    if (changed > 0 && !writeFile(path, bytes.data(), bytes.size()))
+        return -1;
+    return changed;
+}
+
 int patchSampleDescriptionFourcc(const std::string &path, const char from[4], const char to[4])
 {
     std::vector<uint8_t> bytes;

@@ -124,6 +124,13 @@ WriteResult writeTruncatedCopy(const std::string &source, const std::string &des
 // Returns how many it moved, -1 if the file can't be read or written.
 int shiftTransportStreamVideoTimes(const std::string &path, int fromFrame, int64_t shift);
 
+// Sets, in a Matroska file, the time of every cluster whose time is `from`
+// (in the segment's time scale) to `to`: a time no muxer writes, such as one
+// of 2^63 or more, which a demuxer reads back as a time before 0. Both must be
+// written in eight bytes (2^56 or more). Returns how many it changed, -1 if
+// the file can't be read or written.
+int setMatroskaClusterTimes(const std::string &path, uint64_t from, uint64_t to);
+
 // Rewrites, in a QuickTime/MP4 file, the format of every sample description
 // (stsd entry) that is `from` into `to`, e.g. "jpeg" -> "zzzz" or "sowt" ->
 // "zzzz". Returns how many it changed, -1 if the file can't be read or written.
