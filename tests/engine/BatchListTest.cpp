@@ -247,7 +247,6 @@ protected:
 
     TempDir dir;
     BatchList list;
-    wxLogNull quiet;  // the file class logs its own failures
 };
 
 // ---- Writing
