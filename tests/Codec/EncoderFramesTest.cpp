@@ -61,15 +61,6 @@ TEST_F(EncoderFrames, EveryFrameComesBackFromTheFileCloseToItsInputPicture)
     EXPECT_LT(lumaPsnr(decoded[frames - 1], input[0]), 20.0);
 }
 
-void fillImage(vpx_image_t *image, uint8_t value)
-{
-    for (int plane = 0; plane < 3; ++plane) {
-        const unsigned rows = plane == 0 ? image->d_h : (image->d_h + 1) / 2;
-        for (unsigned row = 0; row < rows; ++row)
-            std::fill_n(image->planes[plane] + size_t(row) * image->stride[plane], image->stride[plane], value);
-    }
-}
-
 TEST_F(EncoderFrames, OutputImageChangesOnlyWhenAPreviewIsAsked)
 {
     std::vector<I420Picture> previews;

@@ -30,15 +30,6 @@ void PrintTo(const PreviewSchedule &schedule, std::ostream *os)
     *os << schedule.name;
 }
 
-void fillImage(vpx_image_t *image, uint8_t value)
-{
-    for (int plane = 0; plane < 3; ++plane) {
-        const unsigned rows = plane == 0 ? image->d_h : (image->d_h + 1) / 2;
-        for (unsigned row = 0; row < rows; ++row)
-            std::fill_n(image->planes[plane] + size_t(row) * image->stride[plane], image->stride[plane], value);
-    }
-}
-
 class EncoderPreview : public testing::TestWithParam<PreviewSchedule> {
 protected:
     TempDir dir;

@@ -1,5 +1,6 @@
 #include "EncoderTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -100,6 +101,15 @@ I420Picture busyPattern(int width, int height, int frame)
         }
     }
     return picture;
+}
+
+void fillImage(vpx_image_t *image, uint8_t value)
+{
+    for (int plane = 0; plane < 3; ++plane) {
+        const unsigned rows = plane == 0 ? image->d_h : (image->d_h + 1) / 2;
+        for (unsigned row = 0; row < rows; ++row)
+            std::fill_n(image->planes[plane] + size_t(row) * image->stride[plane], image->stride[plane], value);
+    }
 }
 
 int encodePicture(tolv_encoder *encoder, const I420Picture &picture, int64_t pts, bool preview)

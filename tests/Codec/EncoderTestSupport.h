@@ -32,6 +32,9 @@ I420Picture movingPattern(int width, int height, int frame);
 // Frame n of a detailed pattern with fine texture that moves: costly to encode well.
 I420Picture busyPattern(int width, int height, int frame);
 
+// Sets every byte of the image's three planes, row padding included, to `value`.
+void fillImage(vpx_image_t *image, uint8_t value);
+
 // Copies the picture into the encoder's input image and encodes it.
 int encodePicture(tolv_encoder *encoder, const I420Picture &picture, int64_t pts, bool preview);
 

@@ -4,12 +4,15 @@
 #include "engine/JobRecords.h"
 #include "support/Psnr.h"
 #include "support/TestMedia.h"
+#include "tolv_format.h"
 
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+inline constexpr int64_t kSecond = TOLV_TICKS_PER_SECOND;
 
 // PSNR of two packed RGB24 pictures of width x height, rows at their strides.
 inline double rgbPsnr(const uint8_t *a, int aStride, const uint8_t *b, int bStride, int width, int height)

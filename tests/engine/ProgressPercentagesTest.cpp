@@ -1,5 +1,7 @@
 #include "engine/ProgressPercentages.h"
 
+#include "engine/EngineTestSupport.h"
+
 #include "tolv_format.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,6 @@ namespace {
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
-constexpr int64_t kSecond = TOLV_TICKS_PER_SECOND;
 
 struct ProgressCase {
     const char *name;

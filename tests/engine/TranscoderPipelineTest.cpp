@@ -35,7 +35,7 @@ extern "C" {
 
 namespace {
 
-constexpr int kFrames = 16;
+constexpr int kScenarioFrames = 16;
 constexpr int kFrameSeconds = TOLV_TICKS_PER_SECOND / 25;
 
 using SetUp = std::function<void(ScriptedDecoder &, std::atomic<bool> &stop, ObservingEventHandler &)>;
@@ -45,8 +45,8 @@ struct Expected {
     static constexpr size_t kSome = std::numeric_limits<size_t>::max();
 
     int result = 0;
-    size_t errorLines = 0;     // or kSome: at least one
-    size_t packets = kFrames;  // ignored on a full disk, which leaves a broken file
+    size_t errorLines = 0;             // or kSome: at least one
+    size_t packets = kScenarioFrames;  // ignored on a full disk, which leaves a broken file
 };
 
 struct Scenario {
@@ -125,7 +125,7 @@ protected:
         auto decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
         decoder->audio = scenario.audio;
         decoder->chunks = scriptedSine(2, 48000, 0.5, 4800);
-        decoder->frames = scriptedPatternFrames(96, 64, 25, 1, kFrames);
+        decoder->frames = scriptedPatternFrames(96, 64, 25, 1, kScenarioFrames);
         std::atomic<bool> stop{false};
         Outcome outcome;
         decoder->beforeFrame = [&](size_t) { outcome.finishedBeforeFrame.push_back(events->count(EVT_PREVIEW_READY)); };
@@ -135,7 +135,7 @@ protected:
 
         auto info = std::make_shared<ffmpegMovieInfo>();
         info->path = wxString::FromUTF8(dir.file("movie.mov"));
-        info->duration = double(kFrames) / 25;
+        info->duration = double(kScenarioFrames) / 25;
         VideoTrackInfo video;
         video.width = 96;
         video.height = 64;
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                      decoder.frames.resize(10);
                      decoder.videoResult = -11006;
                  }},
-        Scenario{"FrameThatCannotBeScaled", {0, 1, kFrames - 1}, 1, true, true, 25,
+        Scenario{"FrameThatCannotBeScaled", {0, 1, kScenarioFrames - 1}, 1, true, true, 25,
                  armFault(encoderfault::kScale, 5)},
         Scenario{"OriginalPreviewThatCannotBeConverted", {0, 1}, 1, true, true, 25,
                  armFault(encoderfault::kConvertBack, 8)},
@@ -287,14 +287,14 @@ INSTANTIATE_TEST_SUITE_P(
         // preview fails alone.
         Scenario{"PreviewThatCannotBeDecoded", {0, 1}, 1, true, true, 25, armFault(encoderfault::kDecodeWritten, 4)},
         // Not one frame reaches the file: the movie fails.
-        Scenario{"NoFrameCanBeScaled", {Transcoder::kWriteFileFailed, kFrames + 1, 0}, 1, true, false, 25,
+        Scenario{"NoFrameCanBeScaled", {Transcoder::kWriteFileFailed, kScenarioFrames + 1, 0}, 1, true, false, 25,
                  [](ScriptedDecoder &, std::atomic<bool> &, ObservingEventHandler &) {
                      faults::arm(encoderfault::kScale, 0, -1);
                  },
                  false, true, false},
         // At a billion frames a second, a time of millennia doesn't fit the
         // time base: the codec can't encode the frame, which fails alone.
-        Scenario{"FrameThatCannotBeEncoded", {0, 1, kFrames - 1}, 1, false, true,
+        Scenario{"FrameThatCannotBeEncoded", {0, 1, kScenarioFrames - 1}, 1, false, true,
                  1000000000,
                  [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
                      decoder.frames[5].time = std::numeric_limits<int64_t>::max() / 2;

@@ -33,8 +33,6 @@ extern "C" {
 
 namespace {
 
-constexpr int64_t kSecond = TOLV_TICKS_PER_SECOND;
-
 class TranscoderTest : public testing::Test {
 protected:
     void SetUp() override

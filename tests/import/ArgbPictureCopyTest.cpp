@@ -8,25 +8,25 @@
 
 namespace {
 
-struct CopyCase {
+struct ArgbCopyCase {
     const char *name;
     int sourceWidth;
     int sourceHeight;
     size_t bytesPerRow;
 };
 
-void PrintTo(const CopyCase &c, std::ostream *os)
+void PrintTo(const ArgbCopyCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class ArgbPictureCopy : public testing::TestWithParam<CopyCase> {};
+class ArgbPictureCopy : public testing::TestWithParam<ArgbCopyCase> {};
 
 // The frame is 6 x 4. The source is allocated to its exact size, so a read
 // beyond it is a read beyond the allocation.
 TEST_P(ArgbPictureCopy, CopiesTheSharedPartAndBlacksTheRest)
 {
-    const CopyCase &c = GetParam();
+    const ArgbCopyCase &c = GetParam();
     constexpr int kWidth = 6;
     constexpr int kHeight = 4;
     std::vector<uint8_t> argb((c.sourceHeight - 1) * c.bytesPerRow + c.sourceWidth * 4);
@@ -54,10 +54,10 @@ TEST_P(ArgbPictureCopy, CopiesTheSharedPartAndBlacksTheRest)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(, ArgbPictureCopy,
-                         testing::Values(CopyCase{"SameSize", 6, 4, 32}, CopyCase{"Larger", 9, 7, 36},
-                                         CopyCase{"Narrower", 3, 4, 16}, CopyCase{"Shorter", 6, 2, 24},
-                                         CopyCase{"SmallerBothWays", 2, 1, 8}),
-                         [](const testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.name); });
+                         testing::Values(ArgbCopyCase{"SameSize", 6, 4, 32}, ArgbCopyCase{"Larger", 9, 7, 36},
+                                         ArgbCopyCase{"Narrower", 3, 4, 16}, ArgbCopyCase{"Shorter", 6, 2, 24},
+                                         ArgbCopyCase{"SmallerBothWays", 2, 1, 8}),
+                         [](const testing::TestParamInfo<ArgbCopyCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
 TEST(ArgbPictureCopyWithoutSource, LeavesABlackFrame)

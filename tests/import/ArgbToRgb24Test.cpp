@@ -28,23 +28,23 @@ std::vector<uint8_t> argbPicture(int width, int height, size_t bytesPerRow)
     return picture;
 }
 
-struct CopyCase {
+struct Rgb24CopyCase {
     const char *name;
     int width;
     int height;
     size_t sourceBytesPerRow;
 };
 
-void PrintTo(const CopyCase &c, std::ostream *os)
+void PrintTo(const Rgb24CopyCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class CopyArgbToRgb24 : public testing::TestWithParam<CopyCase> {};
+class CopyArgbToRgb24 : public testing::TestWithParam<Rgb24CopyCase> {};
 
 TEST_P(CopyArgbToRgb24, DropsAlphaAndPacksRowsWithoutGaps)
 {
-    const CopyCase &c = GetParam();
+    const Rgb24CopyCase &c = GetParam();
     const std::vector<uint8_t> source = argbPicture(c.width, c.height, c.sourceBytesPerRow);
     const size_t frameBytes = static_cast<size_t>(c.width) * 3 * static_cast<size_t>(c.height);
     std::vector<uint8_t> frame(frameBytes + 8, kUntouched);  // 8 guard bytes after the frame
@@ -65,12 +65,12 @@ TEST_P(CopyArgbToRgb24, DropsAlphaAndPacksRowsWithoutGaps)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(, CopyArgbToRgb24,
-                         testing::Values(CopyCase{"UnpaddedRows", 3, 2, 12},
-                                         CopyCase{"RowsPaddedTo16Bytes", 3, 2, 16},
-                                         CopyCase{"RowsPaddedTo64Bytes", 5, 3, 64},
-                                         CopyCase{"SingleColumn", 1, 4, 16},
-                                         CopyCase{"EmptyPicture", 0, 0, 0}),
-                         [](const testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.name); });
+                         testing::Values(Rgb24CopyCase{"UnpaddedRows", 3, 2, 12},
+                                         Rgb24CopyCase{"RowsPaddedTo16Bytes", 3, 2, 16},
+                                         Rgb24CopyCase{"RowsPaddedTo64Bytes", 5, 3, 64},
+                                         Rgb24CopyCase{"SingleColumn", 1, 4, 16},
+                                         Rgb24CopyCase{"EmptyPicture", 0, 0, 0}),
+                         [](const testing::TestParamInfo<Rgb24CopyCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
 }  // namespace

@@ -167,12 +167,12 @@ AudioFills fillAll(qt::MovieAudioExtractionRef session, qt::UInt32 channels)
 
 class QtLayerTest : public MovieFixture {};
 
-constexpr int kFrames = 3;
+constexpr int kMovieFrames = 3;
 
 TEST_F(QtLayerTest, AMovieHasTheBoundsOfItsFirstVideoTrack)
 {
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio(kFrames)), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio(kMovieFrames)), movie), qt::noErr);
     qt::Rect bounds{}, box{};
     qt::GetMovieNaturalBoundsRect(movie.get(), &bounds);
     qt::GetMovieBox(movie.get(), &box);
@@ -418,7 +418,7 @@ TEST_P(QtExtractionFormat, IsCheckedWhenSet)
 {
     const FormatCase &c = GetParam();
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio(kFrames)), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio(kMovieFrames)), movie), qt::noErr);
     Extraction extraction;
     ASSERT_EQ(qt::MovieAudioExtractionBegin(movie.get(), 0, &extraction.session), qt::noErr);
     const qt::AudioStreamBasicDescription format = pcm(c.rate, c.channels);
@@ -446,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, QtExtractionFormat,
 TEST_F(QtLayerTest, PropertySizesAreChecked)
 {
     MoviePtr movie;
-    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio(kFrames)), movie), qt::noErr);
+    ASSERT_EQ(openMovie(this->movie("a.mov", videoAndAudio(kMovieFrames)), movie), qt::noErr);
     Extraction extraction;
     ASSERT_EQ(qt::MovieAudioExtractionBegin(movie.get(), 0, &extraction.session), qt::noErr);
     const char value[64] = {};
@@ -476,7 +476,7 @@ TEST_F(QtLayerTest, PropertySizesAreChecked)
 
 TEST_F(QtLayerTest, UndecodableAudioFailsTheFirstFill)
 {
-    MovieRecipe recipe = videoAndAudio(kFrames);
+    MovieRecipe recipe = videoAndAudio(kMovieFrames);
     const std::string path = this->movie("patched.mov", recipe);
     ASSERT_EQ(testmedia::patchSampleDescriptionFourcc(path, "sowt", "zzzz"), 1);
     MoviePtr movie;
@@ -489,7 +489,7 @@ TEST_F(QtLayerTest, UndecodableAudioFailsTheFirstFill)
 
 TEST_F(QtLayerTest, ATruncatedMovieFailsAFill)
 {
-    MovieRecipe recipe = videoAndAudio(kFrames);
+    MovieRecipe recipe = videoAndAudio(kMovieFrames);
     recipe.audio[0].seconds = 2.0;
     recipe.indexFirst = true;
     const std::string whole = this->movie("whole.mov", recipe);
@@ -523,7 +523,7 @@ TEST_F(QtLayerTest, NewPtrClearGivesZeroedBlocksUntilAFaultIsArmed)
 // Each step the importer checks can be made to fail on a good movie.
 TEST_F(QtLayerTest, FaultPointsFailTheirStep)
 {
-    const std::string path = this->movie("a.mov", videoAndAudio(kFrames));
+    const std::string path = this->movie("a.mov", videoAndAudio(kMovieFrames));
     MoviePtr movie;
 
     faults::arm(qt::faultpoint::kNewMovieFromProperties);

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
 
 // A rescaled time within the range is FFmpeg's own, rounding and all; one
 // beyond it is held at the nearest limit instead of FFmpeg's INT64_MIN.
@@ -22,13 +22,13 @@ TEST(SaturatingTimeTest, RescalesWithinTheRangeAndHoldsTheRestAtItsLimits)
         {40, {1, 1000}, {1, 48000}, AV_ROUND_NEAR_INF, 1920},
         {-1, {1, 3}, {1, 2}, AV_ROUND_DOWN, -1},
         {-1, {1, 3}, {1, 2}, AV_ROUND_ZERO, 0},
-        {kMax, {1, 1000}, {1, 1000}, AV_ROUND_DOWN, kMax},
-        {int64_t{1} << 62, {1, 1000}, {1, 48000}, AV_ROUND_NEAR_INF, kMax},
-        {-(int64_t{1} << 62), {1, 1000}, {1, 48000}, AV_ROUND_NEAR_INF, kMin},
-        {kMax, {3, 1}, {1, 1}, AV_ROUND_ZERO, kMax},
-        {kMin, {1, 1}, {1, 2}, AV_ROUND_DOWN, kMin},
-        {kMin, {2, 1}, {1, 1}, AV_ROUND_DOWN, kMin},
-        {kMin, {1, 2}, {1, 1}, AV_ROUND_DOWN, kMin / 2},
+        {kInt64Max, {1, 1000}, {1, 1000}, AV_ROUND_DOWN, kInt64Max},
+        {int64_t{1} << 62, {1, 1000}, {1, 48000}, AV_ROUND_NEAR_INF, kInt64Max},
+        {-(int64_t{1} << 62), {1, 1000}, {1, 48000}, AV_ROUND_NEAR_INF, kInt64Min},
+        {kInt64Max, {3, 1}, {1, 1}, AV_ROUND_ZERO, kInt64Max},
+        {kInt64Min, {1, 1}, {1, 2}, AV_ROUND_DOWN, kInt64Min},
+        {kInt64Min, {2, 1}, {1, 1}, AV_ROUND_DOWN, kInt64Min},
+        {kInt64Min, {1, 2}, {1, 1}, AV_ROUND_DOWN, kInt64Min / 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " in " << c.from.num << "/" << c.from.den << " into " << c.to.num

@@ -105,7 +105,7 @@ std::vector<std::vector<uint8_t>> decodeArgb(const std::string &path, int &width
 
 class TestMediaTest : public MovieFixture {};
 
-struct VideoCase {
+struct EncodedVideoCase {
     const char *file;
     const char *codec;
     AVCodecID id;
@@ -113,11 +113,11 @@ struct VideoCase {
     double minPsnr;  // infinity: must come back exact
 };
 
-class GeneratedVideo : public TestMediaTest, public testing::WithParamInterface<VideoCase> {};
+class GeneratedVideo : public TestMediaTest, public testing::WithParamInterface<EncodedVideoCase> {};
 
 TEST_P(GeneratedVideo, DecodesToThePatternOfEachFrame)
 {
-    const VideoCase &c = GetParam();
+    const EncodedVideoCase &c = GetParam();
     MovieRecipe recipe;
     recipe.video = VideoRecipe{c.codec, c.width, c.height, c.rateNum, c.rateDen, 6, 0};
     const std::string path = dir.file(c.file);
@@ -146,20 +146,20 @@ TEST_P(GeneratedVideo, DecodesToThePatternOfEachFrame)
     }
 }
 
-constexpr double kExact = std::numeric_limits<double>::infinity();
+constexpr double kLossless = std::numeric_limits<double>::infinity();
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codecs, GeneratedVideo,
-    testing::Values(VideoCase{"png.mov", "png", AV_CODEC_ID_PNG, 33, 17, 25, 1, kExact},
-                    VideoCase{"qtrle.mov", "qtrle", AV_CODEC_ID_QTRLE, 64, 48, 30000, 1001, kExact},
-                    VideoCase{"ffv1.mkv", "ffv1", AV_CODEC_ID_FFV1, 31, 23, 60, 1, kExact},
-                    VideoCase{"png.avi", "png", AV_CODEC_ID_PNG, 16, 16, 25, 1, kExact},
-                    VideoCase{"mjpeg.mov", "mjpeg", AV_CODEC_ID_MJPEG, 64, 48, 25, 1, 38.0},
-                    VideoCase{"odd-mjpeg.mov", "mjpeg", AV_CODEC_ID_MJPEG, 65, 49, 25, 1, 28.0},
-                    VideoCase{"mpeg4.mp4", "mpeg4", AV_CODEC_ID_MPEG4, 128, 96, 30000, 1001, 36.0},
-                    VideoCase{"h264.mp4", "libx264", AV_CODEC_ID_H264, 96, 64, 25, 1, 38.0}),
-    [](const testing::TestParamInfo<VideoCase> &info) {
+    testing::Values(EncodedVideoCase{"png.mov", "png", AV_CODEC_ID_PNG, 33, 17, 25, 1, kLossless},
+                    EncodedVideoCase{"qtrle.mov", "qtrle", AV_CODEC_ID_QTRLE, 64, 48, 30000, 1001, kLossless},
+                    EncodedVideoCase{"ffv1.mkv", "ffv1", AV_CODEC_ID_FFV1, 31, 23, 60, 1, kLossless},
+                    EncodedVideoCase{"png.avi", "png", AV_CODEC_ID_PNG, 16, 16, 25, 1, kLossless},
+                    EncodedVideoCase{"mjpeg.mov", "mjpeg", AV_CODEC_ID_MJPEG, 64, 48, 25, 1, 38.0},
+                    EncodedVideoCase{"odd-mjpeg.mov", "mjpeg", AV_CODEC_ID_MJPEG, 65, 49, 25, 1, 28.0},
+                    EncodedVideoCase{"mpeg4.mp4", "mpeg4", AV_CODEC_ID_MPEG4, 128, 96, 30000, 1001, 36.0},
+                    EncodedVideoCase{"h264.mp4", "libx264", AV_CODEC_ID_H264, 96, 64, 25, 1, 38.0}),
+    [](const testing::TestParamInfo<EncodedVideoCase> &info) {
         std::string name = info.param.file;
         for (char &c : name)
             if (c == '.' || c == '-')
