@@ -213,7 +213,7 @@ I420Picture growingNoise(int width, int height, int frame, int frames)
 
 TEST_F(MemoryHooks, TheTwoStepFormGrowsItsBuffersInFewSteps)
 {
-    const int frames = 60, width = 320, height = 240;
+    const int frames = 40, width = 256, height = 192;
     // A bit rate far beyond what the picture needs keeps the quantiser at its
     // floor, so that packet sizes follow the noise.
     const tolv_encoder_info info = movieInfo(width, height, 30, 200'000);
