@@ -1,5 +1,7 @@
 #include "engine/FileReplacement.h"
 
+#include "platform/common/WholeWriting.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,25 +13,10 @@
 
 namespace {
 
-// Writes all of the text from where the file stands; true when it all went.
-bool writeAll(int fd, const std::string &text)
-{
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
-
 // Writes all of the text and gets it onto the disk; true when every step worked.
 bool finishWriting(int fd, const std::string &text)
 {
-    const bool complete = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool complete = writeWhole(fd, text) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && complete;
 }
 
@@ -63,7 +50,7 @@ bool overwriteRegularFile(int fd, const struct stat &old, const std::string &tex
         }
         return false;
     }
-    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, text) && ::ftruncate(fd, length) == 0;
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeWhole(fd, text) && ::ftruncate(fd, length) == 0;
 }
 
 // Where a new file would change what the file is, the file itself is

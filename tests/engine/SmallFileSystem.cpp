@@ -2,6 +2,8 @@
 
 #include "support/ChildProcess.h"
 
+#include "platform/common/WholeWriting.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -11,20 +13,6 @@
 #include <cstring>
 
 namespace {
-
-bool writeWhole(int fd, const std::string &text)
-{
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
 
 bool writeProcFile(const char *path, const std::string &text)
 {

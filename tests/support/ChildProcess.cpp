@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "platform/common/WholeWriting.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,20 +11,6 @@
 #include <cstring>
 
 namespace {
-
-bool writeWhole(int fd, const std::string &text)
-{
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
 
 // Takes what has arrived so far, without waiting for more.
 void takeArrived(int fd, std::string &received)
