@@ -5,8 +5,10 @@
 
 #include "import/QuickTimeSession.h"
 
+#include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -232,6 +234,49 @@ TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
             EXPECT_NEAR(leftGap, rightGap, 1) << where;
         }
     }
+}
+
+// A saved toolbar of every command is wider than the controls: the window
+// is centred at the width the toolbar gives it, not at the controls' width.
+TEST_F(MainFrameTest, WindowWithEveryToolbarCommandIsCentredOnTheScreen)
+{
+    std::vector<wxString> everyCommand;
+    for (const wxString &identifier : mainToolbarDelegate->toolbarAllowedItemIdentifiers(toolbar()->toolbar()))
+        if (identifier.StartsWith("ToolbarButton"))
+            everyCommand.push_back(identifier);
+    ASSERT_EQ(everyCommand.size(), 11u);
+    appkit::saveToolbarConfiguration(kMainToolbarIdentifier,
+                                     {everyCommand, static_cast<int>(appkit::ToolbarDisplayMode::IconAndLabel)});
+    mainWindow->Destroy();
+    pumpEvents();
+    createMainWindow();
+
+    auto *panel = wxWindow::FindWindowById(frame::ID_PANEL, mainWindow);
+    ASSERT_GT(toolbar()->GetBestSize().x, panel->GetBestSize().x);
+    // The display server answers the window's size and place in its own time.
+    const wxSize needed(toolbar()->GetBestSize().x, panel->GetBestSize().y);
+    ASSERT_TRUE(pumpUntil([&] { return mainWindow->GetClientSize() == needed; }, "the window to take its size"));
+
+    // Where the display server has put the window, once it agrees with the
+    // toolkit.
+    GdkWindow *native = gtk_widget_get_window(mainWindow->GetHandle());
+    ASSERT_NE(native, nullptr);
+    wxRect placed;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            GdkRectangle extents;
+            gdk_window_get_frame_extents(native, &extents);
+            placed = wxRect(extents.x, extents.y, extents.width, extents.height);
+            return placed == mainWindow->GetScreenRect();
+        },
+        "the display server to place the window where the toolkit has it"));
+
+    const wxRect screen = wxDisplay(mainWindow).GetClientArea();
+    ASSERT_LT(placed.width, screen.width) << "the test's screen must be wider than the window";
+    EXPECT_NEAR(placed.x + placed.width / 2, screen.x + screen.width / 2, 2)
+        << "window " << placed.width << " wide at " << placed.x << " on a screen " << screen.width << " wide";
+    EXPECT_NEAR(placed.y + placed.height / 2, screen.y + screen.height / 2, 2)
+        << "window " << placed.height << " high at " << placed.y << " on a screen " << screen.height << " high";
 }
 
 TEST_F(MainFrameTest, ImporterChoiceOffersQuickTimeOnlyWhenItIsAvailable)
