@@ -7,6 +7,7 @@
 #include "app/LogView.h"
 #include "import/QuickTimeSession.h"
 #include "platform/appkit/CocoaHelpers.h"
+#include "platform/appkit/WindowToolbar.h"
 #include "res/ButtonImages.h"
 
 #include <wx/checkbox.h>
@@ -99,6 +100,7 @@ void addPreviewColumn(wxSizer *previewSizer, wxWindow *previewBox, int viewId, i
     column->Add(new FrameView(previewBox, viewId, wxDefaultPosition, kPreviewSize, wxBORDER_SUNKEN, "FrameView"), 0,
                 wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     auto *previewSwitch = new wxCheckBox(previewBox, switchId, switchLabel);
+    trimVerticalPadding(previewSwitch);
     previewSwitch->SetValue(true);
     previewSwitch->SetToolTip(switchToolTip);
     column->Add(previewSwitch, 0, wxALL, 5);
@@ -151,6 +153,9 @@ void frame::createControls()
     installMainToolbar(this);
 
     fillImporterChoice();
+    // The choice's items make it higher than it was when the window took its
+    // size: the window takes its final size before it is centred.
+    appkit::fitFrameToContent(this);
 }
 
 void frame::createMenus()
@@ -176,6 +181,7 @@ void frame::createMenus()
         makeMenu(
             {{"View Manual", ID_VIEW_MANUAL}, {"Visit Website", ID_VISIT_WEBSITE}, {nullptr, 0}, {"About", ID_ABOUT}}),
         _("Help"));
+    trimVerticalPadding(menuBar);
     SetMenuBar(menuBar);
 }
 
@@ -204,6 +210,7 @@ void frame::createControlTree(wxPanel *panel)
     topColumn->Add(importerRow, 0, wxALL, 5);
     importerRow->Add(new wxStaticText(panel, wxID_STATIC, _("Importer:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     auto *importerChoice = new wxChoice(panel, ID_IMPORTER_CHOICE);
+    trimVerticalPadding(importerChoice);
     importerChoice->SetToolTip(_("Select the external framework to use for importing movies."));
     importerRow->Add(importerChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 

@@ -5,6 +5,8 @@
 # The server picks a free display number itself (-displayfd), so programs
 # started side by side never race for one, and it ends with its last client
 # (-terminate), so a program killed from outside leaves no server behind.
+# The screen is wider than the main window with every toolbar item, so that
+# the window's place on it can be checked.
 set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolv-display-XXXXXX")
 xvfb=
@@ -15,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -terminate 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -terminate 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 if ! read -r -t 60 number <"$work/display"; then
   echo "own-display.sh: the virtual X server did not start:" >&2

@@ -18,6 +18,21 @@ const char *const kResourcesEnvironmentVariable = "TOLV_RESOURCES_DIR";
 // whole table while it has no rows, around the cursor's row otherwise.
 const char *const kNoFocusOutline = "* { outline-style: none; }";
 
+// Which widgets trimVerticalPadding has trimmed: they carry this name.
+const char *const kTrimmedWidgetName = "tolv-trimmed";
+// The theme pads a menu bar's titles, a choice's button and a check box by 4,
+// 4 and 2 pixels above and below, and gives the button 24 pixels of content
+// at least; a toolbar leaves 4 pixels above its items and 3 below, each item
+// 4 above and below its picture and label. The menu bar's titles keep 2, so
+// that the line under the title the pointer is on stays clear of the text.
+const char *const kTrimmedPadding = R"(
+menubar#tolv-trimmed > menuitem { padding-top: 2px; padding-bottom: 2px; }
+combobox#tolv-trimmed button.combo { min-height: 0; padding-top: 2px; padding-bottom: 2px; }
+checkbutton#tolv-trimmed { padding-top: 0; padding-bottom: 0; }
+#tolv-trimmed toolbar { padding-top: 0; padding-bottom: 0; }
+#tolv-trimmed toolbar button { padding-top: 0; padding-bottom: 0; }
+)";
+
 // The toolkit's own ratio between the normal and the small window variant.
 const float kSmallFontScale = 1.0f / 1.2f;
 
@@ -85,6 +100,24 @@ void makeControlSmall(wxWindow *control)
 void makeFontSmall(wxWindow *control)
 {
     control->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Scaled(kSmallFontScale));
+}
+
+void trimVerticalPadding(wxWindow *control)
+{
+    GtkWidget *widget = control ? control->GetHandle() : nullptr;
+    if (!widget)
+        return;
+    static bool styleInstalled = false;
+    if (!styleInstalled) {
+        GtkCssProvider *provider = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(provider, kTrimmedPadding, -1, nullptr);
+        gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(widget), GTK_STYLE_PROVIDER(provider),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(provider);  // the screen keeps it
+        styleInstalled = true;
+    }
+    gtk_widget_set_name(widget, kTrimmedWidgetName);
+    control->InvalidateBestSize();
 }
 
 wxString getHomeDirectory()

@@ -25,6 +25,12 @@ void makeControlSmall(wxWindow *control);
 // Only the font part of makeControlSmall.
 void makeFontSmall(wxWindow *control);
 
+// Takes out the room that GTK's theme leaves above and below what a menu
+// bar's titles, a choice, a check box or a toolbar's items show, so that a
+// window that cannot be resized fits a small screen; what they show keeps its
+// size. Call it before the control's size is first asked for.
+void trimVerticalPadding(wxWindow *control);
+
 wxString getHomeDirectory();
 // The user's videos folder (XDG), or the home folder when there is none.
 wxString getMoviesDirectory();

@@ -1,5 +1,6 @@
 #include "platform/appkit/ToolbarControl.h"
 
+#include "platform/appkit/CocoaHelpers.h"
 #include "platform/appkit/WindowToolbar.h"
 
 #include <gtk/gtk.h>
@@ -59,6 +60,7 @@ ToolbarControl::ToolbarControl(wxFrame *frame, std::unique_ptr<Toolbar> toolbar)
     model->loadConfiguration();
     Create(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, styleFor(model->displayMode()));
     SetToolBitmapSize(kImageSize);
+    trimVerticalPadding(this);
     Bind(wxEVT_TOOL, &ToolbarControl::onTool, this);
     Bind(wxEVT_UPDATE_UI, &ToolbarControl::onUpdateUI, this);
     Bind(wxEVT_TOOL_RCLICKED, &ToolbarControl::onToolRightClick, this);

@@ -4,6 +4,9 @@
 
 #include <wx/frame.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
 
 namespace appkit {
 
@@ -19,10 +22,19 @@ wxWindow *contentOf(wxFrame *window)
     return nullptr;
 }
 
+// A toolbar wider than the content widens the window. Once the window is
+// shown, GTK does that by itself; before, the window must be given the
+// toolbar's width, or it is placed (centred, say) at a width it will not
+// have. (On a shown window, setting the width while the toolbar's new height
+// is not yet known would leave the window's height wrong.)
 void setClientSizeToContent(wxFrame *window)
 {
     if (wxWindow *content = contentOf(window)) {
-        window->SetClientSize(content->GetBestSize());
+        wxSize size = content->GetBestSize();
+        wxToolBar *toolbar = window->GetToolBar();
+        if (toolbar && !window->IsShown())
+            size.x = std::max(size.x, toolbar->GetBestSize().x);
+        window->SetClientSize(size);
         // Controls may have changed since the content was last laid out
         // (a choice given its items), and an unchanged size lays out nothing.
         content->Layout();

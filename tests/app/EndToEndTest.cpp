@@ -3,9 +3,6 @@
 // from the menus, a session watched to its end, a second session stopped
 // midway, and the movie files read back. Only the panels and the alert are
 // answered by the test; everything else is the program's own.
-//
-// With TOLV_SCREENSHOT_DIR set, the screen is saved there (with ImageMagick's
-// import) while the window is idle and while the session runs.
 #include "MainFrameFixture.h"
 
 #include "PreviewGate.h"
@@ -20,10 +17,8 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -91,15 +86,6 @@ protected:
         return bytes;
     }
 
-    void screenshot(const char *name)
-    {
-        const char *folder = std::getenv("TOLV_SCREENSHOT_DIR");
-        if (!folder)
-            return;
-        mainWindow->Update();
-        wxExecute(wxString::Format("import -window root %s/%s.png", folder, name), wxEXEC_BLOCK);
-    }
-
     // The colour of the log's text at the start of the first line that holds `text`.
     wxColour logColourOf(const wxString &text)
     {
@@ -139,7 +125,6 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
     ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(dir.file("sub"))));
     const wxString folder = wxString::FromUTF8(dir.path());
     const wxString batchFile = wxString::FromUTF8(dir.file("batch.tbl"));
-    screenshot("idle");
 
     // Add Dir from the toolbar: two rows, one warning line and one alert.
     panelAnswers.push_back({appkit::kFileHandlingPanelOKButton, {folder}});
@@ -184,20 +169,11 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
         if (auto *box = dynamic_cast<wxMessageDialog *>(dialog))
             summary = box->GetMessage();
     };
-    bool screenshotTaken = false;
     {
         SessionWatch watch(c);
         click(ToolbarButtonStartSession);
         ASSERT_TRUE(c.isSessionRunning());
-        ASSERT_TRUE(pumpUntil(
-            [&] {
-                if (!screenshotTaken && watch.originalShown && watch.compressedShown && watch.sessionProgress > 50) {
-                    screenshot("session");
-                    screenshotTaken = true;
-                }
-                return !c.isSessionRunning();
-            },
-            "the session to end"));
+        ASSERT_TRUE(pumpUntil([&] { return !c.isSessionRunning(); }, "the session to end"));
         pumpEvents();
         EXPECT_GT(watch.sessionProgress, 50);
         EXPECT_GT(watch.trackProgress, 0);
@@ -234,7 +210,6 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
     EXPECT_TRUE(logText().EndsWith("Failed to encode '" + jobs[0]->info->path + "'.\n"));
     EXPECT_EQ(logColourOf("User canceled"), wxColour(128, 64, 0));
     EXPECT_EQ(c.notebook->GetSelection(), 1);
-    screenshot("log");
     TolvReader stopped;
     ASSERT_TRUE(stopped.load(firstOutput.ToStdString())) << stopped.error();
     std::vector<I420Picture> pictures;

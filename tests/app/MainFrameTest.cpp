@@ -5,8 +5,10 @@
 
 #include "import/QuickTimeSession.h"
 
+#include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -232,6 +234,112 @@ TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
             EXPECT_NEAR(leftGap, rightGap, 1) << where;
         }
     }
+}
+
+// A saved toolbar of every command is wider than the controls: the window
+// is centred at the width the toolbar gives it, not at the controls' width.
+TEST_F(MainFrameTest, WindowWithEveryToolbarCommandIsCentredOnTheScreen)
+{
+    std::vector<wxString> everyCommand;
+    for (const wxString &identifier : mainToolbarDelegate->toolbarAllowedItemIdentifiers(toolbar()->toolbar()))
+        if (identifier.StartsWith("ToolbarButton"))
+            everyCommand.push_back(identifier);
+    ASSERT_EQ(everyCommand.size(), 11u);
+    appkit::saveToolbarConfiguration(kMainToolbarIdentifier,
+                                     {everyCommand, static_cast<int>(appkit::ToolbarDisplayMode::IconAndLabel)});
+    mainWindow->Destroy();
+    pumpEvents();
+    createMainWindow();
+
+    auto *panel = wxWindow::FindWindowById(frame::ID_PANEL, mainWindow);
+    ASSERT_GT(toolbar()->GetBestSize().x, panel->GetBestSize().x);
+    // The display server answers the window's size and place in its own time.
+    const wxSize needed(toolbar()->GetBestSize().x, panel->GetBestSize().y);
+    ASSERT_TRUE(pumpUntil([&] { return mainWindow->GetClientSize() == needed; }, "the window to take its size"));
+
+    // Where the display server has put the window, once it agrees with the
+    // toolkit.
+    GdkWindow *native = gtk_widget_get_window(mainWindow->GetHandle());
+    ASSERT_NE(native, nullptr);
+    wxRect placed;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            GdkRectangle extents;
+            gdk_window_get_frame_extents(native, &extents);
+            placed = wxRect(extents.x, extents.y, extents.width, extents.height);
+            return placed == mainWindow->GetScreenRect();
+        },
+        "the display server to place the window where the toolkit has it"));
+
+    const wxRect screen = wxDisplay(mainWindow).GetClientArea();
+    ASSERT_LT(placed.width, screen.width) << "the test's screen must be wider than the window";
+    EXPECT_NEAR(placed.x + placed.width / 2, screen.x + screen.width / 2, 2)
+        << "window " << placed.width << " wide at " << placed.x << " on a screen " << screen.width << " wide";
+    EXPECT_NEAR(placed.y + placed.height / 2, screen.y + screen.height / 2, 2)
+        << "window " << placed.height << " high at " << placed.y << " on a screen " << screen.height << " high";
+}
+
+// The height of the title bar that GTK draws with its default theme on a
+// window it decorates itself, as it does under a compositor without window
+// decorations of its own: a header bar without subtitle, with a close button
+// and the title bar's style classes. A window manager that decorates windows
+// with the theme gives its title bars the same height.
+int defaultTitleBarHeight()
+{
+    GtkWidget *titleBar = gtk_header_bar_new();
+    gtk_header_bar_set_title(GTK_HEADER_BAR(titleBar), "Tolv Encoder");
+    gtk_header_bar_set_has_subtitle(GTK_HEADER_BAR(titleBar), FALSE);
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(titleBar), TRUE);
+    GtkStyleContext *style = gtk_widget_get_style_context(titleBar);
+    gtk_style_context_add_class(style, "titlebar");
+    gtk_style_context_add_class(style, "default-decoration");
+    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_titlebar(GTK_WINDOW(window), titleBar);
+    gtk_widget_show(titleBar);
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_height(titleBar, &minimum, &natural);
+    gtk_widget_destroy(window);
+    return natural;
+}
+
+// The whole window, title bar included, is hardly higher than its controls
+// must be: the toolkit's room around the menu bar's titles, the importer
+// choice, the check boxes and the toolbar's items is taken out, while the
+// previews, the notebook, the progress bars and the borders between them keep
+// their sizes. With the default theme and fonts those sizes, the box titles,
+// the lines of text, the menu bar, the toolbar's pictures and labels and the
+// title bar come to 756 pixels at the least, more than the 740 that fit a
+// 1366 x 768 screen under a desktop's top bar; the toolkit's remaining room
+// (the choice's frame, the menu bar's and the toolbar's) brings the window to
+// 778.
+//
+// The window tests' display server has no window manager, so the window has
+// no title bar there: the theme's title bar height is added to the height the
+// server gives the window.
+TEST_F(MainFrameTest, WholeWindowIsHardlyHigherThanItsControlsMustBe)
+{
+    GdkWindow *native = gtk_widget_get_window(mainWindow->GetHandle());
+    ASSERT_NE(native, nullptr);
+    GdkRectangle extents;
+    gdk_window_get_frame_extents(native, &extents);
+    int outerHeight = extents.height;
+    const int titleBar = defaultTitleBarHeight();
+    if (extents.height == gdk_window_get_height(native))
+        outerHeight += titleBar;
+    EXPECT_LE(outerHeight, 780) << "title bar " << titleBar << ", menu bar " << mainWindow->GetMenuBar()->GetSize().y
+                                << ", toolbar " << toolbar()->GetSize().y << ", controls "
+                                << mainWindow->GetClientSize().y;
+
+    // What the window holds keeps its size.
+    for (int id : {frame::ID_ORIGINAL_VIEW, frame::ID_COMPRESSED_VIEW})
+        EXPECT_EQ(wxWindow::FindWindowById(id, mainWindow)->GetSize(), wxSize(400, 225)) << id;
+    EXPECT_EQ(controller().notebook->GetSize().y, 200);
+    for (wxWindow *bar :
+         {static_cast<wxWindow *>(controller().sessionGauge), static_cast<wxWindow *>(controller().trackGauge),
+          static_cast<wxWindow *>(controller().sessionStatusText),
+          static_cast<wxWindow *>(controller().trackStatusText)})
+        EXPECT_EQ(bar->GetSize().x, 400) << bar->GetId();
 }
 
 TEST_F(MainFrameTest, ImporterChoiceOffersQuickTimeOnlyWhenItIsAvailable)
