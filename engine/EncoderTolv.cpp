@@ -76,7 +76,7 @@ int scale(const char *faultPoint, PictureScaler &pictures)
 }
 
 // The fault stands for a frame whose packets were written whole and whose
-// decode for the preview failed.
+// decode failed.
 int writeEncoded(tolv_encoder *codec, const tolv_encoded_picture *encoded, bool preview)
 {
     const int result = tolv_encoder_write_encoded(codec, encoded, preview);

@@ -41,7 +41,7 @@ inline constexpr const char kInitConverter[] = "engine.EncoderTolv.initConverter
 inline constexpr const char kAllocImage[] = "engine.EncoderTolv.allocImage";          // input, original, compressed
 inline constexpr const char kScale[] = "engine.EncoderTolv.scale";              // the frame into the codec's picture
 inline constexpr const char kConvertBack[] = "engine.EncoderTolv.convertBack";  // a preview back to RGB24
-// The codec's decode of a frame it has written whole, for the preview (-21015).
+// The codec's decode of a frame it has written whole, preview or not (-21015).
 inline constexpr const char kDecodeWritten[] = "engine.EncoderTolv.decodeWritten";
 }  // namespace encoderfault
 

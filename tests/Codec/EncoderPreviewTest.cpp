@@ -1,7 +1,7 @@
-// The preview pictures when only some calls ask for one: the encoder holds
-// the other packets back undecoded and decodes them when a preview is asked,
-// so each preview must be exactly the picture that decoding every packet of
-// the file in order gives for that frame.
+// The preview pictures when only some calls ask for one: the packets of the
+// other calls go through the decoder all the same, so each preview must be
+// exactly the picture that decoding every packet of the file in order gives
+// for that frame.
 #include "EncoderTestSupport.h"
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
@@ -72,7 +72,7 @@ TEST_P(EncoderPreview, EachPreviewIsThePictureOfItsFrameDecodedFromTheFile)
     for (int frame = 0; frame < kFrameCount; ++frame)
         if (reader.packets()[frame].isKey())
             keyFrames.push_back(frame);
-    // Packets held back across a key frame are dropped; that must be seen to happen.
+    // Runs of frames without a preview span key frames; that must be seen to happen.
     ASSERT_GE(keyFrames.size(), 3u);
     ASSERT_LT(keyFrames[2], 70) << "the late schedules ask after the third key frame";
 
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     Schedules, EncoderPreview,
     testing::Values(PreviewSchedule{"EveryFrame", [](int) { return true; }},
                     PreviewSchedule{"EveryThirdFrame", [](int frame) { return frame % 3 == 2; }},
-                    // Runs of held-back packets that straddle key frames.
+                    // Runs of frames without a preview that straddle key frames.
                     PreviewSchedule{"EveryTwentyThirdFrame", [](int frame) { return frame % 23 == 22; }},
                     PreviewSchedule{"FirstAfterSeveralKeyFrames",
                                     [](int frame) { return frame == 70 || frame == 71 || frame == kFrameCount - 1; }},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +18,9 @@ namespace {
 
 using namespace codectest;
 
-// Hooks that count every call, keep the live blocks and can refuse one
-// chosen allocation, or every block from a size on. One set per process,
-// like the hook table itself.
+// Hooks that count every call, keep the live blocks, can refuse one chosen
+// allocation, or every block from a size on, and remember the block of one
+// chosen allocation. One set per process, like the hook table itself.
 struct HookLog {
     int allocations = 0;
     int reallocations = 0;
@@ -27,6 +28,8 @@ struct HookLog {
     int refuseAllocation = 0;          // the 1-based number of the malloc to refuse; 0 refuses none
     size_t refuseFromSize = SIZE_MAX;  // mallocs and reallocs of at least this many bytes are refused
     int refused = 0;
+    int rememberAllocation = 0;  // the 1-based number of the malloc whose block is remembered; 0 remembers none
+    void *remembered = nullptr;
     std::set<void *> live;
 };
 HookLog hookLog;
@@ -39,6 +42,8 @@ void *countingMalloc(size_t size)
     }
     void *block = std::malloc(size);
     hookLog.live.insert(block);
+    if (hookLog.allocations == hookLog.rememberAllocation)
+        hookLog.remembered = block;
     return block;
 }
 
@@ -111,9 +116,8 @@ TEST_F(MemoryHooks, EncoderAllocatesAndFreesEverythingThroughTheHooks)
 
     TolvReader reader;
     ASSERT_TRUE(reader.load(dir.file("movie.tvc"))) << reader.error();
-    // The encoder object, the copy of the audio data, one copy per packet, and
-    // the two blocks that hold the packets back undecoded (no preview asked).
-    EXPECT_EQ(hookLog.allocations, 2 + int(reader.packets().size()) + 2);
+    // The encoder object, the copy of the audio data and one copy per packet.
+    EXPECT_EQ(hookLog.allocations, 2 + int(reader.packets().size()));
     EXPECT_EQ(hookLog.frees, hookLog.allocations);
     EXPECT_TRUE(hookLog.live.empty());
 }
@@ -128,13 +132,13 @@ int64_t packetCount(const std::string &path)
 using EncodeFrame = std::function<int(tolv_encoder *, const I420Picture &, int64_t pts, bool preview)>;
 
 // Encodes a movie of 160 frames in `path` with `encodeFrame`, without previews
-// for the first 64 (the warm-up) and with one now and then after, which
-// empties the backlog between key frames. Gives the hook log after the
-// warm-up and after the last frame, and checks that every frame was written.
+// for the first 64 (the warm-up) and with one now and then after. Gives the
+// hook log after the warm-up and after the last frame, and checks that every
+// frame was written.
 void warmUpAndMeasure(const std::string &path, const EncodeFrame &encodeFrame, HookLog &warm, HookLog &measured)
 {
-    // Fine detail at this size makes a key-frame interval of packets larger
-    // than the backlog's first block, so that it grows during the warm-up.
+    // Fine detail at this size and rate: packets of up to about 11 KB, a key
+    // frame every 32 frames, in the warm-up and in the frames measured.
     const int warmUpFrames = 64, measuredFrames = 96;
     const tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
     int err = 1;
@@ -251,51 +255,6 @@ TEST_F(MemoryHooks, TheTwoStepFormGrowsItsBuffersInFewSteps)
     EXPECT_TRUE(hookLog.live.empty());
 }
 
-TEST_F(MemoryHooks, PreviewsStayExactWhenNoPacketCanBeHeldBack)
-{
-    // Larger than any packet of this small movie, smaller than the backlog's
-    // first block: every packet without a preview is decoded at once instead.
-    hookLog.refuseFromSize = 32 * 1024;
-    const int frames = 40;
-    const std::string path = dir.file("movie.tvc");
-    const tolv_encoder_info info = movieInfo(64, 48);
-    std::vector<I420Picture> previews;
-    {
-        int err = 1;
-        EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
-        ASSERT_TRUE(encoder);
-        const tolv_track_header videoHeader = videoTrackHeader(info);
-        ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &videoHeader), 0);
-        testing::internal::CaptureStderr();
-        const vpx_image_t *output = tolv_encoder_get_output_image(encoder.get());
-        for (int frame = 0; frame < frames; ++frame) {
-            const bool preview = frame % 4 == 3;
-            const I420Picture before = I420Picture::fromImage(*output);
-            EXPECT_EQ(encodePicture(encoder.get(), movingPattern(64, 48, frame), frameTime(frame, 30), preview), 0);
-            if (preview)
-                previews.push_back(I420Picture::fromImage(*output));
-            else
-                EXPECT_EQ(I420Picture::fromImage(*output).y, before.y) << "frame " << frame;
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    }
-    EXPECT_GT(hookLog.refused, 0);
-    EXPECT_TRUE(hookLog.live.empty());
-
-    TolvReader reader;
-    ASSERT_TRUE(reader.load(path)) << reader.error();
-    std::vector<I420Picture> decoded;
-    ASSERT_TRUE(reader.decodeVideo(decoded)) << reader.error();
-    ASSERT_EQ(decoded.size(), size_t(frames));
-    ASSERT_EQ(previews.size(), size_t(frames / 4));
-    for (size_t i = 0; i < previews.size(); ++i) {
-        const I420Picture &expected = decoded[4 * i + 3];
-        EXPECT_EQ(previews[i].y, expected.y) << "preview of frame " << 4 * i + 3;
-        EXPECT_EQ(previews[i].u, expected.u) << "preview of frame " << 4 * i + 3;
-        EXPECT_EQ(previews[i].v, expected.v) << "preview of frame " << 4 * i + 3;
-    }
-}
-
 struct RefusedAllocation {
     const char *name;
     int allocation;                 // which allocation is refused
@@ -387,11 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
         // encoder writes none of them, and the file ends cleanly before it.
         RefusedAllocation{"FirstPacketCopy", 3, 0, 0, {-21014, -21014, -21014},
                           kCopyLine + kFrameLine + kFrameLine + kFrameLine, 0},
-        // Without room to hold the first packet back, it is decoded at once:
-        // nothing shows.
-        RefusedAllocation{"HeldBackPacketBytes", 4, 0, 0, {0, 0, 0}, "", 3},
-        RefusedAllocation{"HeldBackPacketPlaces", 5, 0, 0, {0, 0, 0}, "", 3},
-        RefusedAllocation{"SecondPacketCopy", 6, 0, 0, {0, -21014, -21014}, kCopyLine + kFrameLine + kFrameLine, 1}),
+        RefusedAllocation{"SecondPacketCopy", 4, 0, 0, {0, -21014, -21014}, kCopyLine + kFrameLine + kFrameLine, 1}),
     [](const testing::TestParamInfo<RefusedAllocation> &info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -465,5 +420,69 @@ INSTANTIATE_TEST_SUITE_P(Blocks, TwoStepRefusalTest,
                              return std::string(info.param.name);
                          });
 // clang-format on
+
+const std::string kDecodeLine = "Tolv error: tolv_encoder_video_encode_frame() : Couldn't decode frame.\n";
+const std::string kTwoStepDecodeLine = "Tolv error: tolv_encoder_write_encoded() : Couldn't decode frame.\n";
+
+// Every packet goes through the decoder as it is written, whether a preview
+// is asked for or not: that is the check that it is sound. A packet damaged
+// after its encode (here in the block where the two-step form keeps it: the
+// third, after the encoder object and the encoded picture) is refused, and so
+// is every packet after it up to the next key frame, since the decoder has
+// had no key frame to start from; each is reported by the call that writes
+// it, in either form, none with a preview. After the key frame all is well.
+TEST_F(MemoryHooks, EveryPacketIsDecodedWhenItIsWrittenWithoutAPreview)
+{
+    hookLog.rememberAllocation = 3;
+    const int frames = 40;
+    const std::string path = dir.file("movie.tvc");
+    const tolv_encoder_info info = movieInfo(64, 48);
+    const tolv_track_header videoHeader = videoTrackHeader(info);
+    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 64, 48, 16);
+    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    ASSERT_NE(encoded, nullptr);
+    std::vector<int> results;
+    std::string errorLines;
+    {
+        int err = 1;
+        EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+        ASSERT_TRUE(encoder);
+        ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &videoHeader), 0);
+        movingPattern(64, 48, 0).copyToImage(*picture);
+        tolv_encoder_encode_picture(encoder.get(), picture, frameTime(0, 30), encoded);
+        ASSERT_NE(hookLog.remembered, nullptr);
+        // The key frame's tag now announces an inter frame, which can't come
+        // first, with a first partition longer than the whole packet.
+        std::memset(hookLog.remembered, 0xFF, 3);
+        testing::internal::CaptureStderr();
+        results.push_back(tolv_encoder_write_encoded(encoder.get(), encoded, false));
+        for (int frame = 1; frame < 3; ++frame)
+            results.push_back(encodeInTwoSteps(encoder.get(), picture, encoded, movingPattern(64, 48, frame),
+                                               frameTime(frame, 30), false));
+        for (int frame = 3; frame < frames; ++frame)
+            results.push_back(encodePicture(encoder.get(), movingPattern(64, 48, frame), frameTime(frame, 30), false));
+        errorLines = testing::internal::GetCapturedStderr();
+    }
+    tolv_encoded_picture_destroy(encoded);
+    vpx_img_free(picture);
+
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.error();
+    ASSERT_EQ(reader.packets().size(), size_t(frames)) << "every packet is written whole";
+    int nextKeyFrame = 1;
+    while (nextKeyFrame < frames && !reader.packets()[size_t(nextKeyFrame)].isKey())
+        ++nextKeyFrame;
+    ASSERT_GT(nextKeyFrame, 4) << "the frames before it include both forms";
+    ASSERT_LT(nextKeyFrame, frames) << "the frames after it show that the decoder starts afresh";
+
+    std::vector<int> expected(size_t(frames), 0);
+    std::fill_n(expected.begin(), nextKeyFrame, TOLV_ENCODER_ERROR_DECODE);
+    EXPECT_EQ(results, expected);
+    std::string expectedLines;
+    for (int frame = 0; frame < nextKeyFrame; ++frame)
+        expectedLines += frame < 3 ? kTwoStepDecodeLine : kDecodeLine;
+    EXPECT_EQ(errorLines, expectedLines);
+    EXPECT_TRUE(hookLog.live.empty());
+}
 
 }  // namespace

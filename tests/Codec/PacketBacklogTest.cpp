@@ -46,6 +46,14 @@ protected:
         return bytes;
     }
 
+    // Packet n with a time and flags of its own as well.
+    bool append(int n)
+    {
+        const std::vector<uint8_t> bytes = packet(n);
+        return tolv_packet_backlog_append_frame(&backlog, bytes.data(), bytes.size(), int64_t(n) * 333'667,
+                                                uint32_t(n % 3));
+    }
+
     void expectHolds(int first, int count)
     {
         ASSERT_EQ(backlog.count, size_t(count));
@@ -53,6 +61,10 @@ protected:
             size_t size = 0;
             const uint8_t *bytes = tolv_packet_backlog_packet(&backlog, size_t(i), &size);
             EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + size), packet(first + i)) << "packet " << i;
+            EXPECT_EQ(tolv_packet_backlog_entry(&backlog, size_t(i))->pts, int64_t(first + i) * 333'667)
+                << "packet " << i;
+            EXPECT_EQ(tolv_packet_backlog_entry(&backlog, size_t(i))->flags, uint32_t((first + i) % 3))
+                << "packet " << i;
         }
     }
 
@@ -63,14 +75,14 @@ TEST_F(PacketBacklog, GivesBackEveryPacketInOrderAfterGrowingAndAfterClearing)
 {
     // Well past both starting sizes.
     for (int n = 0; n < 150; ++n)
-        ASSERT_TRUE(tolv_packet_backlog_append(&backlog, packet(n).data(), packet(n).size()));
+        ASSERT_TRUE(append(n));
     expectHolds(0, 150);
 
     const uint8_t *storage = backlog.bytes;
     tolv_packet_backlog_clear(&backlog);
     EXPECT_EQ(backlog.count, 0u);
     for (int n = 200; n < 300; ++n)
-        ASSERT_TRUE(tolv_packet_backlog_append(&backlog, packet(n).data(), packet(n).size()));
+        ASSERT_TRUE(append(n));
     expectHolds(200, 100);
     EXPECT_EQ(backlog.bytes, storage) << "the storage is kept";
 }
@@ -79,15 +91,15 @@ TEST_F(PacketBacklog, KeepsItsPacketsWhenItCannotGrow)
 {
     int held = 0;
     while (backlog.bytes_used + packet(held).size() <= backlog.bytes_capacity || held == 0) {
-        ASSERT_TRUE(tolv_packet_backlog_append(&backlog, packet(held).data(), packet(held).size()));
+        ASSERT_TRUE(append(held));
         ++held;
     }
     refuseGrowth = true;
-    EXPECT_FALSE(tolv_packet_backlog_append(&backlog, packet(held).data(), packet(held).size()));
+    EXPECT_FALSE(append(held));
     expectHolds(0, held);
 
     refuseGrowth = false;
-    ASSERT_TRUE(tolv_packet_backlog_append(&backlog, packet(held).data(), packet(held).size()));
+    ASSERT_TRUE(append(held));
     expectHolds(0, held + 1);
 }
 

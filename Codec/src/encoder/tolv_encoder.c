@@ -39,10 +39,6 @@ struct tolv_encoder {
     vpx_image_t *input_image;
     vpx_image_t *output_image;
     uint32_t deadline;
-    /* Decoding a frame again costs a good part of what encoding it does,
-     * and only a preview needs it: packets wait here until a call asks for
-     * one. */
-    tolv_packet_backlog undecoded;
 
     /* Where the two-step form scrambles a packet before writing it; it only
      * grows. */
@@ -306,9 +302,11 @@ uint64_t tolv_encoder_get_packet_count(const tolv_encoder *encoder)
     return encoder->packet_count;
 }
 
-/* Decodes one compressed frame, copying its picture into output_image when
- * asked and the decoder gives one; when it gives none, output_image keeps
- * what it held. */
+/* Decodes one compressed frame, as every written packet is, since the
+ * decoder needs each frame to decode the ones that follow and its refusal
+ * shows a packet that is not sound. Copies the picture into output_image
+ * when asked and the decoder gives one; when it gives none, output_image
+ * keeps what it held. */
 static bool tolv_encoder_decode(tolv_encoder *encoder, const void *bytes, size_t size, bool copy)
 {
     if (vpx_codec_decode(&encoder->vpx_decoder, bytes, (unsigned int)size, NULL, 0) != VPX_CODEC_OK)
@@ -320,44 +318,6 @@ static bool tolv_encoder_decode(tolv_encoder *encoder, const void *bytes, size_t
             tolv_picture_copy_i420(decoded, encoder->output_image);
     }
     return true;
-}
-
-/* Decodes the held-back packets in order and empties the backlog. Each is
- * handed to the decoder even after one failed, as when every packet
- * was decoded as it came, so that the pictures stay the same. */
-static bool tolv_encoder_catch_up(tolv_encoder *encoder)
-{
-    bool decoded = true;
-    for (size_t index = 0; index < encoder->undecoded.count; ++index) {
-        size_t size = 0;
-        const uint8_t *bytes = tolv_packet_backlog_packet(&encoder->undecoded, index, &size);
-        decoded = tolv_encoder_decode(encoder, bytes, size, false) && decoded;
-    }
-    tolv_packet_backlog_clear(&encoder->undecoded);
-    return decoded;
-}
-
-/* Every frame since the last key frame must go through the decoder before a
- * later one can, but only a preview needs the picture: without one the
- * packet is held back. Decoding now instead, after every packet held back,
- * gives the same pictures, and that is also what happens when the backlog
- * can't grow. False when a packet couldn't be decoded. */
-static bool tolv_encoder_decode_frame(tolv_encoder *encoder, const void *bytes, size_t size, uint32_t flags,
-                                      bool preview)
-{
-    /* Decoding starts afresh at a key frame: what came before it is never needed again. */
-    if (flags & VPX_FRAME_IS_KEY)
-        tolv_packet_backlog_clear(&encoder->undecoded);
-    if (!preview && tolv_packet_backlog_append(&encoder->undecoded, bytes, size))
-        return true;
-    const bool caught_up = tolv_encoder_catch_up(encoder);
-    return tolv_encoder_decode(encoder, bytes, size, preview) && caught_up;
-}
-
-static bool tolv_encoder_decode_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet, bool preview)
-{
-    return tolv_encoder_decode_frame(encoder, packet->data.frame.buf, packet->data.frame.sz, packet->data.frame.flags,
-                                     preview);
 }
 
 int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview)
@@ -393,7 +353,7 @@ int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool pre
             tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
             return TOLV_ENCODER_ERROR_WRITE_PACKET;
         }
-        if (!tolv_encoder_decode_packet(encoder, packet, preview)) {
+        if (!tolv_encoder_decode(encoder, packet->data.frame.buf, packet->data.frame.sz, preview)) {
             tolv_log_error(TOLV_ENCODER_MESSAGE_DECODE);
             return TOLV_ENCODER_ERROR_DECODE;
         }
@@ -537,8 +497,7 @@ int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture
         }
         size_t size = 0;
         const uint8_t *bytes = tolv_packet_backlog_packet(&encoded->packets, index, &size);
-        if (!tolv_encoder_decode_frame(encoder, bytes, size, tolv_packet_backlog_entry(&encoded->packets, index)->flags,
-                                       preview)) {
+        if (!tolv_encoder_decode(encoder, bytes, size, preview)) {
             tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_DECODE);
             return TOLV_ENCODER_ERROR_DECODE;
         }
@@ -611,7 +570,6 @@ void tolv_encoder_destroy(tolv_encoder *encoder)
     /* A context that was never initialised is refused harmlessly. */
     vpx_codec_destroy(&encoder->vpx_decoder);
     vpx_codec_destroy(&encoder->vpx_encoder);
-    tolv_packet_backlog_release(&encoder->undecoded);
     if (encoder->packet_copy != NULL)
         tolv_free(encoder->packet_copy);
     if (encoder->output_image != NULL)

@@ -1,16 +1,14 @@
 /* The Tolv movie-file writer. It creates a movie file and writes its header,
  * writes the track headers and the audio data handed to it, encodes the
  * caller's I420 pictures to VP8 and writes each compressed frame as a
- * scrambled packet, decodes the packets again so that the decoded picture
- * can serve as a preview, and at the end appends the end record and rewrites
- * the header with the final counts. Layouts of the records: tolv_format.h.
+ * scrambled packet, decodes every packet again as it is written, and at the
+ * end appends the end record and rewrites the header with the final counts.
+ * Layouts of the records: tolv_format.h.
  *
- * A VP8 decoder needs every frame since the last key frame to decode the
- * next, but only a preview needs the picture: the packets of calls without
- * a preview are kept, compressed, and decoded all at once by the next call
- * that asks for one; those before a key frame are dropped undecoded, since
- * decoding starts afresh there. The previews are the same as if every packet
- * had been decoded as it came.
+ * The decode is the check that each written packet is sound, and a VP8
+ * decoder needs every frame to decode the ones that follow: every packet goes
+ * through the decoder whether or not a preview is asked for; only the copy of
+ * the decoded picture into the output image depends on it.
  *
  * Use, in this order:
  *   tolv_encoder_create
@@ -132,15 +130,11 @@ vpx_image_t *tolv_encoder_get_input_image(tolv_encoder *encoder);
 /* Also for every frame after one whose packet could not be written, since a reader couldn't get past that packet. */
 #define TOLV_ENCODER_ERROR_WRITE_PACKET (-21014)
 #define TOLV_ENCODER_MESSAGE_WRITE_PACKET "tolv_encoder_video_encode_frame() : Couldn't write packet."
-/* Reported by the call that asks for a preview, for its own packet or for one
- * held back from an earlier call; the other packets are decoded all
- * the same. Also by a call without a preview when there was no memory to
- * hold its packet back, so that it was decoded at once, after those held
- * back. */
+/* A packet written whole that the decoder refused, reported by the call that wrote it, preview or not. */
 #define TOLV_ENCODER_ERROR_DECODE (-21015)
 #define TOLV_ENCODER_MESSAGE_DECODE "tolv_encoder_video_encode_frame() : Couldn't decode frame."
 
-/* Encodes the input image as the frame at pts (100-ns ticks) and writes its packets; when preview is set, decodes them again, with every packet held back before them, and copies the decoded picture of each into the output image, else holds them back undecoded and leaves the output image as it is; returns 0 or a code above. */
+/* Encodes the input image as the frame at pts (100-ns ticks), writes its packets and decodes each again; when preview is set, copies the decoded picture of each into the output image, else leaves the output image as it is; returns 0 or a code above. */
 int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview);
 
 /* Gives the I420 image that holds the decoded picture of the last frame encoded with preview set. */
@@ -170,7 +164,7 @@ void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *pictu
 #define TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET "tolv_encoder_write_encoded() : Couldn't write packet."
 #define TOLV_ENCODER_MESSAGE_WRITE_ENCODED_DECODE "tolv_encoder_write_encoded() : Couldn't decode frame."
 
-/* Does for a picture encoded by tolv_encoder_encode_picture what tolv_encoder_video_encode_frame does after its own encode, with the same results, and lines that differ only in naming the two-step functions (above): after a lost packet -21014; a failed encode -21013; else writes each frame and decodes it as preview asks, stopping at the first failure. Once its copy buffer is large enough it allocates nothing. */
+/* Does for a picture encoded by tolv_encoder_encode_picture what tolv_encoder_video_encode_frame does after its own encode, with the same results, and lines that differ only in naming the two-step functions (above): after a lost packet -21014; a failed encode -21013; else writes each frame and decodes it, copying its picture when preview is set, stopping at the first failure. Once its copy buffer is large enough it allocates nothing. */
 int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview);
 
 /* Failures of tolv_encoder_write_video_packet, each also ending the writing of packets for good. */

@@ -30,11 +30,6 @@ static bool tolv_backlog_reserve(void **block, size_t *capacity, size_t needed, 
     return true;
 }
 
-bool tolv_packet_backlog_append(tolv_packet_backlog *backlog, const void *bytes, size_t size)
-{
-    return tolv_packet_backlog_append_frame(backlog, bytes, size, 0, 0);
-}
-
 bool tolv_packet_backlog_append_frame(tolv_packet_backlog *backlog, const void *bytes, size_t size, int64_t pts,
                                       uint32_t flags)
 {

@@ -1,10 +1,9 @@
-/* Compressed VP8 frames kept in order: those that the encoder has written but
- * not yet decoded again, until a preview asks for the decoder to catch up, and
- * those of one encoded picture, until they are written. The bytes lie one
- * after the other in a single block, with the place, time and flags of each
- * frame in a second one; both only grow, through the library's memory hooks,
- * so that once they hold a key-frame interval no frame allocates. A
- * zero-filled backlog is empty and owns nothing. */
+/* Compressed VP8 frames kept in order: those of one encoded picture, until
+ * they are written. The bytes lie one after the other in a single block, with
+ * the place, time and flags of each frame in a second one; both only grow,
+ * through the library's memory hooks, so that once they have held the largest
+ * picture no frame allocates. A zero-filled backlog is empty and owns
+ * nothing. */
 #ifndef TOLV_PACKET_BACKLOG_H
 #define TOLV_PACKET_BACKLOG_H
 
@@ -19,8 +18,8 @@ extern "C" {
 typedef struct tolv_backlog_entry {
     size_t offset; /* in bytes */
     size_t size;
-    int64_t pts;    /* the frame's time in 100-ns ticks, where the keeper records one */
-    uint32_t flags; /* libvpx's frame flags, where the keeper records them */
+    int64_t pts;    /* the frame's time in 100-ns ticks */
+    uint32_t flags; /* libvpx's frame flags */
 } tolv_backlog_entry;
 
 typedef struct tolv_packet_backlog {
@@ -32,10 +31,8 @@ typedef struct tolv_packet_backlog {
     size_t entries_capacity;
 } tolv_packet_backlog;
 
-/* Appends a copy of size bytes as the next packet; false, with the backlog as it was, when the storage can't grow. */
-bool tolv_packet_backlog_append(tolv_packet_backlog *backlog, const void *bytes, size_t size);
-
-/* The same, recording the packet's time and flags with it. */
+/* Appends a copy of size bytes as the next packet, with its time and flags; false, with the backlog as it was, when
+ * the storage can't grow. */
 bool tolv_packet_backlog_append_frame(tolv_packet_backlog *backlog, const void *bytes, size_t size, int64_t pts,
                                       uint32_t flags);
 
