@@ -70,6 +70,7 @@ void printUsage(const char *program)
     std::printf("usage: %s [options] MOVIE...\n"
                 "       %s --make-standard-movie PATH.mp4\n"
                 "       %s --make-grainy-movie PATH.mp4\n"
+                "       %s --make-camera-movie PATH.mp4\n"
                 "Encodes the movies in one session of the engine's worker, without a window, and prints\n"
                 "frames per second, wall time and peak memory per movie and for the session.\n"
                 "  --importer avf|qt|CODE   session importer (default avf = 0; qt = 2)\n"
@@ -83,8 +84,9 @@ void printUsage(const char *program)
                 "  --encode-aside on|off    libvpx's encode on a thread of its own (default: by the cores)\n"
                 "  --converter-threads N    threads of each colour conversion (default: by the cores)\n"
                 "The standard movie: 1280 x 720, 25 fps, 10 s, H.264 with stereo AAC audio.\n"
-                "The grainy movie: the same under film grain (H.264 at crf 18).\n",
-                program, program, program);
+                "The grainy movie: the same under film grain (H.264 at crf 18).\n"
+                "The camera movie: the same under heavier grain, H.264 High with B-frames at about 60 Mbit/s.\n",
+                program, program, program, program);
 }
 
 bool parseBenchOptions(int argc, char **argv, BenchOptions &options, std::string &error)
@@ -114,6 +116,8 @@ bool parseBenchOptions(int argc, char **argv, BenchOptions &options, std::string
             options.standardMoviePath = value;
         } else if (argument == "--make-grainy-movie") {
             options.grainyMoviePath = value;
+        } else if (argument == "--make-camera-movie") {
+            options.cameraMoviePath = value;
         } else if (argument == "--encode-aside") {
             valid = value == "on" || value == "off";
             options.encodeAside = value == "on";
@@ -147,7 +151,8 @@ bool parseBenchOptions(int argc, char **argv, BenchOptions &options, std::string
         }
         ++i;
     }
-    if (options.standardMoviePath.empty() && options.grainyMoviePath.empty() && options.movies.empty()) {
+    if (options.standardMoviePath.empty() && options.grainyMoviePath.empty() && options.cameraMoviePath.empty() &&
+        options.movies.empty()) {
         error = "no movie given";
         return false;
     }

@@ -10,6 +10,7 @@
 struct BenchOptions {
     std::string standardMoviePath;  // --make-standard-movie: write it and do nothing else
     std::string grainyMoviePath;    // --make-grainy-movie: likewise
+    std::string cameraMoviePath;    // --make-camera-movie: likewise
     std::vector<std::string> movies;
     int importer = TranscodeThread::kImporterAVFoundation;  // or kImporterQuickTime, or any code
     std::optional<int> quality;                             // unset: the new job's (0, "Fast")

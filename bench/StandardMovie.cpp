@@ -4,7 +4,7 @@
 
 namespace {
 
-bool writeBenchMovie(const std::string &path, int crf, int grain, std::string &error)
+bool writeBenchMovie(const std::string &path, const char *preset, int crf, int grain, std::string &error)
 {
     constexpr int kSeconds = 10;
     testmedia::MovieRecipe recipe;
@@ -17,6 +17,7 @@ bool writeBenchMovie(const std::string &path, int crf, int grain, std::string &e
     video.frames = 25 * kSeconds;
     video.crf = crf;
     video.grain = grain;
+    video.preset = preset;
     recipe.video = video;
     testmedia::AudioRecipe audio;
     audio.codec = "aac";
@@ -34,10 +35,15 @@ bool writeBenchMovie(const std::string &path, int crf, int grain, std::string &e
 
 bool writeStandardMovie(const std::string &path, std::string &error)
 {
-    return writeBenchMovie(path, 16, 0, error);
+    return writeBenchMovie(path, "ultrafast", 16, 0, error);
 }
 
 bool writeGrainyMovie(const std::string &path, std::string &error)
 {
-    return writeBenchMovie(path, 18, 12, error);
+    return writeBenchMovie(path, "ultrafast", 18, 12, error);
+}
+
+bool writeCameraMovie(const std::string &path, std::string &error)
+{
+    return writeBenchMovie(path, "veryfast", 14, 18, error);
 }

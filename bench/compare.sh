@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Compares whole encode sessions of tolv_bench with FFmpeg encoding the same
-# movie with the same VP8 and Vorbis settings: the bench's standard movie and
-# its grainy one (both made when missing), on several core counts, with both
-# previews off and both on. Every run of every side is interleaved with the
-# others; the figures are medians, the ratios are ratios of medians.
+# movie with the same VP8 and Vorbis settings: the bench's standard movie, its
+# grainy one and its camera one (each made when missing), on several core
+# counts, with both previews off and both on. Every run of every side is
+# interleaved with the others; the figures are medians, the ratios are ratios
+# of medians.
 #
-#   bench/compare.sh [-n RUNS] [-c "2 4 8"] [-m "standard grainy"] [-p "off on"]
+#   bench/compare.sh [-n RUNS] [-c "2 4 8"] [-m "standard grainy camera"] [-p "off on"]
 #                    [-b path/to/tolv_bench] [-B path/to/baseline/tolv_bench]
 #                    [-V "BENCH OPTIONS"] [-w WORKDIR] [-q QUALITY]
 #
 #   -n RUNS     runs of each side per movie and core count (default 5)
 #   -c CORES    core counts; each side runs under `taskset -c 0-(N-1)` (default: all cores, no taskset)
-#   -m MOVIES   "standard", "grainy" or paths of movies (default "standard grainy")
+#   -m MOVIES   "standard", "grainy", "camera" or paths of movies (default "standard grainy camera")
 #   -p MODES    preview switches of our runs, "off" and/or "on" (default "off on")
 #   -b BENCH    our tolv_bench (default: build/bench/tolv_bench, else build-*/bench/tolv_bench)
 #   -B BENCH    another tolv_bench (say, built from the commit before a change), timed alongside
@@ -36,7 +37,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 runs=5
 cores_list=
-movies_list="standard grainy"
+movies_list="standard grainy camera"
 modes_list="off on"
 bench=${TOLV_BENCH:-}
 baseline=
@@ -55,7 +56,7 @@ while getopts "n:c:m:p:b:B:V:w:q:h" option; do
     V) variant=$OPTARG ;;
     w) workdir=$OPTARG ;;
     q) quality=$OPTARG ;;
-    *) sed -n '2,32p' "$0"; exit 2 ;;
+    *) sed -n '2,33p' "$0"; exit 2 ;;
     esac
 done
 
@@ -76,7 +77,7 @@ mkdir -p "$workdir"
 movies=()
 for movie in $movies_list; do
     case $movie in
-    standard | grainy)
+    standard | grainy | camera)
         path=$workdir/$movie.mp4
         [[ -f $path ]] || "$bench" "--make-$movie-movie" "$path" >/dev/null
         movies+=("$path") ;;

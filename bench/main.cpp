@@ -150,7 +150,9 @@ int main(int argc, char **argv)
     const struct {
         const std::string &path;
         bool (*write)(const std::string &, std::string &);
-    } benchMovies[] = {{options.standardMoviePath, writeStandardMovie}, {options.grainyMoviePath, writeGrainyMovie}};
+    } benchMovies[] = {{options.standardMoviePath, writeStandardMovie},
+                       {options.grainyMoviePath, writeGrainyMovie},
+                       {options.cameraMoviePath, writeCameraMovie}};
     bool wroteMovie = false;
     for (const auto &movie : benchMovies) {
         if (movie.path.empty())

@@ -192,7 +192,7 @@ public:
         if (encoderContext->pix_fmt == AV_PIX_FMT_YUVJ420P)
             encoderContext->color_range = AVCOL_RANGE_JPEG;
         if (recipe.codec == "libx264") {
-            av_opt_set(encoderContext->priv_data, "preset", "ultrafast", 0);
+            av_opt_set(encoderContext->priv_data, "preset", recipe.preset.c_str(), 0);
             av_opt_set(encoderContext->priv_data, "crf", std::to_string(recipe.crf).c_str(), 0);
         } else if (recipe.codec == "libvpx-vp9") {
             encoderContext->bit_rate = 0;

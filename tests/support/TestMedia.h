@@ -59,6 +59,9 @@ struct VideoRecipe {
     // `frames`, in the order they are written); empty: from firstPts on, one
     // apart. A time may repeat one before it where the container allows.
     std::vector<int64_t> frameTimes{};
+    // libx264's preset: "ultrafast" writes neither B-frames nor CABAC; a
+    // slower one writes both, as cameras and phones do.
+    std::string preset = "ultrafast";
 };
 
 struct AudioRecipe {
