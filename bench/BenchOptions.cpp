@@ -83,6 +83,7 @@ void printUsage(const char *program)
                 "  --quiet                  no log lines on standard error\n"
                 "  --encode-aside on|off    libvpx's encode on a thread of its own (default: by the cores)\n"
                 "  --converter-threads N    threads of each colour conversion (default: by the cores)\n"
+                "  --decoder-threads N      threads of the importer's video decoder (default: by the cores)\n"
                 "The standard movie: 1280 x 720, 25 fps, 10 s, H.264 with stereo AAC audio.\n"
                 "The grainy movie: the same under film grain (H.264 at crf 18).\n"
                 "The camera movie: the same under heavier grain, H.264 High with B-frames at about 60 Mbit/s.\n",
@@ -125,6 +126,10 @@ bool parseBenchOptions(int argc, char **argv, BenchOptions &options, std::string
             int threads = 0;
             valid = parseInt(value, threads) && threads >= 1 && threads <= 16;
             options.converterThreads = threads;
+        } else if (argument == "--decoder-threads") {
+            int threads = 0;
+            valid = parseInt(value, threads) && threads >= 1 && threads <= 16;
+            options.decoderThreads = threads;
         } else if (argument == "--importer") {
             valid = parseImporter(value, options.importer);
         } else if (argument == "--quality") {

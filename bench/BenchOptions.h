@@ -25,6 +25,7 @@ struct BenchOptions {
     // How the video pass uses the cores; unset: as the engine sizes it.
     std::optional<bool> encodeAside;      // --encode-aside on|off
     std::optional<int> converterThreads;  // --converter-threads N
+    std::optional<int> decoderThreads;    // --decoder-threads N: of the importer's video decoder
 };
 
 // Fills `options` from argv; false with a reason in `error` (empty for --help,

@@ -6,6 +6,7 @@
 #include "engine/TranscodeThread.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
+#include "platform/ffmpeg/DecoderThreads.h"
 
 #include <wx/filename.h>
 
@@ -76,6 +77,8 @@ bool runSession(const BenchOptions &options, SessionFigures &figures)
         sizing.converterThreads = options.converterThreads.value_or(sizing.converterThreads);
         choosePipelineSizing(sizing);
     }
+    if (options.decoderThreads)
+        ffmpeg::chooseVideoDecoderThreads(*options.decoderThreads);
     if (options.importer == TranscodeThread::kImporterQuickTime)
         enterQuickTime();
 

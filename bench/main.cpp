@@ -8,6 +8,7 @@
 
 #include "app/FileSizeLimitSignal.h"
 #include "engine/PipelineSizing.h"
+#include "platform/ffmpeg/DecoderThreads.h"
 
 #include "support/TolvReader.h"
 
@@ -116,9 +117,11 @@ int runBench(const BenchOptions &options)
                 perSecond(frames, figures.wallSeconds), figures.cpuSeconds, figures.peakMiB);
     std::printf("summary: %s\n", figures.events->summary().c_str());
     const PipelineSizing sizing = pipelineSizing();
-    std::printf("video pass: %d usable cores, encode %s, %d thread%s per colour conversion\n", usableCores(),
-                sizing.encodeAside ? "on a thread of its own" : "on the worker", sizing.converterThreads,
-                sizing.converterThreads == 1 ? "" : "s");
+    const int decoderThreads = ffmpeg::videoDecoderThreads();
+    std::printf("video pass: %d usable cores, encode %s, %d thread%s per colour conversion, %d video decoder "
+                "thread%s\n",
+                usableCores(), sizing.encodeAside ? "on a thread of its own" : "on the worker", sizing.converterThreads,
+                sizing.converterThreads == 1 ? "" : "s", decoderThreads, decoderThreads == 1 ? "" : "s");
     printAllocations(figures);
     if (options.verify && !verifyOutputs(figures))
         allEncoded = false;

@@ -1,11 +1,8 @@
 #include "engine/PipelineSizing.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -19,15 +16,6 @@ std::mutex chosenLock;
 std::optional<PipelineSizing> chosen;
 
 }  // namespace
-
-int usableCores()
-{
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
-        return CPU_COUNT(&cores);
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 PipelineSizing sizingForCores(int cores)
 {

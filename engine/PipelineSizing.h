@@ -6,13 +6,12 @@
 // before, and each of the worker's conversions is split among a few threads.
 #pragma once
 
+#include "platform/common/UsableCores.h"
+
 struct PipelineSizing {
     bool encodeAside = true;   // libvpx's encode on a thread of its own, beside the worker
     int converterThreads = 1;  // threads of each libswscale conversion (1: the calling thread alone)
 };
-
-// The cores this process may run on (its affinity, as taskset sets it).
-int usableCores();
 
 // The sizing for `cores` cores.
 PipelineSizing sizingForCores(int cores);

@@ -1,5 +1,7 @@
 #include "platform/ffmpeg/StreamDecoder.h"
 
+#include "platform/ffmpeg/DecoderThreads.h"
+
 namespace ffmpeg {
 
 namespace {
@@ -30,9 +32,9 @@ bool StreamDecoder::open(std::string *error)
         codec->pkt_timebase = stream()->time_base;
         if (codec->codec_type == AVMEDIA_TYPE_VIDEO) {
             // Pictures come out the same with threads, only sooner. Frame
-            // threading isn't needed: the layers decode ahead on a thread.
-            codec->thread_count = 0;
-            codec->thread_type = FF_THREAD_SLICE;
+            // threads hold a few pictures back until the end is drained.
+            codec->thread_count = videoDecoderThreads();
+            codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         }
         result = avcodec_open2(codec.get(), decoder, nullptr);
     }

@@ -162,6 +162,35 @@ testing::AssertionResult writeCutInsideLastSample(const std::string &source, con
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult readVideoPackets(const std::string &path, VideoPackets &packets)
+{
+    AVFormatContext *opened = nullptr;
+    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
+        return testing::AssertionFailure() << "cannot open " << path;
+    const ffmpeg::FormatContextPtr input(opened);
+    if (avformat_find_stream_info(input.get(), nullptr) < 0)
+        return testing::AssertionFailure() << "no stream information in " << path;
+    int video = 0;
+    while (video < int(input->nb_streams) && input->streams[video]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        ++video;
+    if (video == int(input->nb_streams))
+        return testing::AssertionFailure() << "no video stream in " << path;
+    packets = VideoPackets{};
+    ffmpeg::PacketPtr packet(av_packet_alloc());
+    int64_t latestPts = AV_NOPTS_VALUE;
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == video) {
+            ++packets.count;
+            if (latestPts != AV_NOPTS_VALUE && packet->pts != AV_NOPTS_VALUE && packet->pts < latestPts)
+                ++packets.reordered;
+            if (packet->pts != AV_NOPTS_VALUE && (latestPts == AV_NOPTS_VALUE || packet->pts > latestPts))
+                latestPts = packet->pts;
+        }
+        av_packet_unref(packet.get());
+    }
+    return testing::AssertionSuccess();
+}
+
 testing::AssertionResult writePngFrames(const std::string &path, const std::vector<PngFrame> &frames, int timeBaseNum,
                                         int timeBaseDen)
 {

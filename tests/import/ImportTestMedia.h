@@ -39,6 +39,16 @@ Movie garbage(const TempDir &dir);
 testing::AssertionResult writeCutInsideLastSample(const std::string &source, const std::string &destination,
                                                   int *lastSampleStream = nullptr);
 
+// The packets of a movie's first video stream, as FFmpeg reads them in file
+// order: how many, and how many come before a packet shown earlier (B-frames,
+// which a decoder can give out only once the later picture they follow in the
+// file is decoded).
+struct VideoPackets {
+    int count = 0;
+    int reordered = 0;
+};
+testing::AssertionResult readVideoPackets(const std::string &path, VideoPackets &packets);
+
 struct PngFrame {
     int width;
     int height;

@@ -1,0 +1,129 @@
+// The importers' video decoders work on several pictures at once, on threads
+// of their own. That changes nothing that they deliver: the same frames, with
+// the same pictures and times, in the same order; and every frame of the
+// movie, the last ones too, which such decoders hold back until they have
+// been drained.
+#include "ImportTestMedia.h"
+#include "ImportTestSupport.h"
+#include "ImporterFixture.h"
+#include "platform/ffmpeg/DecoderThreads.h"
+#include "support/ImporterKinds.h"
+#include "support/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testmedia::AudioRecipe;
+using testmedia::MovieRecipe;
+using testmedia::VideoRecipe;
+
+// The counts compared with one thread: a few pictures at once, and the most
+// a decoder takes.
+constexpr int kThreadCounts[] = {4, 16};
+
+// H.264 as cameras write it, with B-frames: each is shown before the
+// picture that follows it in the file, so the decoder holds pictures back
+// even without threads.
+MovieRecipe cameraLikeMovie(bool indexFirst = false)
+{
+    VideoRecipe video{"libx264", 96, 64, 25, 1, 40, 0};
+    video.preset = "veryfast";
+    video.grain = 6;
+    MovieRecipe recipe = testmedia::movieOf(video, AudioRecipe{"aac", 2, 48000, 1.6, 0.5, {}});
+    recipe.indexFirst = indexFirst;
+    return recipe;
+}
+
+struct VideoPass {
+    int result = 0;
+    std::vector<ReceivedFrame> frames;
+    std::vector<std::string> lines;
+};
+
+template <typename Importer>
+class ImporterThreads : public ImporterFixture<typename Importer::Type> {
+protected:
+    void TearDown() override
+    {
+        ffmpeg::forgetVideoDecoderThreads();
+        ImporterFixture<typename Importer::Type>::TearDown();
+    }
+
+    // The video pass of a new importer over `path`, its decoder on `threads` threads.
+    VideoPass videoPass(const std::string &path, int threads)
+    {
+        ffmpeg::chooseVideoDecoderThreads(threads);
+        VideoPass pass;
+        auto decoder = this->importer();
+        pass.result = decoder->open(wxString::FromUTF8(path), 2, 48000);
+        if (pass.result == 0)
+            pass.result = decoder->decodeVideo(this->stop);
+        pass.frames = this->listener.frames;
+        for (const PostedEvent &event : this->events->posted)
+            pass.lines.push_back(event.text);
+        return pass;
+    }
+
+    // Every frame of `threaded` as in `alone`, with its time and its pixels.
+    static void expectSameFrames(const VideoPass &threaded, const VideoPass &alone)
+    {
+        EXPECT_EQ(threaded.result, alone.result);
+        EXPECT_EQ(threaded.lines, alone.lines);
+        ASSERT_EQ(threaded.frames.size(), alone.frames.size());
+        for (size_t i = 0; i < alone.frames.size(); ++i) {
+            const ReceivedFrame &got = threaded.frames[i];
+            const ReceivedFrame &want = alone.frames[i];
+            EXPECT_EQ(got.time, want.time) << "frame " << i;
+            EXPECT_EQ(got.width, want.width) << "frame " << i;
+            EXPECT_EQ(got.height, want.height) << "frame " << i;
+            EXPECT_TRUE(got.pixels == want.pixels) << "frame " << i << " has other pixels";
+        }
+    }
+};
+
+TYPED_TEST_SUITE(ImporterThreads, ImporterTypes, ImporterNames);
+
+// One frame for each packet of the file, the held-back last ones included.
+TYPED_TEST(ImporterThreads, ThreadsGiveEveryFrameWithTheSamePicturesTimesAndOrder)
+{
+    for (const char *file : {"camera.mp4", "camera.mkv"}) {
+        SCOPED_TRACE(file);
+        const std::string path = this->movie(file, cameraLikeMovie());
+        importmedia::VideoPackets packets;
+        ASSERT_TRUE(importmedia::readVideoPackets(path, packets));
+        ASSERT_EQ(packets.count, 40);
+        ASSERT_GT(packets.reordered, 0) << "the movie has no B-frames";
+
+        const VideoPass alone = this->videoPass(path, 1);
+        ASSERT_EQ(alone.result, 0);
+        EXPECT_TRUE(alone.lines.empty());
+        ASSERT_EQ(alone.frames.size(), size_t(packets.count));
+        for (size_t i = 1; i < alone.frames.size(); ++i)
+            EXPECT_GT(alone.frames[i].time, alone.frames[i - 1].time) << "frame " << i;
+        for (const int threads : kThreadCounts) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            this->expectSameFrames(this->videoPass(path, threads), alone);
+        }
+    }
+}
+
+// The frame at hand is delivered and no other, whatever the decoder's
+// threads are working on.
+TYPED_TEST(ImporterThreads, TheStopFlagEndsAThreadedPassAfterTheFrameAtHand)
+{
+    const std::string path = this->movie("camera.mp4", cameraLikeMovie());
+    ffmpeg::chooseVideoDecoderThreads(16);
+    auto decoder = this->importer();
+    this->listener.afterFrame = [this](size_t count) { this->stop = count == 5; };
+    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, 48000), 0);
+    EXPECT_EQ(decoder->decodeVideo(this->stop), 0);
+    EXPECT_EQ(this->listener.frames.size(), 5u);
+    EXPECT_TRUE(this->events->posted.empty());
+}
+
+}  // namespace
