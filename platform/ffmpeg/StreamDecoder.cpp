@@ -52,8 +52,10 @@ int StreamDecoder::nextFrame(AVFrame *frame)
     int damagedInARow = 0;
     for (;;) {
         int result = avcodec_receive_frame(codecContext.get(), frame);
-        if (result == 0 || result == AVERROR_EOF)
-            return result;
+        if (result == 0)
+            return 0;
+        if (result == AVERROR_EOF)
+            return endResult;
         if (result != AVERROR(EAGAIN)) {
             // A frame the decoder could not make: go on with the rest, unless
             // the decoder never recovers.
@@ -62,15 +64,16 @@ int StreamDecoder::nextFrame(AVFrame *frame)
             continue;
         }
         if (draining)
-            return AVERROR_EOF;
+            return endResult;
         result = mediaFile->readPacket(streamIndex, packet.get());
-        if (result == AVERROR_EOF) {
+        if (result < 0) {
+            // The end of the file, or a failed read: either way, the frames
+            // the decoder holds back come first.
             draining = true;
+            endResult = result;
             avcodec_send_packet(codecContext.get(), nullptr);
             continue;
         }
-        if (result < 0)
-            return result;
         avcodec_send_packet(codecContext.get(), packet.get());  // a rejected packet is skipped
         av_packet_unref(packet.get());
     }

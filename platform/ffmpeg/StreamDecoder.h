@@ -16,8 +16,9 @@ public:
     bool open(std::string *error);
 
     // The next decoded frame. 0, AVERROR_EOF after the last frame, or the
-    // negative code of a failed read of the file. A packet the decoder rejects
-    // is skipped: one damaged sample doesn't end the stream.
+    // negative code of a failed read of the file, after the frames decoded
+    // from the packets read before it. A packet the decoder rejects is
+    // skipped: one damaged sample doesn't end the stream.
     int nextFrame(AVFrame *frame);
 
     const AVStream *stream() const { return mediaFile->stream(streamIndex); }
@@ -30,6 +31,7 @@ private:
     CodecContextPtr codecContext;
     PacketPtr packet;
     bool draining = false;
+    int endResult = AVERROR_EOF;  // once draining: what follows the last frame
 };
 
 }  // namespace ffmpeg

@@ -1,8 +1,8 @@
 // The importers' video decoders work on several pictures at once, on threads
 // of their own. That changes nothing that they deliver: the same frames, with
-// the same pictures and times, in the same order; and every frame of the
-// movie, the last ones too, which such decoders hold back until they have
-// been drained.
+// the same pictures and times, in the same order; every frame of the movie,
+// the last ones too, which such decoders hold back until they have been
+// drained; and for a cut-off movie, the same frames before the same failure.
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
 #include "ImporterFixture.h"
@@ -108,6 +108,29 @@ TYPED_TEST(ImporterThreads, ThreadsGiveEveryFrameWithTheSamePicturesTimesAndOrde
         for (const int threads : kThreadCounts) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
             this->expectSameFrames(this->videoPass(path, threads), alone);
+        }
+    }
+}
+
+// A movie cut off in the middle (its index first, so that it opens) and one
+// whose demuxer finds it damaged: the frames decoded before the failure come
+// out before it, whatever the decoder held back.
+TYPED_TEST(ImporterThreads, ACutOffMovieGivesTheSameFramesBeforeTheSameFailure)
+{
+    for (const char *file : {"cut.mp4", "cut.mkv"}) {
+        SCOPED_TRACE(file);
+        const bool mp4 = std::string(file) == "cut.mp4";
+        const std::string whole = this->movie(std::string("whole-") + file, cameraLikeMovie(mp4));
+        const std::string cut = this->dir.file(file);
+        ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * 6 / 10));
+
+        const VideoPass alone = this->videoPass(cut, 1);
+        ASSERT_EQ(alone.result, TypeParam::kVideoReadFailed);
+        ASSERT_GT(alone.frames.size(), 0u);
+        ASSERT_LT(alone.frames.size(), 40u);
+        for (const int threads : kThreadCounts) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            this->expectSameFrames(this->videoPass(cut, threads), alone);
         }
     }
 }
