@@ -9,7 +9,18 @@ namespace ffmpeg {
 
 namespace {
 
-constexpr int kMaxThreads = 16;
+// What the encode beside the importer keeps busy: libvpx's four threads,
+// which spin while they wait for each other.
+constexpr int kEncoderThreads = 4;
+// Measured on 4 and 6 cores with a 60 Mbit/s H.264 movie, whose decoding on
+// one thread takes longer than the encode of a frame: a second thread gives
+// nearly all there is to gain (7.3 s to 4.6 s for the pass on 6 cores, 10.1 s
+// to 8.3 s on 4); more than four gain nothing, crowd the encoder's threads
+// when the decode catches up, and cost about 9 MiB each at 1080p.
+constexpr int kFewestThreads = 2;
+constexpr int kMostThreads = 4;
+// A chosen count is held to what FFmpeg's decoders take.
+constexpr int kMaxChosenThreads = 16;
 
 std::atomic<int> chosen{0};  // 0: none chosen
 
@@ -17,7 +28,9 @@ std::atomic<int> chosen{0};  // 0: none chosen
 
 int videoDecoderThreadsForCores(int cores)
 {
-    return std::clamp(cores, 1, kMaxThreads);
+    if (cores <= 1)
+        return 1;
+    return std::clamp(cores - kEncoderThreads, kFewestThreads, kMostThreads);
 }
 
 int videoDecoderThreads()
@@ -28,7 +41,7 @@ int videoDecoderThreads()
 
 void chooseVideoDecoderThreads(int threads)
 {
-    chosen = std::clamp(threads, 1, kMaxThreads);
+    chosen = std::clamp(threads, 1, kMaxChosenThreads);
 }
 
 void forgetVideoDecoderThreads()

@@ -2,8 +2,8 @@
 // decodes on threads of its own; FFmpeg's H.264 decoder spreads a picture
 // over threads only by its slices, and cameras and encoders such as x264
 // write one slice a picture, so the decoders work on several pictures at
-// once (frame threads), as many as the cores that the process's encode and
-// its other stages leave free. The pictures, their times and their order are
+// once (frame threads): the cores that the encode's four threads leave, at
+// least two and at most four. The pictures, their times and their order are
 // the same with any count.
 #pragma once
 

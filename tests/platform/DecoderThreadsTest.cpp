@@ -58,6 +58,20 @@ TEST_F(VideoDecoderThreadsTest, AVideoDecoderWorksOnSeveralPicturesAtOnce)
     }
 }
 
+// Beside the encode's four threads: the cores they leave, at least two (a
+// second thread is where nearly all the gain is) and at most four; one
+// thread on one core.
+TEST(VideoDecoderThreads, TakeTheCoresTheEncodeLeavesBetweenTwoAndFour)
+{
+    struct Case {
+        int cores;
+        int threads;
+    };
+    for (const Case &c :
+         {Case{1, 1}, Case{2, 2}, Case{4, 2}, Case{6, 2}, Case{7, 3}, Case{8, 4}, Case{12, 4}, Case{64, 4}})
+        EXPECT_EQ(ffmpeg::videoDecoderThreadsForCores(c.cores), c.threads) << c.cores << " cores";
+}
+
 TEST_F(VideoDecoderThreadsTest, AChosenCountHoldsUntilItIsForgotten)
 {
     ffmpeg::chooseVideoDecoderThreads(5);
