@@ -95,6 +95,22 @@ inline std::string frameMismatch(const ReceivedFrame &frame, int64_t pattern)
     return frameMismatch(frame, pattern, frame.width, frame.height);
 }
 
+// How many frames come before the first that shows a video sample: the
+// picture at time 0, black, where the importer's first frame is that picture
+// and the first sample starts later (checked here); else none.
+inline size_t framesBeforeTheFirstSample(const std::vector<ReceivedFrame> &frames, int64_t firstSampleTime,
+                                         bool firstFrameAtZero)
+{
+    if (!firstFrameAtZero || firstSampleTime <= 0)
+        return 0;
+    EXPECT_FALSE(frames.empty());
+    if (frames.empty())
+        return 0;
+    EXPECT_EQ(frames[0].time, 0);
+    EXPECT_EQ(frameMismatch(frames[0], 0, 0, 0), "") << "the picture at time 0";
+    return 1;
+}
+
 // Empty when `samples` are the generated track quantised to 16 bits; else
 // the first sample that differs.
 inline std::string pcmMismatch(const std::vector<int16_t> &samples, const testmedia::AudioRecipe &recipe)
