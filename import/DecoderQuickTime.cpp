@@ -265,8 +265,10 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
     const int worldHeight = movieBox.bottom - movieBox.top;
     const qt::OSType kVideoMediaType = qt::VideoMediaType;
     // The first frame is the picture at time 0, whether or not a video sample
-    // starts there: in a movie whose video starts after its sound, nothing
-    // has been drawn yet, and the picture is the cleared offscreen world.
+    // starts there: the movie shows its first sample from 0 where that comes
+    // less than a frame later; in a movie whose video starts a frame or more
+    // after its sound, nothing has been drawn yet, and the picture is the
+    // cleared offscreen world.
     // Movie times kept in 64 bits: a 32-bit count ends after 41 days at 1/600 s, sooner in finer time scales.
     qt::TimeValue64 time = 0;
     FrameTimes times;

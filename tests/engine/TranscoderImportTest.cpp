@@ -107,24 +107,15 @@ struct SourceCase {
     MovieRecipe recipe;
     size_t frames;
     double audioSeconds;  // the source's audio time line
-    bool videoAfterTheSound = false;
 };
-
-// The frames a movie file holds: the source's, and with the QuickTime
-// importer the picture at time 0 before them where the video starts after
-// the sound.
-template <typename Importer>
-size_t framesHeld(size_t sourceFrames, bool videoAfterTheSound)
-{
-    return sourceFrames + (Importer::kFirstFrameAtZero && videoAfterTheSound ? 1 : 0);
-}
 
 TYPED_TEST(TranscoderImportTest, TheMovieFileHoldsEveryFrameAndTheWholeAudioTimeLine)
 {
     const std::vector<SourceCase> cases = {
-        // The muxer put the first picture 7 ms after the first sound.
+        // The muxer put the first picture 7 ms after the first sound, less
+        // than a frame: no importer gives a picture before it.
         {"vp9.mkv", movieOf({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, AudioRecipe{"libopus", 2, kRate, 3.0, 0.5, {}}),
-         90, 3.0, true},
+         90, 3.0},
         {"late.mov", movieOf({"png", 64, 48, 30, 1, 90, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0}), 90,
          3.0},
         {"240.mov", movieOf({"png", 32, 24, 240, 1, 480, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 2.0, 0.5, {}}), 480,
@@ -141,7 +132,7 @@ TYPED_TEST(TranscoderImportTest, TheMovieFileHoldsEveryFrameAndTheWholeAudioTime
         ASSERT_TRUE(reader.load(this->output)) << reader.error();
         std::vector<I420Picture> pictures;
         ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
-        EXPECT_EQ(pictures.size(), framesHeld<TypeParam>(c.frames, c.videoAfterTheSound));
+        EXPECT_EQ(pictures.size(), c.frames);
         ASSERT_EQ(reader.audioTracks().size(), 1u);
         VorbisAudio audio;
         std::string error;
@@ -230,7 +221,8 @@ TYPED_TEST(TranscoderImportTest, EachPacketCarriesItsFramesTimeFromTheImporter)
 
 // Times that jump back, repeat, or start before 0: the file holds every
 // frame, at packet times that start at 0 or later and keep increasing, and
-// the whole sound. The transport stream's video starts after its sound.
+// the whole sound. The transport stream's video starts less than a frame
+// after its sound: no picture comes before its first frame.
 TYPED_TEST(TranscoderImportTest, OddTimesGiveEveryFrameAtIncreasingPacketTimes)
 {
     for (const oddtimes::OddTimeMovie &m : oddtimes::movies()) {
@@ -244,7 +236,7 @@ TYPED_TEST(TranscoderImportTest, OddTimesGiveEveryFrameAtIncreasingPacketTimes)
         TolvReader reader;
         ASSERT_TRUE(reader.load(this->output)) << reader.error();
         const std::vector<TolvPacket> &packets = reader.packets();
-        ASSERT_EQ(packets.size(), framesHeld<TypeParam>(m.frameTimes.size(), m.frameTimes[0] > 0));
+        ASSERT_EQ(packets.size(), m.frameTimes.size());
         EXPECT_GE(packets[0].pts, 0);
         for (size_t i = 1; i < packets.size(); ++i)
             EXPECT_GT(packets[i].pts, packets[i - 1].pts) << "packet " << i;

@@ -102,8 +102,8 @@ double patternPsnr(const ReceivedFrame &frame, int64_t pattern)
 }
 
 // Every frame of the source once, in order, from its first sample on, and
-// audio as long as the source's audio time line. The QuickTime importer
-// gives the picture at time 0 first where the first sample starts later.
+// audio as long as the source's audio time line. No first sample here comes
+// a frame after the movie's start: the QuickTime importer gives it at 0.
 TYPED_TEST(ImporterTest, EachSourceGivesItsFramesAndItsAudioTimeLine)
 {
     for (const SourceCase &c : sources()) {
@@ -116,9 +116,12 @@ TYPED_TEST(ImporterTest, EachSourceGivesItsFramesAndItsAudioTimeLine)
 
         ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
         const std::vector<ReceivedFrame> &frames = this->listener.frames;
-        const size_t before = framesBeforeTheFirstSample(frames, c.firstSampleTime, TypeParam::kFirstFrameAtZero);
+        const FirstSample first = firstSample(frames, c.firstSampleTime,
+                                              aFrameOrMore(c.firstSampleTime, TOLV_TICKS_PER_SECOND, *c.recipe.video),
+                                              TypeParam::kFirstFrameAtZero);
+        const size_t before = first.index;
         ASSERT_EQ(frames.size(), before + c.frames);
-        EXPECT_EQ(frames[before].time, c.firstSampleTime);
+        EXPECT_EQ(frames[before].time, first.time);
         for (size_t i = before; i < frames.size(); ++i) {
             if (i > 0) {
                 ASSERT_GT(frames[i].time, frames[i - 1].time) << "frame " << i;
@@ -133,6 +136,7 @@ struct FirstFrameCase {
     const char *file;
     MovieRecipe recipe;
     int64_t firstSampleTime;  // ticks from the movie's start
+    bool aFrameOrMoreLate;    // the first sample starts one frame period or more after the movie's start
     double minPsnr;           // of each sample's frame against its pattern
 };
 
@@ -161,20 +165,33 @@ const std::vector<FirstFrameCase> &firstFrames()
         const VideoRecipe halfASecondLate{"png", 32, 24, 30, 1, 45, 15};
         const AudioRecipe pcm{"pcm_s16le", 2, kRate, 2.0, 0.5, {}};
         const double exact = std::numeric_limits<double>::infinity();
+        // 25 frames a second, counted in 1/1000 s: the first sample at 40 ms,
+        // one frame period after time 0.
+        const VideoRecipe aFrameLate{"png", 32, 24, 25, 1, 45, 1};
+        MovieRecipe withSoundFromTimeZero = movieOf(aFrameLate, pcm);
+        withSoundFromTimeZero.videoTrackTimescale = 1000;
+        MovieRecipe withSoundFromOneMillisecond = withSoundFromTimeZero;
+        withSoundFromOneMillisecond.audio[0].startSeconds = 0.001;
         return std::vector<FirstFrameCase>{
             // The muxer moves every track later by the time the Opus packets
             // start before 0, and the file's codec delay takes that back for
             // the sound alone: the first picture comes 7 ms after the first
             // sound.
-            {"vp9.mkv", movieOf(vp9, opus), 70000, 25.0},
+            {"vp9.mkv", movieOf(vp9, opus), 70000, false, 25.0},
             // Nothing before 0 to move: the first picture and the first sound
             // both come at 0.
-            {"together.mkv", movieOf(vp9, opusAfterItsPreSkip), 0, 25.0},
-            {"late.mov", movieOf(halfASecondLate, pcm), 5000000, exact},
-            {"late.mkv", movieOf(halfASecondLate, pcm), 5000000, exact},
+            {"together.mkv", movieOf(vp9, opusAfterItsPreSkip), 0, false, 25.0},
+            {"late.mov", movieOf(halfASecondLate, pcm), 5000000, true, exact},
+            {"late.mkv", movieOf(halfASecondLate, pcm), 5000000, true, exact},
             // An mp4 file's own times already start the sound after the
             // pre-skip: it counts once.
-            {"late.mp4", movieOf({"mpeg4", 64, 48, 30, 1, 45, 15}, {"libopus", 2, kRate, 2.0, 0.5, {}}), 5000000, 25.0},
+            {"late.mp4", movieOf({"mpeg4", 64, 48, 30, 1, 45, 15}, {"libopus", 2, kRate, 2.0, 0.5, {}}), 5000000, true,
+             25.0},
+            // The sound starts the movie 1 ms after time 0: the first sample
+            // comes 1 ms less than a frame period after it.
+            {"soon.mov", withSoundFromOneMillisecond, 390000, false, exact},
+            // The first sample comes one frame period after the sound.
+            {"aframe.mov", withSoundFromTimeZero, 400000, true, exact},
         };
     }();
     return kCases;
@@ -182,9 +199,9 @@ const std::vector<FirstFrameCase> &firstFrames()
 
 // The movie starts where a track is first shown or heard: not with the
 // lead-in that a sound's decoder drops. The sound comes whole from there.
-// The pictures come at their times from there; the QuickTime importer's
-// first frame is the picture at time 0, black where the first sample starts
-// later.
+// The pictures come at their times from there. The QuickTime importer's
+// first frame is the picture at time 0: the first sample where that starts
+// less than a frame period late, else black, and the first sample after it.
 TYPED_TEST(ImporterTest, TheFirstFrameAndTheSoundCountFromTheMoviesStart)
 {
     for (const FirstFrameCase &c : firstFrames()) {
@@ -206,13 +223,16 @@ TYPED_TEST(ImporterTest, TheFirstFrameAndTheSoundCountFromTheMoviesStart)
         ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
         const std::vector<ReceivedFrame> &frames = this->listener.frames;
         const VideoRecipe &video = *c.recipe.video;
-        const size_t before = framesBeforeTheFirstSample(frames, c.firstSampleTime, TypeParam::kFirstFrameAtZero);
-        ASSERT_EQ(frames.size(), before + size_t(video.frames));
-        EXPECT_EQ(frames[before].time, c.firstSampleTime);
+        const FirstSample first =
+            firstSample(frames, c.firstSampleTime, c.aFrameOrMoreLate, TypeParam::kFirstFrameAtZero);
+        ASSERT_EQ(frames.size(), first.index + size_t(video.frames));
+        EXPECT_EQ(frames[first.index].time, first.time);
         for (size_t i = 0; i < size_t(video.frames); ++i) {
-            const ReceivedFrame &frame = frames[before + i];
+            const ReceivedFrame &frame = frames[first.index + i];
             const double ownTime = double(c.firstSampleTime) + 1e7 * double(i) * video.rateDen / video.rateNum;
-            ASSERT_NEAR(double(frame.time), ownTime, 10000.0) << "sample " << i;
+            if (i > 0) {
+                ASSERT_NEAR(double(frame.time), ownTime, 10000.0) << "sample " << i;
+            }
             ASSERT_GE(patternPsnr(frame, int64_t(i)), c.minPsnr) << "sample " << i;
         }
         EXPECT_TRUE(this->events->posted.empty());
@@ -223,9 +243,9 @@ TYPED_TEST(ImporterTest, TheFirstFrameAndTheSoundCountFromTheMoviesStart)
 // earliest track does, its sound whole from there; every frame comes once,
 // in the order decoded, at its own time from the movie's start, unless that
 // is not later than the time of the frame before: then it comes just after
-// that one, by the smallest step of the importer's time scale. The QuickTime
-// importer gives the picture at time 0 first where the first frame's own
-// time is later: in the transport stream, whose sound starts first.
+// that one, by the smallest step of the importer's time scale. The
+// transport stream's first frame comes less than a frame after its sound:
+// the QuickTime importer gives it at time 0.
 TYPED_TEST(ImporterTest, OddTimesGiveEveryFrameOnceAtIncreasingTimes)
 {
     for (const oddtimes::OddTimeMovie &m : oddtimes::movies()) {
@@ -247,15 +267,16 @@ TYPED_TEST(ImporterTest, OddTimesGiveEveryFrameOnceAtIncreasingTimes)
 
         ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
         const std::vector<ReceivedFrame> &received = this->listener.frames;
-        const size_t first = framesBeforeTheFirstSample(received, frameworkTimeToTicks(m.frameTimes[0], m.timeScale),
-                                                        TypeParam::kFirstFrameAtZero);
-        const std::vector<ReceivedFrame> frames(received.begin() + ptrdiff_t(std::min(first, received.size())),
+        const FirstSample first =
+            firstSample(received, frameworkTimeToTicks(m.frameTimes[0], m.timeScale),
+                        aFrameOrMore(m.frameTimes[0], m.timeScale, *m.recipe.video), TypeParam::kFirstFrameAtZero);
+        const std::vector<ReceivedFrame> frames(received.begin() + ptrdiff_t(std::min(first.index, received.size())),
                                                 received.end());
         ASSERT_EQ(frames.size(), m.frameTimes.size());
         const int64_t step = TypeParam::smallestStep(m.timeScale);
         int64_t before = -1;
         for (size_t i = 0; i < frames.size(); ++i) {
-            const int64_t own = frameworkTimeToTicks(m.frameTimes[i], m.timeScale);
+            const int64_t own = i == 0 ? first.time : frameworkTimeToTicks(m.frameTimes[i], m.timeScale);
             if (own > before) {
                 EXPECT_EQ(frames[i].time, own) << "frame " << i;
             } else {

@@ -46,8 +46,9 @@ struct QtImporter {
     static constexpr const char *kVideoReadLine = "Couldn't read the video (-13020).\n";
     // One unit of movie time, whose time scale is the first video track's.
     static constexpr int64_t smallestStep(int timeScale) { return (TOLV_TICKS_PER_SECOND + timeScale - 1) / timeScale; }
-    // The first frame is the picture at time 0, black where the first video
-    // sample starts later: nothing has been drawn yet.
+    // The first frame is the picture at time 0: the first video sample where
+    // that starts less than a frame period after the movie's start; black
+    // where it starts later, as nothing has been drawn yet.
     static constexpr bool kFirstFrameAtZero = true;
 };
 
