@@ -161,7 +161,7 @@ tolv_encoder *tolv_encoder_create(const char *path, const tolv_encoder_info *inf
                                           TOLV_ENCODER_MESSAGE_INIT_ENCODER);
 
     vpx_codec_enc_cfg_t *config = &encoder->config;
-    config->g_threads = 4;
+    config->g_threads = TOLV_ENCODER_THREADS;
     config->g_w = (unsigned int)(info->width + (info->width & 1));
     config->g_h = (unsigned int)(info->height + (info->height & 1));
     config->g_timebase.num = info->time_base_num;

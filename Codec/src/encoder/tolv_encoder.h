@@ -54,6 +54,10 @@ typedef struct tolv_encoder tolv_encoder;
  * requested size is rounded up to even, so the largest requested side it allows is 16382. */
 #define TOLV_MAX_FRAME_SIDE 16383
 
+/* The threads that libvpx's VP8 encode runs (g_threads); they spin while they wait for each other, so a caller that
+ * runs threads beside the encode sizes them by this. */
+#define TOLV_ENCODER_THREADS 4
+
 /* The parameters of a new file, read only during tolv_encoder_create. */
 typedef struct tolv_encoder_info {
     int64_t duration;       /* of the movie, 100-ns ticks; goes to the file header */
