@@ -70,7 +70,10 @@ AboutDlg::AboutDlg(wxWindow *parent, wxWindowID id, const wxString &caption, con
 bool AboutDlg::create(wxWindow *parent, wxWindowID id, const wxString &caption, const wxPoint &pos, const wxSize &size,
                       long style)
 {
-    return createDialog(*this, parent, id, caption, pos, size, style, [this] { createControls(); });
+    return createDialog(*this, parent, id, caption, pos, size, style, [this] {
+        createControls();
+        pressOnEscape(this, ID_OK);
+    });
 }
 
 wxString AboutDlg::programCredits()

@@ -43,10 +43,9 @@ wxString formatDuration(double seconds)
     return wxString::Format("%.2" PRId64 ":%.2" PRId64 ":%.2" PRId64, t / 3600, (t % 3600) / 60, t % 60);
 }
 
+// A zero denominator gives the formatter's "inf", "-inf" or "nan".
 wxString formatFrameRate(const VideoTrackInfo &video)
 {
-    if (video.frameRateDen == 0)
-        return kNotAvailable;
     return wxString::Format("%.2f", static_cast<double>(video.frameRateNum) / static_cast<double>(video.frameRateDen));
 }
 

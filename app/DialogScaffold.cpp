@@ -58,3 +58,17 @@ void closeOnEscape(wxDialog *dialog)
             event.Skip();
     });
 }
+
+void pressOnEscape(wxDialog *dialog, wxWindowID buttonId)
+{
+    dialog->Bind(wxEVT_CHAR_HOOK, [dialog, buttonId](wxKeyEvent &event) {
+        wxWindow *button = dialog->FindWindow(buttonId);
+        if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers() || !button) {
+            event.Skip();
+            return;
+        }
+        wxCommandEvent press(wxEVT_BUTTON, buttonId);
+        press.SetEventObject(button);
+        button->ProcessWindowEvent(press);
+    });
+}

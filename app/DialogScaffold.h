@@ -38,6 +38,10 @@ void endModalWithOk(wxDialog &dialog, wxCommandEvent &event);
 // also for a dialog that has no Cancel button for the toolkit to press.
 void closeOnEscape(wxDialog *dialog);
 
+// Escape presses the button, for a dialog that one button ends and that has
+// no Cancel button for the toolkit to press.
+void pressOnEscape(wxDialog *dialog, wxWindowID buttonId);
+
 // Opens a dialog of the program as every caller does: over the parent, with
 // id 10000, a starting size of 400 x 300 and a caption bar with a close box;
 // modal, its result unused, and destroyed afterwards. The dialog writes what

@@ -33,6 +33,9 @@ public:
     // client area the picture is drawn into.
     void fitRect(int &x, int &y, int &width, int &height);
 
+    // A picture, not a control: it takes no focus, so Tab passes it by.
+    bool AcceptsFocus() const override { return false; }
+
     void onEraseBackground(wxEraseEvent &event);
     void onPaint(wxPaintEvent &event);
     void onSize(wxSizeEvent &event);

@@ -1,6 +1,7 @@
 #include "app/LogView.h"
 
 #include "platform/appkit/CocoaHelpers.h"
+#include "platform/appkit/TextEndInView.h"
 
 #include <wx/textctrl.h>
 
@@ -51,6 +52,8 @@ void LogView::appendColoured(const wxString &message, const wxColour &colour)
     text->AppendText(message);
     const long end = text->GetLastPosition();
     text->SetStyle(start, end, wxTextAttr(colour));
+    if (end > start)
+        keepTextEndInView(text);
 }
 
 void LogView::onSize(wxSizeEvent &event)

@@ -5,7 +5,7 @@
 #   tolv_engine     engine/                       tolv_import tolvcodec
 #   tolv_import     import/                       tolv_platform tolvcodec
 #   tolv_appkit     platform/appkit/              wxWidgets, GTK
-#   tolv_platform   the other folders of platform/   FFmpeg
+#   tolv_platform   the other folders of platform/   FFmpeg tolvcodec (its thread count)
 #   tolv_resources  the button pictures of res/
 #   tolvcodec       Codec/                        libvpx
 #

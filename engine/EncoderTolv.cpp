@@ -16,7 +16,6 @@ extern "C" {
 #include <cassert>
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 namespace {
 
@@ -68,11 +67,11 @@ int allocImage(ffmpeg::ImageBuffer &image, int width, int height)
     return image.allocate(width, height, AV_PIX_FMT_RGB24, kImageAlignment);
 }
 
-int scale(const char *faultPoint, PictureScaler &pictures)
+int scale(const char *faultPoint, PictureScaler &converter, const ScalerPicture &source, const ScalerPicture &target)
 {
     if (faults::hit(faultPoint))
         return AVERROR(EINVAL);
-    return pictures.scale();
+    return converter.scale(source, target);
 }
 
 // The fault stands for a frame whose packets were written whole and whose
@@ -165,7 +164,7 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
         result = createPictures();
     if (result != 0)
         return result;
-    bindPictures();
+    describePictures();
     encodeStage =
         std::make_unique<StageThread>([this](int slot) { encodeSlot(slot); }, sizing.encodeAside, kFramesInFlight);
     return 0;
@@ -191,33 +190,25 @@ int EncoderTolv::createPictures()
 }
 
 // A description that can't be made (out of memory) fails each frame's
-// conversion with that conversion's own code.
-void EncoderTolv::bindPictures()
+// conversion from or into that picture with that conversion's own code.
+void EncoderTolv::describePictures()
 {
-    bindSourcePictures();
+    input.describe(inputImage.planes(), inputImage.lineSizes(), sourceWidth, sourceHeight, AV_PIX_FMT_RGB24);
+    for (FrameSlot &slot : slots)
+        slot.converted.describe(slot.picture->planes, slot.picture->stride, frameWidth, frameHeight,
+                                AV_PIX_FMT_YUV420P);
+    original.describe(originalImage.planes(), originalImage.lineSizes(), frameWidth, frameHeight, AV_PIX_FMT_RGB24);
+    compressed.describe(compressedImage.planes(), compressedImage.lineSizes(), frameWidth, frameHeight,
+                        AV_PIX_FMT_RGB24);
     vpx_image_t *output = tolv_encoder_get_output_image(codec.get());
-    for (FrameSlot &slot : slots)
-        slot.yuvToRgb.bind(slot.picture->planes, slot.picture->stride, frameWidth, frameHeight, AV_PIX_FMT_YUV420P,
-                           originalImage.planes(), originalImage.lineSizes(), frameWidth, frameHeight,
-                           AV_PIX_FMT_RGB24);
-    compressedToRgb.bind(output->planes, output->stride, frameWidth, frameHeight, AV_PIX_FMT_YUV420P,
-                         compressedImage.planes(), compressedImage.lineSizes(), frameWidth, frameHeight,
-                         AV_PIX_FMT_RGB24);
+    codecOutput.describe(output->planes, output->stride, frameWidth, frameHeight, AV_PIX_FMT_YUV420P);
 }
 
-void EncoderTolv::bindSourcePictures()
-{
-    for (FrameSlot &slot : slots)
-        slot.rgbToYuv.bind(inputImage.planes(), inputImage.lineSizes(), sourceWidth, sourceHeight, AV_PIX_FMT_RGB24,
-                           slot.picture->planes, slot.picture->stride, frameWidth, frameHeight, AV_PIX_FMT_YUV420P);
-}
-
-// Another converter with the settings of one that libswscale has accepted,
-// on the converter threads. Made only after a single-threaded context took
-// the options: libswscale leaks memory when it refuses them for a context
-// with threads. Null when it can't be made.
-ffmpeg::SwsPtr EncoderTolv::twinConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
-                                          int toHeight, AVPixelFormat toFormat) const
+// The converter's settings on the converter threads. Made only after a
+// single-threaded context took them: libswscale leaks memory when it refuses
+// them for a context with threads. Null when it can't be made.
+ffmpeg::SwsPtr EncoderTolv::threadedConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
+                                              int toHeight, AVPixelFormat toFormat) const
 {
     ffmpeg::SwsPtr context(sws_alloc_context());
     if (context == nullptr ||
@@ -228,46 +219,38 @@ ffmpeg::SwsPtr EncoderTolv::twinConverter(int fromWidth, int fromHeight, AVPixel
     return context;
 }
 
-// The first context made checks the settings, single-threaded; each picture
-// then gets a converter of its own, tied to it for the whole movie. One that
-// can't be made fails like the first.
+// A single-threaded context checks the settings first and is the converter
+// when the conversions have one thread; else a context on the converter
+// threads takes its place, and one that can't be made fails like the first.
 template <const ErrorLine &createFailed, const ErrorLine &initFailed>
-int EncoderTolv::createConverters(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth, int toHeight,
-                                  AVPixelFormat toFormat, const std::vector<PictureScaler *> &converters)
+int EncoderTolv::createConverter(PictureScaler &converter, int fromWidth, int fromHeight, AVPixelFormat fromFormat,
+                                 int toWidth, int toHeight, AVPixelFormat toFormat)
 {
-    {
-        const ffmpeg::SwsPtr checked(allocConverter());
-        if (checked == nullptr)
-            return post<createFailed>();
-        if (!setConverterOptions(checked.get(), fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat,
-                                 scaleFlags) ||
-            initConverter(checked.get()) < 0)
-            return post<initFailed>();
-    }
-    for (PictureScaler *converter : converters) {
-        converter->adopt(twinConverter(fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat));
-        if (converter->context() == nullptr)
-            return post<initFailed>();
-    }
+    converter.reset();
+    ffmpeg::SwsPtr context(allocConverter());
+    if (context == nullptr)
+        return post<createFailed>();
+    if (!setConverterOptions(context.get(), fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat,
+                             scaleFlags) ||
+        initConverter(context.get()) < 0)
+        return post<initFailed>();
+    if (converterThreads > kSingleThread &&
+        (context = threadedConverter(fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat)) == nullptr)
+        return post<initFailed>();
+    converter.adopt(std::move(context));
     return 0;
 }
 
 int EncoderTolv::createRgbToYuv()
 {
-    std::vector<PictureScaler *> converters;
-    for (FrameSlot &slot : slots)
-        converters.push_back(&slot.rgbToYuv);
-    return createConverters<kCreateRgbToYuvFailedLine, kInitRgbToYuvFailedLine>(
-        sourceWidth, sourceHeight, AV_PIX_FMT_RGB24, frameWidth, frameHeight, AV_PIX_FMT_YUV420P, converters);
+    return createConverter<kCreateRgbToYuvFailedLine, kInitRgbToYuvFailedLine>(
+        rgbToYuv, sourceWidth, sourceHeight, AV_PIX_FMT_RGB24, frameWidth, frameHeight, AV_PIX_FMT_YUV420P);
 }
 
 int EncoderTolv::createYuvToRgb()
 {
-    std::vector<PictureScaler *> converters{&compressedToRgb};
-    for (FrameSlot &slot : slots)
-        converters.push_back(&slot.yuvToRgb);
-    return createConverters<kCreateYuvToRgbFailedLine, kInitYuvToRgbFailedLine>(
-        frameWidth, frameHeight, AV_PIX_FMT_YUV420P, frameWidth, frameHeight, AV_PIX_FMT_RGB24, converters);
+    return createConverter<kCreateYuvToRgbFailedLine, kInitYuvToRgbFailedLine>(
+        yuvToRgb, frameWidth, frameHeight, AV_PIX_FMT_YUV420P, frameWidth, frameHeight, AV_PIX_FMT_RGB24);
 }
 
 template <const ErrorLine &line>
@@ -282,12 +265,9 @@ int EncoderTolv::createImage(ffmpeg::ImageBuffer &image, int width, int height)
 // used by the encode stage.
 int EncoderTolv::adoptSourceSize(int width, int height)
 {
-    const bool converters = std::all_of(std::begin(slots), std::end(slots),
-                                        [](const FrameSlot &slot) { return slot.rgbToYuv.context() != nullptr; });
-    if (converters && !inputImage.empty() && width == sourceWidth && height == sourceHeight)
+    if (rgbToYuv.context() != nullptr && !inputImage.empty() && width == sourceWidth && height == sourceHeight)
         return 0;
-    for (FrameSlot &slot : slots)
-        slot.rgbToYuv.reset();
+    input.reset();
     inputImage.reset();
 
     sourceWidth = width;
@@ -297,23 +277,23 @@ int EncoderTolv::adoptSourceSize(int width, int height)
         return result;
     result = createImage<kCreateInputImageFailedLine>(inputImage, sourceWidth, sourceHeight);
     if (result == 0)
-        bindSourcePictures();
+        input.describe(inputImage.planes(), inputImage.lineSizes(), sourceWidth, sourceHeight, AV_PIX_FMT_RGB24);
     return result;
 }
 
 template <const ErrorLine &line>
-int EncoderTolv::toRgb(PictureScaler &pictures)
+int EncoderTolv::toRgb(const ScalerPicture &picture, const ScalerPicture &image)
 {
-    const int rows = scale(encoderfault::kConvertBack, pictures);
+    const int rows = scale(encoderfault::kConvertBack, yuvToRgb, picture, image);
     return rows == frameHeight ? 0 : post<line>();
 }
 
 bool EncoderTolv::readyToEncode() const
 {
     const bool slotsReady = std::all_of(std::begin(slots), std::end(slots), [](const FrameSlot &slot) {
-        return slot.picture != nullptr && slot.encoded != nullptr && slot.yuvToRgb.context() != nullptr;
+        return slot.picture != nullptr && slot.encoded != nullptr;
     });
-    return writable() && slotsReady && compressedToRgb.context() != nullptr && !originalImage.empty() &&
+    return writable() && slotsReady && yuvToRgb.context() != nullptr && !originalImage.empty() &&
            !compressedImage.empty() && encodeStage != nullptr;
 }
 
@@ -338,7 +318,7 @@ void EncoderTolv::convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, i
         std::memcpy(inputImage.planes()[0] + static_cast<ptrdiff_t>(row) * inputImage.lineSizes()[0],
                     rgb + static_cast<ptrdiff_t>(row) * stride, rowBytes);
 
-    if (scale(encoderfault::kScale, slot.rgbToYuv) != frameHeight)
+    if (scale(encoderfault::kScale, rgbToYuv, input, slot.converted) != frameHeight)
         post<kScaleFailedLine>();
 }
 
@@ -396,9 +376,9 @@ int EncoderTolv::finishSlot(FrameSlot &slot)
     }
 
     int result = 0;
-    if (slot.showOriginal && (result = toRgb<kConvertOriginalFailedLine>(slot.yuvToRgb)) != 0)
+    if (slot.showOriginal && (result = toRgb<kConvertOriginalFailedLine>(slot.converted, original)) != 0)
         return result;
-    if (slot.showCompressed && (result = toRgb<kConvertCompressedFailedLine>(compressedToRgb)) != 0)
+    if (slot.showCompressed && (result = toRgb<kConvertCompressedFailedLine>(codecOutput, compressed)) != 0)
         return result;
 
     if (listener != nullptr)
@@ -467,8 +447,7 @@ int EncoderTolv::finish()
 
 void EncoderTolv::FrameSlot::reset()
 {
-    rgbToYuv.reset();
-    yuvToRgb.reset();
+    converted.reset();
     encoded.reset();
     ownPicture.reset();
     picture = nullptr;
@@ -483,7 +462,12 @@ void EncoderTolv::close()
         slot.reset();
     oldest = 0;
     inFlight = 0;
-    compressedToRgb.reset();
+    rgbToYuv.reset();
+    yuvToRgb.reset();
+    input.reset();
+    original.reset();
+    compressed.reset();
+    codecOutput.reset();
     inputImage.reset();
     originalImage.reset();
     compressedImage.reset();

@@ -28,7 +28,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class EventHandler;
 
@@ -130,8 +129,7 @@ private:
     struct FrameSlot {
         vpx_image_t *picture = nullptr;  // I420 at the frame size: ownPicture, or the codec's input image
         tolvcodec::PicturePtr ownPicture;
-        PictureScaler rgbToYuv;                // inputImage -> picture
-        PictureScaler yuvToRgb;                // picture -> originalImage
+        ScalerPicture converted;               // picture, as the converters take it
         tolvcodec::EncodedPicturePtr encoded;  // what the encode stage made of the picture
 
         int64_t pts = 0;
@@ -151,18 +149,17 @@ private:
     int createRgbToYuv();
     int createYuvToRgb();
     template <const ErrorLine &createFailed, const ErrorLine &initFailed>
-    int createConverters(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth, int toHeight,
-                         AVPixelFormat toFormat, const std::vector<PictureScaler *> &converters);
-    ffmpeg::SwsPtr twinConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth, int toHeight,
-                                 AVPixelFormat toFormat) const;
+    int createConverter(PictureScaler &converter, int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
+                        int toHeight, AVPixelFormat toFormat);
+    ffmpeg::SwsPtr threadedConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth, int toHeight,
+                                     AVPixelFormat toFormat) const;
     template <const ErrorLine &line>
     int createImage(ffmpeg::ImageBuffer &image, int width, int height);
     int createPictures();
     int adoptSourceSize(int width, int height);
-    void bindPictures();
-    void bindSourcePictures();
+    void describePictures();
     template <const ErrorLine &line>
-    int toRgb(PictureScaler &pictures);
+    int toRgb(const ScalerPicture &picture, const ScalerPicture &image);
     bool writable() const { return codec != nullptr && !completed; }
     bool readyToEncode() const;
     void encodeSlot(int slot);
@@ -174,9 +171,16 @@ private:
     ffmpeg::ImageBuffer inputImage;       // RGB24: a copy of the incoming frame, at the source size
     ffmpeg::ImageBuffer originalImage;    // RGB24 at the frame size
     ffmpeg::ImageBuffer compressedImage;  // RGB24 at the frame size
-    // The size of the frames the slots' rgbToYuv and inputImage are made for:
-    // the probed size at first, then the size of the frames that actually
-    // arrive.
+    ScalerPicture input;                  // the images and the codec's output picture, as the converters take them
+    ScalerPicture original;
+    ScalerPicture compressed;
+    ScalerPicture codecOutput;
+    // Every conversion runs on the caller's thread, so each direction has one
+    // converter for all the pictures.
+    PictureScaler rgbToYuv;  // input -> a slot's picture
+    PictureScaler yuvToRgb;  // a slot's picture -> original, codecOutput -> compressed
+    // The size of the frames rgbToYuv and inputImage are made for: the probed
+    // size at first, then the size of the frames that actually arrive.
     int sourceWidth = 0;
     int sourceHeight = 0;
     std::shared_ptr<EventHandler> eventHandler;
@@ -190,8 +194,7 @@ private:
     int finishResult = 0;
 
     FrameSlot slots[kFramesInFlight];
-    PictureScaler compressedToRgb;  // the codec's output picture -> compressedImage
-    int oldest = 0;                 // the slot of the oldest frame in flight
+    int oldest = 0;  // the slot of the oldest frame in flight
     int inFlight = 0;
     Line *deferredLine = nullptr;  // while a frame is started, its line waits here
     // Declared last, so that it ends first: nothing may use the codec or the

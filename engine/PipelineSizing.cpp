@@ -1,13 +1,15 @@
 #include "engine/PipelineSizing.h"
 
+#include "tolv_encoder.h"
+
 #include <algorithm>
 #include <mutex>
 #include <optional>
 
 namespace {
 
-// What libvpx's encode keeps busy (its configuration asks for four threads).
-constexpr int kEncoderThreads = 4;
+// What libvpx's encode keeps busy.
+constexpr int kEncoderThreads = TOLV_ENCODER_THREADS;
 constexpr int kMaxConverterThreads = 4;
 // The worker and the importer's decoding thread.
 constexpr int kBusyBesideTheEncoder = 2;

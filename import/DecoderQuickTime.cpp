@@ -264,20 +264,16 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
     const int worldWidth = movieBox.right - movieBox.left;
     const int worldHeight = movieBox.bottom - movieBox.top;
     const qt::OSType kVideoMediaType = qt::VideoMediaType;
-    if (cancel.load())
-        return 0;
-    // The first frame is the first video sample, not the picture at time 0:
-    // a movie whose video starts later shows nothing before it.
-    qt::TimeValue64 time = kNoMoreSamples;
-    qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample | qt::nextTimeEdgeOK, 1, &kVideoMediaType, 0, 0,
-                                      &time, nullptr);
+    // The first frame is the picture at time 0, whether or not a video sample
+    // starts there: the movie shows its first sample from 0 where that comes
+    // less than a frame later; in a movie whose video starts a frame or more
+    // after its sound, nothing has been drawn yet, and the picture is the
+    // cleared offscreen world.
     // Movie times kept in 64 bits: a 32-bit count ends after 41 days at 1/600 s, sooner in finer time scales.
+    qt::TimeValue64 time = 0;
     FrameTimes times;
     for (;;) {
-        // A read that failed is not the end of the movie.
-        if (qt::GetMoviesError() != qt::noErr)
-            return postError<kVideoReadFailedLine>();
-        if (time == kNoMoreSamples || cancel.load())
+        if (cancel.load())
             return 0;
         qt::SetMovieTimeValue64(movie, time);
         qt::UpdateMovie(movie);
@@ -300,9 +296,12 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
 
         qt::TimeValue64 next = kNoMoreSamples;
         qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample, 1, &kVideoMediaType, time, 0, &next, nullptr);
+        // A read that failed is not the end of the movie.
+        if (qt::GetMoviesError() != qt::noErr)
+            return postError<kVideoReadFailedLine>();
         // A next time that is not later would draw the same picture for ever.
-        if (next != kNoMoreSamples && next <= time)
-            next = kNoMoreSamples;
+        if (next == kNoMoreSamples || next <= time)
+            return 0;
         time = next;
     }
 }

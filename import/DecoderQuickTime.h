@@ -1,8 +1,8 @@
 // The importer of the session's importer code 2: opens the movie with the
 // QuickTime Movie Toolbox, extracts its audio mixed down to the requested
 // channels as 16-bit PCM through a movie audio extraction session, and draws
-// the movie sample by sample into an offscreen 32-bit ARGB graphics world
-// whose pixels it converts to RGB24.
+// the movie at time 0 and then at each video sample into an offscreen 32-bit
+// ARGB graphics world whose pixels it converts to RGB24.
 #pragma once
 
 #include "import/Decoder.h"

@@ -5,16 +5,16 @@
 # sanitizer report or a hang fails the run, and the input that caused it is
 # printed in base64 so that it survives in the log:
 #   base64 -d > crash.bin, then build-fuzz/fuzz/tolv_fuzz_TARGET crash.bin
-# Usage: scripts/fuzz.sh [BUILD_DIR]
+# The targets are built in build-fuzz/ (CMakePresets.json's fuzz build).
+# Usage: scripts/fuzz.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${1:-$root/build-fuzz}
+build_dir=$root/build-fuzz
 seconds=${FUZZ_SECONDS:-60}
 targets=(batchlist import)
 
 "$root/scripts/install-deps.sh" fuzz
-BUILD_TARGETS="${targets[*]/#/tolv_fuzz_}" "$root/scripts/build.sh" "$build_dir" \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTOLV_FUZZ=ON -DTOLV_BUILD_TESTS=OFF
+"$root/scripts/build.sh" fuzz fuzz
 
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and starts Tolv Encoder.
+# Installs what is missing, builds the application alone (in build/) and
+# starts Tolv Encoder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$build_dir"
+"$root/scripts/build.sh" release app
 
-exec "$build_dir/app/TolvEncoder"
+exec "$root/build/app/TolvEncoder"

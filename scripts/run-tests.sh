@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test program (the
-# window tests start a virtual X server of their own). Extra arguments go to
-# cmake, e.g. scripts/run-tests.sh -DTOLV_SANITIZE=address,undefined with
-# BUILD_DIR set; CTEST_ARGS go to ctest, e.g. CTEST_ARGS="-R ^engine$".
+# Installs what is missing, builds and runs the test programs of one of the
+# builds of CMakePresets.json (the window tests start a virtual X server of
+# their own):
+#   scripts/run-tests.sh [PRESET [cmake options...]]
+# PRESET is release (the default: every test, in build/), asan (every test
+# with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/) or tsan
+# (the programs whose code runs threads of its own, with ThreadSanitizer, in
+# build-tsan/). The options go to cmake's configure step; CTEST_ARGS go to
+# ctest, e.g. CTEST_ARGS="-R ^engine$". CMAKE_BUILD_PARALLEL_LEVEL and
+# CTEST_PARALLEL_LEVEL, when set, are the numbers of build jobs and of test
+# programs run at once; by default each is the number of cores this script
+# may use.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${BUILD_DIR:-$root/build}
+preset=${1:-release}
+shift $(($# > 0 ? 1 : 0))
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$build_dir" "$@"
+"$root/scripts/build.sh" "$preset" "$preset" "$@"
 
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
-cd "$build_dir"
-ctest --output-on-failure -j "$(nproc)" ${CTEST_ARGS:-}
+cd "$root"
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+ctest --preset "$preset" ${CTEST_ARGS:-}

@@ -3,9 +3,42 @@
 #include "platform/appkit/PanelDialog.h"
 #include "platform/appkit/Sheet.h"
 
+#include <wx/filename.h>
+
+#include <map>
 #include <utility>
 
 namespace appkit {
+
+namespace {
+
+// The folder that each kind of panel was last left in with OK, for the rest
+// of the run; GUI thread only.
+std::map<wxString, wxString> &lastFolders()
+{
+    static std::map<wxString, wxString> folders;
+    return folders;
+}
+
+// Panels of one kind ask for the same sort of thing: the same class, the
+// same choices and file types.
+wxString kindOf(const PanelSettings &settings)
+{
+    wxString kind = settings.kind == PanelKind::Save ? "save" : "open";
+    kind << (settings.canChooseFiles ? " files" : "") << (settings.canChooseDirectories ? " folders" : "")
+         << (settings.allowsMultipleSelection ? " several" : "")
+         << (settings.canCreateDirectories ? " new folders" : "");
+    for (const wxString &type : settings.allowedFileTypes)
+        kind << " ." << type;
+    return kind;
+}
+
+}  // namespace
+
+void SavePanel::forgetFolders()
+{
+    lastFolders().clear();
+}
 
 std::shared_ptr<SavePanel> SavePanel::savePanel()
 {
@@ -65,6 +98,14 @@ void SavePanel::beginSheetModalForWindow(wxWindow *window, CompletionHandler han
 ModalResponse SavePanel::runModal(wxWindow *parent)
 {
     panelSettings.window = parent;
+    const wxString kind = kindOf(panelSettings);
+    // A panel opens where the user last chose something in one of its kind,
+    // unless it was told where.
+    if (panelSettings.directory.empty()) {
+        const auto last = lastFolders().find(kind);
+        if (last != lastFolders().end())
+            panelSettings.directory = last->second;
+    }
     chosenUrls.clear();
     std::vector<wxString> paths;
     ModalResponse result;
@@ -84,6 +125,7 @@ ModalResponse SavePanel::runModal(wxWindow *parent)
     if (panelSettings.kind == PanelKind::Save || !panelSettings.allowsMultipleSelection)
         paths.resize(1);
     chosenUrls = std::move(paths);
+    lastFolders()[kind] = wxFileName(chosenUrls.front()).GetPath();
     return result;
 }
 

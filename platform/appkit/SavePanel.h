@@ -45,6 +45,12 @@ public:
 
     const PanelSettings &settings() const { return panelSettings; }
 
+    // Panels open where the user last chose something with OK in a panel of
+    // the same kind (the folder that holds the choice), for the rest of the
+    // run; nothing is kept on disk. This forgets those folders, as if the
+    // program had just started.
+    static void forgetFolders();
+
 protected:
     explicit SavePanel(PanelKind kind);
 

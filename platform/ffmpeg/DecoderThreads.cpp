@@ -1,6 +1,7 @@
 #include "platform/ffmpeg/DecoderThreads.h"
 
 #include "platform/common/UsableCores.h"
+#include "tolv_encoder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,9 +10,9 @@ namespace ffmpeg {
 
 namespace {
 
-// What the encode beside the importer keeps busy: libvpx's four threads,
-// which spin while they wait for each other.
-constexpr int kEncoderThreads = 4;
+// What the encode beside the importer keeps busy: libvpx's threads, which
+// spin while they wait for each other.
+constexpr int kEncoderThreads = TOLV_ENCODER_THREADS;
 // Measured on 4 and 6 cores with a 60 Mbit/s H.264 movie, whose decoding on
 // one thread takes longer than the encode of a frame: a second thread gives
 // nearly all there is to gain (7.3 s to 4.6 s for the pass on 6 cores, 10.1 s

@@ -1,6 +1,7 @@
 #include "platform/ffmpeg/MediaFile.h"
 
 #include "platform/ffmpeg/DemuxerErrorLog.h"
+#include "platform/ffmpeg/FirstSound.h"
 
 #include <limits>
 
@@ -24,19 +25,20 @@ std::unique_ptr<MediaFile> MediaFile::open(const std::string &utf8Path, std::str
     auto input = std::make_unique<RegularFileInput>();
     AVFormatContext *opened = nullptr;
     const int result = openRegularFileFormat(*input, utf8Path, &opened);
-    return withStreamInfo(std::move(input), opened, result, error);
+    return withStreamInfo(std::move(input), opened, result, error, SoundStart::FirstSound);
 }
 
-std::unique_ptr<MediaFile> MediaFile::open(std::shared_ptr<const RegularFile> file, std::string *error)
+std::unique_ptr<MediaFile> MediaFile::open(std::shared_ptr<const RegularFile> file, std::string *error,
+                                           SoundStart soundStart)
 {
     auto input = std::make_unique<RegularFileInput>();
     AVFormatContext *opened = nullptr;
     const int result = file ? openRegularFileFormat(*input, std::move(file), &opened) : AVERROR(EINVAL);
-    return withStreamInfo(std::move(input), opened, result, error);
+    return withStreamInfo(std::move(input), opened, result, error, soundStart);
 }
 
 std::unique_ptr<MediaFile> MediaFile::withStreamInfo(std::unique_ptr<RegularFileInput> input, AVFormatContext *opened,
-                                                     int result, std::string *error)
+                                                     int result, std::string *error, SoundStart soundStart)
 {
     if (result < 0) {
         if (error)
@@ -52,7 +54,7 @@ std::unique_ptr<MediaFile> MediaFile::withStreamInfo(std::unique_ptr<RegularFile
             *error = errorText(result);
         return nullptr;
     }
-    file->findMovieStart();
+    file->findMovieStart(soundStart);
     return file;
 }
 
@@ -70,22 +72,39 @@ bool MediaFile::isAttachedPicture(const AVStream *stream)
     return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
 }
 
-void MediaFile::findMovieStart()
+void MediaFile::findMovieStart(SoundStart soundStart)
 {
     bool found = false;
-    for (int index = 0; index < streamCount(); ++index) {
-        const AVStream *track = stream(index);
-        const AVMediaType type = track->codecpar->codec_type;
-        if (isAttachedPicture(track) || (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO) ||
-            track->start_time == AV_NOPTS_VALUE)
-            continue;
+    auto keepIfEarlier = [&](int64_t start, AVRational timeBase) {
         // Kept in the earliest track's own time base: exact for that track.
-        if (!found || av_compare_ts(track->start_time, track->time_base, movieStart, movieStartTimeBase) < 0) {
-            movieStart = track->start_time;
-            movieStartTimeBase = track->time_base;
+        if (!found || av_compare_ts(start, timeBase, movieStart, movieStartTimeBase) < 0) {
+            movieStart = start;
+            movieStartTimeBase = timeBase;
             found = true;
         }
-    }
+    };
+    auto startsOfTracks = [&](AVMediaType kind, auto &&keep) {
+        for (int index = 0; index < streamCount(); ++index) {
+            const AVStream *track = stream(index);
+            if (!isAttachedPicture(track) && track->codecpar->codec_type == kind && track->start_time != AV_NOPTS_VALUE)
+                keep(index, track);
+        }
+    };
+    startsOfTracks(AVMEDIA_TYPE_VIDEO,
+                   [&](int, const AVStream *track) { keepIfEarlier(track->start_time, track->time_base); });
+    // A lead-in that the decoder drops only moves a sound track's start
+    // later: it is looked for only where the track's first packet comes
+    // before every track seen so far.
+    startsOfTracks(AVMEDIA_TYPE_AUDIO, [&](int index, const AVStream *track) {
+        int64_t start = track->start_time;
+        const bool earliestSoFar = !found || av_compare_ts(start, track->time_base, movieStart, movieStartTimeBase) < 0;
+        if (soundStart == SoundStart::FirstSound && earliestSoFar) {
+            const int64_t firstSound = firstSoundTime(file(), index);
+            if (firstSound != AV_NOPTS_VALUE && firstSound > start)
+                start = firstSound;
+        }
+        keepIfEarlier(start, track->time_base);
+    });
     if (!found && formatContext->start_time != AV_NOPTS_VALUE)
         movieStart = formatContext->start_time;
 }

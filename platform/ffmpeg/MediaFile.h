@@ -13,11 +13,17 @@ namespace ffmpeg {
 
 class MediaFile {
 public:
+    // Where a sound track starts, for the movie's start: at the first sound
+    // its decoder gives (firstSoundTime), or at its first packet, which is
+    // what the look for that first sound opens its demuxer with.
+    enum class SoundStart { FirstSound, FirstPacket };
+
     // Opens the file and reads its stream information; null and a reason on failure.
     static std::unique_ptr<MediaFile> open(const std::string &utf8Path, std::string *error);
     // The same for a file already open: a demuxer of its own that reads the
     // file from its start, whatever has become of its path since.
-    static std::unique_ptr<MediaFile> open(std::shared_ptr<const RegularFile> file, std::string *error);
+    static std::unique_ptr<MediaFile> open(std::shared_ptr<const RegularFile> file, std::string *error,
+                                           SoundStart soundStart = SoundStart::FirstSound);
     ~MediaFile();
     MediaFile(const MediaFile &) = delete;
     MediaFile &operator=(const MediaFile &) = delete;
@@ -33,10 +39,12 @@ public:
     // (rounded down): the earliest start of its tracks, its audio and video
     // streams, before 0 too; the file's own start where no track tells its
     // own, 0 where nothing does or where `timeBase` can't hold it (a hostile
-    // file's start near the limits of int64_t). The layers give every time from there, as
-    // FFmpeg's command line does, so a transport stream whose clock stands at
-    // ten hours and a Matroska file that starts at -1 s both begin at 0, and
-    // nothing before that is lost.
+    // file's start near the limits of int64_t). A track starts where it is
+    // first shown or heard: a sound track with the first sound its decoder
+    // gives, not with the lead-in the decoder drops (Opus's pre-skip). The
+    // layers give every time from there, as FFmpeg's command line does, so a
+    // transport stream whose clock stands at ten hours and a Matroska file
+    // that starts at -1 s both begin at 0, and nothing before that is lost.
     int64_t movieStartIn(AVRational timeBase) const;
 
     // The next packet of stream `streamIndex`, skipping those of other
@@ -51,11 +59,11 @@ public:
 
 private:
     static std::unique_ptr<MediaFile> withStreamInfo(std::unique_ptr<RegularFileInput> input, AVFormatContext *opened,
-                                                     int result, std::string *error);
+                                                     int result, std::string *error, SoundStart soundStart);
     bool endsBeforeItsIndex() const;
     bool isAudioOrVideo(int streamIndex) const;
 
-    void findMovieStart();
+    void findMovieStart(SoundStart soundStart);
 
     MediaFile(std::unique_ptr<RegularFileInput> input, FormatContextPtr format);
     std::unique_ptr<RegularFileInput> fileInput;  // outlives formatContext, which reads through it

@@ -54,11 +54,31 @@ TimeValue64 VideoRenderer::movieTimeOf(const AVFrame *frame)
         pts = lastPts == AV_NOPTS_VALUE ? 0 : av_sat_add64(lastPts, step);
     }
     lastPts = pts;
+    const int64_t fromStart = av_sat_sub64(pts, movieStart);
+    // The first frame is the picture at time 0 where it comes less than a
+    // frame after the movie's start: where a sound track's lead-in (Opus's
+    // pre-skip, AAC's priming) moved the times, muxers lay the first picture
+    // of a movie whose tracks start together a few milliseconds after its
+    // first sound, and such a movie does not start with a black picture.
+    if (lastTime < 0 && lessThanAFrameFromTheStart(frame, fromStart))
+        return 0;
     // Exact where the movie's time scale is the stream's; else floor, so a
     // frame is never shown later than its own time. A time that lies beyond
     // the range from the start is held at its limit.
-    return ffmpeg::saturatingRescale(av_sat_sub64(pts, movieStart), int64_t(base.num) * movieTimeScale, base.den,
-                                     AV_ROUND_DOWN);
+    return ffmpeg::saturatingRescale(fromStart, int64_t(base.num) * movieTimeScale, base.den, AV_ROUND_DOWN);
+}
+
+bool VideoRenderer::lessThanAFrameFromTheStart(const AVFrame *frame, int64_t fromStart) const
+{
+    // A frame lasts a period of the stream's average frame rate; where the
+    // stream tells none (MPEG-4 part 2 in a transport stream), as long as its
+    // packet says. A frame that tells neither is at the start only at 0.
+    const AVRational rate = decoder->averageFrameRate();
+    if (rate.num > 0 && rate.den > 0)
+        return av_compare_ts(fromStart, decoder->timeBase(), 1, av_inv_q(rate)) < 0;
+    if (frame->pkt_duration > 0)
+        return fromStart < frame->pkt_duration;
+    return fromStart <= 0;
 }
 
 bool VideoRenderer::decodeOne()

@@ -5,7 +5,10 @@
 // video sample is known. Every decoded frame has a movie time of its own,
 // from 0 on and each later than the one before: a frame whose time in the
 // file is not later than its predecessor's is placed one unit after it, so
-// that stepping from sample to sample reaches every frame.
+// that stepping from sample to sample reaches every frame. A first frame
+// that comes less than one frame period (of the stream's average frame rate,
+// else the frame's own duration) after the movie's start is placed at 0; one
+// that comes later leaves the picture black until its time.
 #pragma once
 
 #include "platform/ffmpeg/ArgbConverter.h"
@@ -48,6 +51,7 @@ private:
     void restart();
     bool decodeOne();
     TimeValue64 movieTimeOf(const AVFrame *frame);
+    bool lessThanAFrameFromTheStart(const AVFrame *frame, int64_t fromStart) const;
     void show(TimedFrame frame);
 
     std::shared_ptr<const ffmpeg::RegularFile> file;  // the movie's; each restart reads it anew from its start

@@ -1,7 +1,8 @@
-// The two-step form of encoding a picture (encode on one thread, write and
-// decode on another, one picture apart) against the one-call form: the same
-// file, the same previews, the same results, and the same lines but for the
-// name of the function that failed, on the way and when something fails.
+// The two steps of encoding a picture taken on two threads, one picture
+// apart (the next picture is encoded while the one before is written and
+// decoded), against the one call, which takes them back to back on one: the
+// same file, the same previews, the same results, and the same lines but for
+// the name of the function that failed, on the way and when something fails.
 #include "EncoderTestSupport.h"
 #include "FileSizeCap.h"
 #include "support/TempDir.h"

@@ -26,6 +26,7 @@ struct HookLog {
     int reallocations = 0;
     int frees = 0;
     int refuseAllocation = 0;          // the 1-based number of the malloc to refuse; 0 refuses none
+    int refuseReallocation = 0;        // the 1-based number of the realloc to refuse; 0 refuses none
     size_t refuseFromSize = SIZE_MAX;  // mallocs and reallocs of at least this many bytes are refused
     int refused = 0;
     int rememberAllocation = 0;  // the 1-based number of the malloc whose block is remembered; 0 remembers none
@@ -49,8 +50,7 @@ void *countingMalloc(size_t size)
 
 void *countingRealloc(void *ptr, size_t size)
 {
-    ++hookLog.reallocations;
-    if (size >= hookLog.refuseFromSize) {
+    if (++hookLog.reallocations == hookLog.refuseReallocation || size >= hookLog.refuseFromSize) {
         ++hookLog.refused;
         return nullptr;
     }
@@ -116,8 +116,11 @@ TEST_F(MemoryHooks, EncoderAllocatesAndFreesEverythingThroughTheHooks)
 
     TolvReader reader;
     ASSERT_TRUE(reader.load(dir.file("movie.tvc"))) << reader.error();
-    // The encoder object, the copy of the audio data and one copy per packet.
-    EXPECT_EQ(hookLog.allocations, 2 + int(reader.packets().size()));
+    ASSERT_EQ(reader.packets().size(), 5u);
+    // The encoder object, the copy of the audio data, and the blocks that every
+    // frame passes through, made for the first: the kept packets' bytes and
+    // places and the copy that is scrambled.
+    EXPECT_EQ(hookLog.allocations, 2 + 3);
     EXPECT_EQ(hookLog.frees, hookLog.allocations);
     EXPECT_TRUE(hookLog.live.empty());
 }
@@ -156,18 +159,6 @@ void warmUpAndMeasure(const std::string &path, const EncodeFrame &encodeFrame, H
     ASSERT_EQ(packetCount(path), warmUpFrames + measuredFrames);
 }
 
-TEST_F(MemoryHooks, AfterWarmUpAFrameAllocatesNothingButItsPacketCopy)
-{
-    const int measuredFrames = 96;
-    HookLog warm, measured;
-    warmUpAndMeasure(dir.file("movie.tvc"), encodePicture, warm, measured);
-    EXPECT_EQ(measured.allocations - warm.allocations, measuredFrames) << "one packet copy per frame";
-    EXPECT_EQ(measured.reallocations, warm.reallocations);
-    EXPECT_EQ(measured.live, warm.live);
-    EXPECT_TRUE(hookLog.live.empty());
-    EXPECT_EQ(hookLog.frees, hookLog.allocations);
-}
-
 // Encodes the picture in the two-step form into `encoded` and writes it.
 int encodeInTwoSteps(tolv_encoder *encoder, vpx_image_t *picture, tolv_encoded_picture *encoded,
                      const I420Picture &content, int64_t pts, bool preview)
@@ -177,18 +168,21 @@ int encodeInTwoSteps(tolv_encoder *encoder, vpx_image_t *picture, tolv_encoded_p
     return tolv_encoder_write_encoded(encoder, encoded, preview);
 }
 
-TEST_F(MemoryHooks, AfterWarmUpTheTwoStepFormAllocatesNothing)
+enum class Form { OneCall, TwoSteps };
+
+class AfterWarmUp : public MemoryHooks, public testing::WithParamInterface<Form> {};
+
+TEST_P(AfterWarmUp, AFrameAllocatesNothing)
 {
     vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16);
     tolv_encoded_picture *encoded = tolv_encoded_picture_create();
     ASSERT_NE(encoded, nullptr);
+    const EncodeFrame inTwoSteps = [&](tolv_encoder *encoder, const I420Picture &content, int64_t pts, bool preview) {
+        return encodeInTwoSteps(encoder, picture, encoded, content, pts, preview);
+    };
     HookLog warm, measured;
-    warmUpAndMeasure(
-        dir.file("movie.tvc"),
-        [&](tolv_encoder *encoder, const I420Picture &content, int64_t pts, bool preview) {
-            return encodeInTwoSteps(encoder, picture, encoded, content, pts, preview);
-        },
-        warm, measured);
+    warmUpAndMeasure(dir.file("movie.tvc"), GetParam() == Form::TwoSteps ? inTwoSteps : EncodeFrame(encodePicture),
+                     warm, measured);
     tolv_encoded_picture_destroy(encoded);
     vpx_img_free(picture);
 
@@ -198,6 +192,11 @@ TEST_F(MemoryHooks, AfterWarmUpTheTwoStepFormAllocatesNothing)
     EXPECT_TRUE(hookLog.live.empty());
     EXPECT_EQ(hookLog.frees, hookLog.allocations);
 }
+
+INSTANTIATE_TEST_SUITE_P(, AfterWarmUp, testing::Values(Form::OneCall, Form::TwoSteps),
+                         [](const testing::TestParamInfo<Form> &info) {
+                             return std::string(info.param == Form::OneCall ? "OneCall" : "TwoSteps");
+                         });
 
 // Frame n of a picture whose top n/frames of rows are fresh noise: each
 // packet is larger than the one before.
@@ -330,7 +329,6 @@ TEST_P(RefusedAllocationTest, FailsThatStepWithItsCodeAndLeavesAReadableFile)
 const std::string kFrameLine = "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n";
 const std::string kCopyLine =
     "Tolv error: tolv_encoder_write_video_packet() : Couldn't allocate memory for packet data copy.\n";
-const std::string kTwoStepFrameLine = "Tolv error: tolv_encoder_write_encoded() : Couldn't write packet.\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -342,11 +340,16 @@ INSTANTIATE_TEST_SUITE_P(
                           "Tolv error: tolv_encoder_add_audio_track() : Couldn't allocate memory for track data "
                           "copy.\n",
                           3},
-        // Once a packet is lost the frames after it can't be decoded: the
-        // encoder writes none of them, and the file ends cleanly before it.
-        RefusedAllocation{"FirstPacketCopy", 3, 0, 0, {-21014, -21014, -21014},
+        // The first frame makes the blocks that every frame passes through.
+        // Whichever can't be had, its packet is lost; once a packet is lost
+        // the frames after it can't be decoded: the encoder writes none of
+        // them, and the file ends cleanly before it.
+        RefusedAllocation{"KeptPacketBytes", 3, 0, 0, {-21014, -21014, -21014},
                           kCopyLine + kFrameLine + kFrameLine + kFrameLine, 0},
-        RefusedAllocation{"SecondPacketCopy", 4, 0, 0, {0, -21014, -21014}, kCopyLine + kFrameLine + kFrameLine, 1}),
+        RefusedAllocation{"KeptPacketPlaces", 4, 0, 0, {-21014, -21014, -21014},
+                          kCopyLine + kFrameLine + kFrameLine + kFrameLine, 0},
+        RefusedAllocation{"CopyBuffer", 5, 0, 0, {-21014, -21014, -21014},
+                          kCopyLine + kFrameLine + kFrameLine + kFrameLine, 0}),
     [](const testing::TestParamInfo<RefusedAllocation> &info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -362,64 +365,50 @@ TEST_F(MemoryHooks, EncodedPictureWithoutMemoryIsNotMade)
     EXPECT_TRUE(hookLog.live.empty());
 }
 
-struct TwoStepRefusal {
-    const char *name;
-    int allocation;  // which allocation is refused: the encoder object's is the first, the encoded picture's the second
-};
-
-void PrintTo(const TwoStepRefusal &c, std::ostream *os)
+// A later packet larger than the blocks that the frames before it fitted in,
+// which can't be grown: that packet is lost like a first one, after the
+// frames before it, which stay in the file and decode.
+TEST_F(MemoryHooks, ALaterPacketThatCannotBeKeptEndsTheMovieAfterTheFramesBefore)
 {
-    *os << c.name;
-}
-
-class TwoStepRefusalTest : public MemoryHooks, public testing::WithParamInterface<TwoStepRefusal> {};
-
-// Whichever of its blocks the two-step form can't have, the first packet is
-// lost as when the one-call form can't copy it: the same results, the same
-// lines but for the frame's naming tolv_encoder_write_encoded, and a file
-// that ends cleanly before it.
-TEST_P(TwoStepRefusalTest, LosesThePacketLikeOneCallThatCannotCopyIt)
-{
-    hookLog.refuseAllocation = GetParam().allocation;
-    const std::string path = dir.file("movie.tvc");
-    const tolv_encoder_info info = movieInfo(64, 48);
+    hookLog.refuseReallocation = 1;
+    const int frames = 40, width = 256, height = 192;
+    // As in TheTwoStepFormGrowsItsBuffersInFewSteps: each packet is larger
+    // than the one before.
+    const tolv_encoder_info info = movieInfo(width, height, 30, 200'000);
     const tolv_track_header videoHeader = videoTrackHeader(info);
-
-    testing::internal::CaptureStderr();
+    const std::string path = dir.file("movie.tvc");
     int err = 1;
-    tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
-    ASSERT_NE(encoder, nullptr);
-    EXPECT_EQ(tolv_encoder_add_video_track(encoder, &videoHeader), 0);
-    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 64, 48, 16);
-    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
-    ASSERT_NE(encoded, nullptr);
-    std::vector<int> frameResults;
-    for (int frame = 0; frame < 3; ++frame)
-        frameResults.push_back(
-            encodeInTwoSteps(encoder, picture, encoded, movingPattern(64, 48, frame), frameTime(frame, 30), false));
-    tolv_encoded_picture_destroy(encoded);
-    vpx_img_free(picture);
-    tolv_encoder_destroy(encoder);
+    EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+    ASSERT_TRUE(encoder);
+    ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &videoHeader), 0);
+    testing::internal::CaptureStderr();
+    std::vector<int> results;
+    for (int frame = 0; frame < frames; ++frame)
+        results.push_back(
+            encodePicture(encoder.get(), growingNoise(width, height, frame, frames), frameTime(frame, 30), false));
+    encoder.reset();
     const std::string errorLines = testing::internal::GetCapturedStderr();
-
     EXPECT_EQ(hookLog.refused, 1);
-    EXPECT_EQ(frameResults, (std::vector<int>{-21014, -21014, -21014}));
-    EXPECT_EQ(errorLines, kCopyLine + kTwoStepFrameLine + kTwoStepFrameLine + kTwoStepFrameLine);
+    const int lost = int(std::find(results.begin(), results.end(), TOLV_ENCODER_ERROR_WRITE_PACKET) - results.begin());
+    ASSERT_GT(lost, 0) << "the first packet already outgrew the blocks";
+    ASSERT_LT(lost, frames) << "no packet outgrew the blocks";
+    std::vector<int> expected(size_t(frames), TOLV_ENCODER_ERROR_WRITE_PACKET);
+    std::fill_n(expected.begin(), lost, 0);
+    EXPECT_EQ(results, expected);
+    std::string expectedLines = kCopyLine;
+    for (int frame = lost; frame < frames; ++frame)
+        expectedLines += kFrameLine;
+    EXPECT_EQ(errorLines, expectedLines);
     EXPECT_TRUE(hookLog.live.empty());
+
     TolvReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.error();
     EXPECT_TRUE(reader.hasEndRecord());
-    EXPECT_TRUE(reader.packets().empty());
+    EXPECT_EQ(reader.trailingBytes(), 0u);
+    EXPECT_EQ(reader.packets().size(), size_t(lost));
+    std::vector<I420Picture> pictures;
+    EXPECT_TRUE(reader.decodeVideo(pictures)) << reader.error();
 }
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Blocks, TwoStepRefusalTest,
-                         testing::Values(TwoStepRefusal{"KeptPacketBytes", 3}, TwoStepRefusal{"KeptPacketPlaces", 4},
-                                         TwoStepRefusal{"CopyBuffer", 5}),
-                         [](const testing::TestParamInfo<TwoStepRefusal> &info) {
-                             return std::string(info.param.name);
-                         });
-// clang-format on
 
 const std::string kDecodeLine = "Tolv error: tolv_encoder_video_encode_frame() : Couldn't decode frame.\n";
 const std::string kTwoStepDecodeLine = "Tolv error: tolv_encoder_write_encoded() : Couldn't decode frame.\n";

@@ -1,5 +1,6 @@
 #include "app/AboutDlg.h"
 
+#include "support/GtkInput.h"
 #include "support/ModalDialogRunner.h"
 #include "support/WxStringPrinter.h"
 #include "support/WxTestSupport.h"
@@ -89,6 +90,21 @@ TEST_F(AboutDlgTest, OkIsTheDefaultAndEndsTheDialog)
         sendCommand(ok, wxEVT_BUTTON);
     });
     EXPECT_EQ(result, wxID_OK);
+}
+
+TEST_F(AboutDlgTest, EscapeEndsTheDialogAsOkDoes)
+{
+    wxWindow *ok = dialog->FindWindow(AboutDlg::ID_OK);
+    wxWindow *link = dialog->FindWindow(AboutDlg::ID_WEB_LINK);
+    const int result = runModal(*dialog, [link] {
+        link->SetFocus();
+        pressKey(link, GDK_KEY_Escape);
+    });
+    EXPECT_EQ(result, wxID_OK);
+
+    // Any other key leaves the dialog open.
+    const int otherKey = runModal(*dialog, [ok] { pressKey(ok, GDK_KEY_a); });
+    EXPECT_EQ(otherKey, wxID_ABORT);
 }
 
 }  // namespace

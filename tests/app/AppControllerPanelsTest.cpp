@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -75,6 +76,49 @@ TEST_F(AppControllerPanelsTest, EachPanelIsShownAfterItsCommandWithItsSettings)
         EXPECT_EQ(asked.extensionHidden, c.extensionHidden) << c.command;
         EXPECT_EQ(asked.canSelectHiddenExtension, c.canSelectHiddenExtension) << c.command;
         EXPECT_EQ(asked.window, frame) << c.command;
+    }
+}
+
+// Each panel that a command opens starts in the folder of what the user
+// last chose in it, for the rest of the run; a choice in one panel moves none
+// of the others, and Cancel moves nothing. Until a first choice the toolkit
+// picks the folder.
+TEST_F(AppControllerPanelsTest, EachPanelStartsWhereItsLastChoiceWas)
+{
+    struct Case {
+        const char *command;
+        std::function<void(AppController &)> open;
+        const char *chosen;  // in a folder of the case's own
+    };
+    const Case cases[] = {
+        {"openBatch", [](AppController &c) { c.openBatch(); }, "lists/old.tbl"},
+        {"saveBatchAs", [](AppController &c) { c.saveBatchAs(); }, "saved/new.tbl"},
+        {"addDirectory", [](AppController &c) { c.addDirectory(); }, "holidays/beach"},
+        {"addMovies", [](AppController &c) { c.addMovies(); }, "clips/a.mov"},
+    };
+    const auto folderOf = [this](const Case &c) {
+        return wxFileName(wxString::FromUTF8(dir.file(c.chosen))).GetPath();
+    };
+    for (const Case &c : cases)
+        ASSERT_TRUE(wxFileName::Mkdir(folderOf(c)));
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(dir.file("holidays/beach"))));
+    const auto startingFolder = [this](const Case &c) {
+        panelsAsked.clear();
+        panelAnswer = appkit::PanelAnswer{appkit::kFileHandlingPanelCancelButton, {}};
+        c.open(controller());
+        pumpEvents();
+        return panelsAsked.size() == 1 ? panelsAsked.front().directory : wxString("(no panel)");
+    };
+
+    for (const Case &c : cases)
+        EXPECT_EQ(startingFolder(c), "") << c.command;
+    for (size_t chosen = 0; chosen < std::size(cases); ++chosen) {
+        answerOk({wxString::FromUTF8(dir.file(cases[chosen].chosen))});
+        cases[chosen].open(controller());
+        pumpEvents();
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(startingFolder(cases[i]), i <= chosen ? folderOf(cases[i]) : wxString())
+                << cases[i].command << " after a choice in " << cases[chosen].command;
     }
 }
 

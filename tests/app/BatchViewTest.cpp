@@ -155,23 +155,28 @@ TEST_F(BatchViewTest, Durations)
 
 TEST_F(BatchViewTest, FrameRates)
 {
+    // A zero denominator shows the formatter's text for an infinite or
+    // undefined quotient; the sign the C library prints for a NaN is the
+    // processor's, so 0/0 may read either way.
     struct Case {
         int num, den;
         const char *text;
+        const char *orText;
     };
     static const Case kCases[] = {
-        {30000, 1001, "29.97"}, {25, 1, "25.00"}, {25, 0, "NA"}, {0, 0, "NA"}, {0, 1, "0.00"}};
+        {30000, 1001, "29.97", nullptr}, {25, 1, "25.00", nullptr}, {0, 1, "0.00", nullptr},
+        {25, 0, "inf", nullptr},         {-25, 0, "-inf", nullptr}, {0, 0, "nan", "-nan"},
+    };
     for (const Case &c : kCases) {
         static Case current;
         current = c;
-        EXPECT_EQ(cellOf(
-                      [](ffmpegMovieInfo &i) {
-                          i.videoTracks[0].frameRateNum = current.num;
-                          i.videoTracks[0].frameRateDen = current.den;
-                      },
-                      BatchView::COLUMN_FRAME_RATE),
-                  c.text)
-            << c.num << "/" << c.den;
+        const wxString text = cellOf(
+            [](ffmpegMovieInfo &i) {
+                i.videoTracks[0].frameRateNum = current.num;
+                i.videoTracks[0].frameRateDen = current.den;
+            },
+            BatchView::COLUMN_FRAME_RATE);
+        EXPECT_TRUE(text == c.text || (c.orText && text == c.orText)) << c.num << "/" << c.den << ": " << text;
     }
 }
 

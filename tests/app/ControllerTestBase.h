@@ -10,6 +10,7 @@
 #include "app/LogView.h"
 #include "engine/TranscodeThread.h"
 #include "platform/appkit/PanelResponder.h"
+#include "platform/appkit/SavePanel.h"
 
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
@@ -29,6 +30,8 @@ protected:
     void SetUp() override
     {
         av_log_set_level(AV_LOG_QUIET);
+        // No folder chosen in an earlier test's panel.
+        appkit::SavePanel::forgetFolders();
         appkit::setPanelResponder([this](const appkit::PanelSettings &settings) {
             panelsAsked.push_back(settings);
             return answerPanel();

@@ -1,5 +1,7 @@
 #include "app/LogView.h"
 
+#include "support/GtkInput.h"
+#include "support/TextInView.h"
 #include "support/WxStringPrinter.h"
 #include "support/WxTestSupport.h"
 
@@ -7,6 +9,8 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+
+#include <functional>
 
 namespace {
 
@@ -110,6 +114,67 @@ TEST_F(LogViewTest, TheTextKeepsOffTheEdges)
     EXPECT_GE(border, 1);
     EXPECT_GE(first.x, border);
     EXPECT_GE(first.y, border);
+}
+
+// New lines end in view even when the user had scrolled the text up before
+// they came, whether they come one by one, together, as one message of
+// several lines or as one line too long for the width; and once they stop,
+// the text stays where the user scrolls it, with the wheel or the scroll bar.
+TEST_F(LogViewTest, NewLinesEndInViewAfterTheUserScrolledUp)
+{
+    view->SetSize(0, 0, 300, 120);
+    for (int i = 0; i < 40; ++i)
+        view->logInfo(wxString::Format("earlier line %d\n", i));
+    struct Case {
+        const char *name;
+        std::function<void(LogView *)> append;
+    };
+    const Case cases[] = {
+        {"one by one",
+         [](LogView *log) {
+             for (int i = 0; i < 10; ++i) {
+                 log->logInfo(wxString::Format("line %d\n", i));
+                 pumpEvents();
+             }
+         }},
+        {"together",
+         [](LogView *log) {
+             for (int i = 0; i < 10; ++i)
+                 log->logWarning(wxString::Format("line %d\n", i));
+         }},
+        {"several lines in one message", [](LogView *log) { log->logError("first\nsecond\nthird\nfourth\n"); }},
+        {"a line wider than the text",
+         [](LogView *log) {
+             wxString line;
+             while (line.length() < 150)
+                 line += "a long message ";
+             log->logInfo(line + "\n");
+         }},
+    };
+    for (const Case &c : cases) {
+        dragScrollBarToTop(view->text);
+        ASSERT_TRUE(pumpUntil([this] { return scrollPosition(view->text) == 0; }, "the text to scroll to the top"))
+            << c.name;
+        c.append(view);
+        pumpEvents();
+        EXPECT_TRUE(pumpUntil([this] { return lastLineInView(view->text); }, "the last line to come into view"))
+            << c.name;
+    }
+
+    // The wheel moves the text up from its end, and it stays there.
+    const double end = scrollPosition(view->text);
+    wheelUp(view->text);
+    ASSERT_TRUE(pumpUntil([this, end] { return scrollPosition(view->text) < end; }, "the wheel to scroll the text"));
+    const double wheeled = scrollPosition(view->text);
+    pumpEvents();
+    EXPECT_EQ(scrollPosition(view->text), wheeled);
+    EXPECT_FALSE(lastLineInView(view->text));
+
+    dragScrollBarToTop(view->text);
+    ASSERT_TRUE(pumpUntil([this] { return scrollPosition(view->text) == 0; }, "the text to scroll to the top"));
+    pumpEvents();
+    EXPECT_EQ(scrollPosition(view->text), 0);
+    EXPECT_TRUE(lineInView(view->text, 0));
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 
 #include "PreviewGate.h"
 #include "platform/appkit/Workspace.h"
+#include "support/GtkInput.h"
+#include "support/TextInView.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/textctrl.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -446,6 +449,33 @@ TEST_F(MainFrameEventsTest, SwitchingAPreviewOffDuringASessionClearsItAndEncodin
     finishSession();
     EXPECT_EQ(summariesShown, 1);
     EXPECT_TRUE(wxFileExists(dir.file("movie0.tvc")));
+}
+
+// A user who scrolled the log up before Start sees the session's last line
+// whole once the session is over, even a line too long for the log's width.
+TEST_F(MainFrameEventsTest, SessionsLastLineEndsInViewThoughTheUserScrolledTheLogUp)
+{
+    std::string name;
+    while (name.size() < 200)
+        name += "a movie with a long name ";
+    const wxString path = movie(name + ".mov", false);
+    controller().addMovieFiles(wxArrayString(1, &path));
+    AppController &c = controller();
+    c.showLogPage();
+    for (int i = 0; i < 40; ++i)
+        c.logInfo(wxString::Format("earlier line %d\n", i), false);
+    wxTextCtrl *text = c.logView->text;
+    pumpEvents();
+    dragScrollBarToTop(text);
+    ASSERT_TRUE(pumpUntil([text] { return scrollPosition(text) == 0; }, "the log to scroll to the top"));
+
+    AnsweringModalHook summary(wxID_OK);
+    c.startSession();
+    ASSERT_TRUE(pumpUntil([&c] { return !c.isSessionRunning(); }, "the session to end"));
+    finishSession();
+    EXPECT_EQ(summary.shown, 1);
+    EXPECT_TRUE(text->GetValue().EndsWith("Successfully encoded '" + path + "'.\n"));
+    EXPECT_TRUE(pumpUntil([text] { return lastLineInView(text); }, "the last line to come into view"));
 }
 
 TEST_F(MainFrameEventsTest, ClosingWithoutASessionAsksNothing)

@@ -5,6 +5,8 @@
 
 #include "import/QuickTimeSession.h"
 
+#include "support/GtkInput.h"
+
 #include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -156,6 +158,34 @@ TEST_F(MainFrameTest, ControlsStartAsTheSessionIsIdle)
     EXPECT_FALSE(PreviewAccess::hasPicture(*c.originalView));
     EXPECT_FALSE(PreviewAccess::hasPicture(*c.compressedView));
     EXPECT_EQ(c.importerChoice->GetStringSelection(), "AV Foundation");
+}
+
+// The previews are pictures, not controls: they take no focus, and Tab walks
+// past them.
+TEST_F(MainFrameTest, TabPassesOverThePreviewPanes)
+{
+    AppController &c = controller();
+    for (FrameView *view : {c.originalView, c.compressedView}) {
+        EXPECT_FALSE(view->AcceptsFocus()) << view->GetId();
+        EXPECT_FALSE(view->AcceptsFocusFromKeyboard()) << view->GetId();
+    }
+
+    wxWindow *first = wxWindow::FindWindowById(frame::ID_SHOW_ORIGINAL, mainWindow);
+    first->SetFocus();
+    pumpEvents();
+    ASSERT_EQ(wxWindow::FindFocus(), first);
+    std::vector<wxWindow *> stops;
+    for (int i = 0; i < 40; ++i) {
+        pressKey(mainWindow, GDK_KEY_Tab);
+        pumpEvents();
+        stops.push_back(wxWindow::FindFocus());
+    }
+    EXPECT_EQ(std::count(stops.begin(), stops.end(), c.originalView), 0);
+    EXPECT_EQ(std::count(stops.begin(), stops.end(), c.compressedView), 0);
+    // The walk went round: past the second switch and back to the first.
+    const wxWindow *second = wxWindow::FindWindowById(frame::ID_SHOW_COMPRESSED, mainWindow);
+    EXPECT_NE(std::find(stops.begin(), stops.end(), second), stops.end());
+    EXPECT_NE(std::find(stops.begin(), stops.end(), first), stops.end());
 }
 
 TEST_F(MainFrameTest, ImporterChoiceShowsItsItemsWholeInEveryToolbarMode)

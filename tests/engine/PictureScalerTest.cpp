@@ -12,6 +12,7 @@ extern "C" {
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,9 +89,16 @@ void refill(Image &image, int round)
         image.planes[0][i] = static_cast<uint8_t>(i * (31 + 2 * round) + (i >> 7) * (17 + round) + (i >> 13));
 }
 
+ScalerPicture described(const Image &image)
+{
+    ScalerPicture picture;
+    EXPECT_TRUE(picture.describe(image.planes, image.strides, image.width, image.height, image.format));
+    return picture;
+}
+
 // The threads split the picture into bands; no band edge may show. The
-// pictures are tied once and converted again as their content changes, as a
-// movie's frames pass through them.
+// pictures are described once and converted again as their content changes,
+// as a movie's frames pass through them.
 TEST_P(PictureScalerMatches, ThreadedConversionGivesTheSingleThreadedPicture)
 {
     const ScaleCase &c = GetParam();
@@ -109,14 +117,14 @@ TEST_P(PictureScalerMatches, ThreadedConversionGivesTheSingleThreadedPicture)
 
     PictureScaler scaler;
     scaler.adopt(ffmpeg::SwsPtr(threaded));
-    ASSERT_TRUE(scaler.bind(source.planes, source.strides, source.width, source.height, source.format, actual.planes,
-                            actual.strides, actual.width, actual.height, actual.format));
+    const ScalerPicture from = described(source);
+    const ScalerPicture into = described(actual);
     for (int round = 0; round < 3; ++round) {
         if (round > 0)
             refill(source, round);
         EXPECT_EQ(sws_scale(single, source.planes, source.strides, 0, source.height, expected.planes, expected.strides),
                   c.targetHeight);
-        EXPECT_EQ(scaler.scale(), c.targetHeight);
+        EXPECT_EQ(scaler.scale(from, into), c.targetHeight);
         EXPECT_TRUE(samePicture(expected, actual)) << "round " << round;
     }
     sws_freeContext(single);
@@ -136,49 +144,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ScaleCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST(PictureScaler, ScalesNothingBeforeItIsBoundOrAfterItIsReset)
+TEST(PictureScaler, ScalesNothingWithoutAContextOrADescribedPicture)
 {
     Image source(64, 48, AV_PIX_FMT_RGB24);
     Image target(64, 48, AV_PIX_FMT_YUV420P);
     SwsContext *context = converter(source, target, kFastBilinear, 4);
     ASSERT_NE(context, nullptr);
+    const ScalerPicture from = described(source);
+    const ScalerPicture into = described(target);
     PictureScaler scaler;
-    EXPECT_FALSE(scaler.bind(source.planes, source.strides, 64, 48, AV_PIX_FMT_RGB24, target.planes, target.strides, 64,
-                             48, AV_PIX_FMT_YUV420P));  // no context yet
-    EXPECT_LT(scaler.scale(), 0);
+    EXPECT_LT(scaler.scale(from, into), 0);  // no context yet
     scaler.adopt(ffmpeg::SwsPtr(context));
-    EXPECT_LT(scaler.scale(), 0);
-    ASSERT_TRUE(scaler.bind(source.planes, source.strides, 64, 48, AV_PIX_FMT_RGB24, target.planes, target.strides, 64,
-                            48, AV_PIX_FMT_YUV420P));
-    EXPECT_EQ(scaler.scale(), 48);
+    EXPECT_EQ(scaler.scale(from, into), 48);
+    EXPECT_LT(scaler.scale(ScalerPicture(), into), 0);
+    EXPECT_LT(scaler.scale(from, ScalerPicture()), 0);
+
+    // A picture that isn't there can't be described.
+    uint8_t *const noPlanes[4] = {};
+    ScalerPicture missing;
+    EXPECT_FALSE(missing.describe(noPlanes, target.strides, 64, 48, AV_PIX_FMT_YUV420P));
+    EXPECT_LT(scaler.scale(from, missing), 0);
+
     scaler.reset();
     EXPECT_EQ(scaler.context(), nullptr);
-    EXPECT_LT(scaler.scale(), 0);
+    EXPECT_LT(scaler.scale(from, into), 0);
 }
 
-// A context tied to one pair of pictures can be tied to another (a frame of
-// another size comes with a copy of its own), and converts that one after.
-TEST(PictureScaler, TiedAnewConvertsTheNewPictures)
+// One context serves every pair of pictures of its sizes and formats, taken
+// in any order: each conversion gives what a context of its own would.
+TEST(PictureScaler, OneContextConvertsEachPairItIsGiven)
 {
-    Image first(64, 48, AV_PIX_FMT_RGB24);
-    Image second(64, 48, AV_PIX_FMT_RGB24);
-    refill(second, 5);
-    Image expected(64, 48, AV_PIX_FMT_YUV420P);
-    Image actual(64, 48, AV_PIX_FMT_YUV420P);
-    SwsContext *single = converter(second, expected, kFastBilinear, 1);
+    constexpr int kPairs = 3;
+    Image sources[kPairs] = {{96, 64, AV_PIX_FMT_RGB24}, {96, 64, AV_PIX_FMT_RGB24}, {96, 64, AV_PIX_FMT_RGB24}};
+    Image expected[kPairs] = {{96, 64, AV_PIX_FMT_YUV420P}, {96, 64, AV_PIX_FMT_YUV420P}, {96, 64, AV_PIX_FMT_YUV420P}};
+    Image actual[kPairs] = {{96, 64, AV_PIX_FMT_YUV420P}, {96, 64, AV_PIX_FMT_YUV420P}, {96, 64, AV_PIX_FMT_YUV420P}};
+    SwsContext *single = converter(sources[0], expected[0], kBicubic, 1);
     ASSERT_NE(single, nullptr);
-    EXPECT_EQ(sws_scale(single, second.planes, second.strides, 0, 48, expected.planes, expected.strides), 48);
-
     PictureScaler scaler;
-    scaler.adopt(ffmpeg::SwsPtr(converter(first, actual, kFastBilinear, 2)));
-    ASSERT_TRUE(scaler.bind(first.planes, first.strides, 64, 48, AV_PIX_FMT_RGB24, actual.planes, actual.strides, 64,
-                            48, AV_PIX_FMT_YUV420P));
-    EXPECT_EQ(scaler.scale(), 48);
-    EXPECT_FALSE(samePicture(expected, actual));
-    ASSERT_TRUE(scaler.bind(second.planes, second.strides, 64, 48, AV_PIX_FMT_RGB24, actual.planes, actual.strides, 64,
-                            48, AV_PIX_FMT_YUV420P));
-    EXPECT_EQ(scaler.scale(), 48);
-    EXPECT_TRUE(samePicture(expected, actual));
+    scaler.adopt(ffmpeg::SwsPtr(converter(sources[0], actual[0], kBicubic, 3)));
+    ASSERT_NE(scaler.context(), nullptr);
+
+    std::vector<ScalerPicture> from, into;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        refill(sources[pair], pair + 1);
+        from.push_back(described(sources[pair]));
+        into.push_back(described(actual[pair]));
+    }
+    for (const int pair : {0, 2, 1, 2, 0}) {
+        refill(sources[pair], pair + 7);
+        EXPECT_EQ(sws_scale(single, sources[pair].planes, sources[pair].strides, 0, 64, expected[pair].planes,
+                            expected[pair].strides),
+                  64);
+        EXPECT_EQ(scaler.scale(from[pair], into[pair]), 64);
+        EXPECT_TRUE(samePicture(expected[pair], actual[pair])) << "pair " << pair;
+    }
+    // A source converted into the target of another pair.
+    EXPECT_EQ(scaler.scale(from[1], into[0]), 64);
+    EXPECT_TRUE(samePicture(expected[1], actual[0]));
     sws_freeContext(single);
 }
 

@@ -112,6 +112,8 @@ struct SourceCase {
 TYPED_TEST(TranscoderImportTest, TheMovieFileHoldsEveryFrameAndTheWholeAudioTimeLine)
 {
     const std::vector<SourceCase> cases = {
+        // The muxer put the first picture 7 ms after the first sound, less
+        // than a frame: no importer gives a picture before it.
         {"vp9.mkv", movieOf({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, AudioRecipe{"libopus", 2, kRate, 3.0, 0.5, {}}),
          90, 3.0},
         {"late.mov", movieOf({"png", 64, 48, 30, 1, 90, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0}), 90,
@@ -219,7 +221,8 @@ TYPED_TEST(TranscoderImportTest, EachPacketCarriesItsFramesTimeFromTheImporter)
 
 // Times that jump back, repeat, or start before 0: the file holds every
 // frame, at packet times that start at 0 or later and keep increasing, and
-// the whole sound.
+// the whole sound. The transport stream's video starts less than a frame
+// after its sound: no picture comes before its first frame.
 TYPED_TEST(TranscoderImportTest, OddTimesGiveEveryFrameAtIncreasingPacketTimes)
 {
     for (const oddtimes::OddTimeMovie &m : oddtimes::movies()) {

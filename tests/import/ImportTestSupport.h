@@ -95,6 +95,38 @@ inline std::string frameMismatch(const ReceivedFrame &frame, int64_t pattern)
     return frameMismatch(frame, pattern, frame.width, frame.height);
 }
 
+// Whether `time`, in 1/timeScale s, is one frame period of `video` or more.
+inline bool aFrameOrMore(int64_t time, int64_t timeScale, const testmedia::VideoRecipe &video)
+{
+    return time * video.rateNum >= timeScale * video.rateDen;
+}
+
+// The frame that shows the first video sample, and its time.
+struct FirstSample {
+    size_t index;
+    int64_t time;
+};
+
+// Where the first video sample comes, `ownTime` ticks from the movie's
+// start. An importer whose first frame is the picture at time 0 shows a
+// sample that starts less than a frame period late as that picture, at 0,
+// and gives the picture before one that starts later: black (checked here).
+// Otherwise the sample comes first, at its own time.
+inline FirstSample firstSample(const std::vector<ReceivedFrame> &frames, int64_t ownTime, bool aFrameOrMoreLate,
+                               bool firstFrameAtZero)
+{
+    if (!firstFrameAtZero)
+        return {0, ownTime};
+    if (!aFrameOrMoreLate)
+        return {0, 0};
+    EXPECT_FALSE(frames.empty());
+    if (!frames.empty()) {
+        EXPECT_EQ(frames[0].time, 0);
+        EXPECT_EQ(frameMismatch(frames[0], 0, 0, 0), "") << "the picture at time 0";
+    }
+    return {1, ownTime};
+}
+
 // Empty when `samples` are the generated track quantised to 16 bits; else
 // the first sample that differs.
 inline std::string pcmMismatch(const std::vector<int16_t> &samples, const testmedia::AudioRecipe &recipe)

@@ -34,7 +34,8 @@ struct CodecCase {
 };
 
 // Time scale 600: 30 frames per second are 20 units apart. A first sample
-// after time 0 is the first frame, at its own time: nothing comes before it.
+// two frames after time 0 comes at its own time; the QuickTime importer
+// gives the picture at time 0 before it, black.
 const std::vector<CodecCase> &codecs()
 {
     static const std::vector<CodecCase> kCases = {
@@ -93,13 +94,19 @@ TYPED_TEST(ImporterDelivery, TheAudioThenEveryFrameWithItsTimeAndPixels)
 
         ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
         const std::vector<ReceivedFrame> &frames = this->listener.frames;
-        ASSERT_EQ(frames.size(), c.frameTimes.size());
+        const FirstSample sample =
+            firstSample(frames, c.frameTimes[0], aFrameOrMore(c.frameTimes[0], TOLV_TICKS_PER_SECOND, c.video),
+                        TypeParam::kFirstFrameAtZero);
+        const size_t first = sample.index;
+        ASSERT_EQ(frames.size(), first + c.frameTimes.size());
         for (size_t i = 0; i < frames.size(); ++i) {
             EXPECT_EQ(frames[i].width, c.video.width);
             EXPECT_EQ(frames[i].height, c.video.height);
             EXPECT_EQ(frames[i].stride, c.video.width * 3);
-            EXPECT_EQ(frames[i].time, c.frameTimes[i]) << "frame " << i;
-            EXPECT_EQ(frameMismatch(frames[i], static_cast<int64_t>(i)), "") << "frame " << i;
+        }
+        for (size_t i = 0; i < c.frameTimes.size(); ++i) {
+            EXPECT_EQ(frames[first + i].time, i == 0 ? sample.time : c.frameTimes[i]) << "sample " << i;
+            EXPECT_EQ(frameMismatch(frames[first + i], static_cast<int64_t>(i)), "") << "sample " << i;
         }
         EXPECT_TRUE(this->events->posted.empty());
     }

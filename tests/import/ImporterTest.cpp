@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -63,19 +64,18 @@ struct SourceCase {
     const char *file;
     MovieRecipe recipe;
     size_t frames;
-    double audioSeconds;     // the source's audio time line, from the movie's start
-    int64_t firstFrameTime;  // ticks
-    double minPsnr;          // of each frame against its pattern
-    int64_t firstFrameTolerance = 0;
+    double audioSeconds;      // the source's audio time line, from the movie's start
+    int64_t firstSampleTime;  // ticks
+    double minPsnr;           // of each frame against its pattern
 };
 
 const std::vector<SourceCase> &sources()
 {
     static const std::vector<SourceCase> kCases = {
-        // Opus's pre-skip puts the audio at -7 ms and the video at +7 ms: the
-        // movie starts with the audio, 14 ms before the first picture.
+        // The movie starts with the first sound, after the Opus pre-skip; the
+        // muxer put the first picture 7 ms later.
         {"vp9.mkv", movieOf({"libvpx-vp9", 64, 48, 30000, 1001, 90, 0}, {"libopus", 2, kRate, 3.0, 0.5, {}}), 90, 3.0,
-         140000, 25.0},
+         70000, 25.0},
         {"late.mov", movieOf({"png", 32, 24, 30, 1, 90, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}, 1.0}), 90, 3.0, 0,
          std::numeric_limits<double>::infinity()},
         {"240.mov", movieOf({"png", 16, 8, 240, 1, 480, 0}, {"pcm_s16le", 2, kRate, 2.0, 0.5, {}}), 480, 2.0, 0,
@@ -84,10 +84,10 @@ const std::vector<SourceCase> &sources()
         {"1200.mov", movieOf({"png", 16, 8, 1200, 1, 120, 0}, {"pcm_s16le", 1, kRate, 0.1, 0.5, {}}), 120, 0.1, 0,
          std::numeric_limits<double>::infinity()},
         {"h264.mp4", movieOf({"libx264", 64, 48, 25, 1, 50, 0}, {"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0, 0, 25.0},
-        // A transport stream's clock starts at 1.4 s: the movie starts there.
-        // Its video comes a few milliseconds after the audio.
-        {"clock.ts", movieOf({"mpeg4", 64, 48, 25, 1, 50, 0}, {"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0, 0, 25.0,
-         500000},
+        // A transport stream's clock starts at 1.4 s: the movie starts there,
+        // with the sound. The AAC encoder's priming, which the file's times
+        // count as sound, puts the video 1920 units of 1/90000 s later.
+        {"clock.ts", movieOf({"mpeg4", 64, 48, 25, 1, 50, 0}, {"aac", 2, kRate, 2.0, 0.5, {}}), 50, 2.0, 213333, 25.0},
     };
     return kCases;
 }
@@ -102,7 +102,8 @@ double patternPsnr(const ReceivedFrame &frame, int64_t pattern)
 }
 
 // Every frame of the source once, in order, from its first sample on, and
-// audio as long as the source's audio time line.
+// audio as long as the source's audio time line. No first sample here comes
+// a frame after the movie's start: the QuickTime importer gives it at 0.
 TYPED_TEST(ImporterTest, EachSourceGivesItsFramesAndItsAudioTimeLine)
 {
     for (const SourceCase &c : sources()) {
@@ -115,13 +116,124 @@ TYPED_TEST(ImporterTest, EachSourceGivesItsFramesAndItsAudioTimeLine)
 
         ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
         const std::vector<ReceivedFrame> &frames = this->listener.frames;
-        ASSERT_EQ(frames.size(), c.frames);
-        EXPECT_NEAR(double(frames[0].time), double(c.firstFrameTime), double(c.firstFrameTolerance));
-        for (size_t i = 0; i < frames.size(); ++i) {
+        const FirstSample first = firstSample(frames, c.firstSampleTime,
+                                              aFrameOrMore(c.firstSampleTime, TOLV_TICKS_PER_SECOND, *c.recipe.video),
+                                              TypeParam::kFirstFrameAtZero);
+        const size_t before = first.index;
+        ASSERT_EQ(frames.size(), before + c.frames);
+        EXPECT_EQ(frames[before].time, first.time);
+        for (size_t i = before; i < frames.size(); ++i) {
             if (i > 0) {
                 ASSERT_GT(frames[i].time, frames[i - 1].time) << "frame " << i;
             }
-            ASSERT_GE(patternPsnr(frames[i], int64_t(i)), c.minPsnr) << "frame " << i;
+            ASSERT_GE(patternPsnr(frames[i], int64_t(i - before)), c.minPsnr) << "frame " << i;
+        }
+        EXPECT_TRUE(this->events->posted.empty());
+    }
+}
+
+struct FirstFrameCase {
+    const char *file;
+    MovieRecipe recipe;
+    int64_t firstSampleTime;  // ticks from the movie's start
+    bool aFrameOrMoreLate;    // the first sample starts one frame period or more after the movie's start
+    double minPsnr;           // of each sample's frame against its pattern
+};
+
+// Opus packets begin with a lead-in that the decoder drops, the pre-skip:
+// 312 samples at 48 kHz. An mp4 file may keep the padding of the last
+// packet, less than a packet of 960.
+constexpr double kOpusPreSkip = 312.0 / kRate;
+constexpr size_t kOpusFrame = 960;
+
+// The first sample frame in which a sample reaches 1% of full scale.
+size_t firstHeard(const std::vector<int16_t> &samples, size_t channels)
+{
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(samples[i]) >= 328)
+            return i / channels;
+    return samples.size() / channels;
+}
+
+const std::vector<FirstFrameCase> &firstFrames()
+{
+    static const std::vector<FirstFrameCase> kCases = [] {
+        const VideoRecipe vp9{"libvpx-vp9", 64, 48, 30000, 1001, 90, 0};
+        const AudioRecipe opus{"libopus", 2, kRate, 3.0, 0.5, {}};
+        AudioRecipe opusAfterItsPreSkip = opus;
+        opusAfterItsPreSkip.startSeconds = kOpusPreSkip;
+        const VideoRecipe halfASecondLate{"png", 32, 24, 30, 1, 45, 15};
+        const AudioRecipe pcm{"pcm_s16le", 2, kRate, 2.0, 0.5, {}};
+        const double exact = std::numeric_limits<double>::infinity();
+        // 25 frames a second, counted in 1/1000 s: the first sample at 40 ms,
+        // one frame period after time 0.
+        const VideoRecipe aFrameLate{"png", 32, 24, 25, 1, 45, 1};
+        MovieRecipe withSoundFromTimeZero = movieOf(aFrameLate, pcm);
+        withSoundFromTimeZero.videoTrackTimescale = 1000;
+        MovieRecipe withSoundFromOneMillisecond = withSoundFromTimeZero;
+        withSoundFromOneMillisecond.audio[0].startSeconds = 0.001;
+        return std::vector<FirstFrameCase>{
+            // The muxer moves every track later by the time the Opus packets
+            // start before 0, and the file's codec delay takes that back for
+            // the sound alone: the first picture comes 7 ms after the first
+            // sound.
+            {"vp9.mkv", movieOf(vp9, opus), 70000, false, 25.0},
+            // Nothing before 0 to move: the first picture and the first sound
+            // both come at 0.
+            {"together.mkv", movieOf(vp9, opusAfterItsPreSkip), 0, false, 25.0},
+            {"late.mov", movieOf(halfASecondLate, pcm), 5000000, true, exact},
+            {"late.mkv", movieOf(halfASecondLate, pcm), 5000000, true, exact},
+            // An mp4 file's own times already start the sound after the
+            // pre-skip: it counts once.
+            {"late.mp4", movieOf({"mpeg4", 64, 48, 30, 1, 45, 15}, {"libopus", 2, kRate, 2.0, 0.5, {}}), 5000000, true,
+             25.0},
+            // The sound starts the movie 1 ms after time 0: the first sample
+            // comes 1 ms less than a frame period after it.
+            {"soon.mov", withSoundFromOneMillisecond, 390000, false, exact},
+            // The first sample comes one frame period after the sound.
+            {"aframe.mov", withSoundFromTimeZero, 400000, true, exact},
+        };
+    }();
+    return kCases;
+}
+
+// The movie starts where a track is first shown or heard: not with the
+// lead-in that a sound's decoder drops. The sound comes whole from there.
+// The pictures come at their times from there. The QuickTime importer's
+// first frame is the picture at time 0: the first sample where that starts
+// less than a frame period late, else black, and the first sample after it.
+TYPED_TEST(ImporterTest, TheFirstFrameAndTheSoundCountFromTheMoviesStart)
+{
+    for (const FirstFrameCase &c : firstFrames()) {
+        SCOPED_TRACE(c.file);
+        auto decoder = this->opened(c.recipe, 2, kRate, c.file);
+        ASSERT_TRUE(decoder);
+        ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
+        const AudioRecipe &sound = c.recipe.audio[0];
+        const std::vector<int16_t> samples = this->listener.samples();
+        const size_t soundFrames = size_t(std::lround(sound.seconds * kRate));
+        EXPECT_GE(samples.size() / 2, soundFrames);
+        EXPECT_LT(samples.size() / 2, soundFrames + kOpusFrame);
+        EXPECT_LT(firstHeard(samples, 2), size_t(kRate / 1000)) << "sample frames before the sound";
+        if (sound.codec == "pcm_s16le") {
+            EXPECT_EQ(samples.size() / 2, soundFrames);
+            EXPECT_EQ(pcmMismatch(samples, sound), "");
+        }
+
+        ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+        const std::vector<ReceivedFrame> &frames = this->listener.frames;
+        const VideoRecipe &video = *c.recipe.video;
+        const FirstSample first =
+            firstSample(frames, c.firstSampleTime, c.aFrameOrMoreLate, TypeParam::kFirstFrameAtZero);
+        ASSERT_EQ(frames.size(), first.index + size_t(video.frames));
+        EXPECT_EQ(frames[first.index].time, first.time);
+        for (size_t i = 0; i < size_t(video.frames); ++i) {
+            const ReceivedFrame &frame = frames[first.index + i];
+            const double ownTime = double(c.firstSampleTime) + 1e7 * double(i) * video.rateDen / video.rateNum;
+            if (i > 0) {
+                ASSERT_NEAR(double(frame.time), ownTime, 10000.0) << "sample " << i;
+            }
+            ASSERT_GE(patternPsnr(frame, int64_t(i)), c.minPsnr) << "sample " << i;
         }
         EXPECT_TRUE(this->events->posted.empty());
     }
@@ -131,7 +243,9 @@ TYPED_TEST(ImporterTest, EachSourceGivesItsFramesAndItsAudioTimeLine)
 // earliest track does, its sound whole from there; every frame comes once,
 // in the order decoded, at its own time from the movie's start, unless that
 // is not later than the time of the frame before: then it comes just after
-// that one, by the smallest step of the importer's time scale.
+// that one, by the smallest step of the importer's time scale. The
+// transport stream's first frame comes less than a frame after its sound:
+// the QuickTime importer gives it at time 0.
 TYPED_TEST(ImporterTest, OddTimesGiveEveryFrameOnceAtIncreasingTimes)
 {
     for (const oddtimes::OddTimeMovie &m : oddtimes::movies()) {
@@ -152,12 +266,17 @@ TYPED_TEST(ImporterTest, OddTimesGiveEveryFrameOnceAtIncreasingTimes)
         }
 
         ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
-        const std::vector<ReceivedFrame> &frames = this->listener.frames;
+        const std::vector<ReceivedFrame> &received = this->listener.frames;
+        const FirstSample first =
+            firstSample(received, frameworkTimeToTicks(m.frameTimes[0], m.timeScale),
+                        aFrameOrMore(m.frameTimes[0], m.timeScale, *m.recipe.video), TypeParam::kFirstFrameAtZero);
+        const std::vector<ReceivedFrame> frames(received.begin() + ptrdiff_t(std::min(first.index, received.size())),
+                                                received.end());
         ASSERT_EQ(frames.size(), m.frameTimes.size());
         const int64_t step = TypeParam::smallestStep(m.timeScale);
         int64_t before = -1;
         for (size_t i = 0; i < frames.size(); ++i) {
-            const int64_t own = frameworkTimeToTicks(m.frameTimes[i], m.timeScale);
+            const int64_t own = i == 0 ? first.time : frameworkTimeToTicks(m.frameTimes[i], m.timeScale);
             if (own > before) {
                 EXPECT_EQ(frames[i].time, own) << "frame " << i;
             } else {

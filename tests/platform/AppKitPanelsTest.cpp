@@ -12,18 +12,50 @@
 #include "support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/dirdlg.h>
 #include <wx/file.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 
 namespace {
 
+// Lets the next dialog show and, once the folder chooser in it shows a
+// folder (GTK's chooser takes its folder only once it is on the screen),
+// notes the folder and cancels the dialog.
+class ShownFolderHook : public wxModalDialogHook {
+public:
+    ShownFolderHook() { Register(); }
+    ~ShownFolderHook() override { Unregister(); }
+
+    int Enter(wxDialog *dialog) override
+    {
+        dialog->CallAfter([this, dialog] {
+            GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog->GetHandle());
+            EXPECT_TRUE(pumpUntil(
+                [this, chooser] {
+                    gchar *current = gtk_file_chooser_get_current_folder(chooser);
+                    folder = wxString::FromUTF8(current ? current : "");
+                    g_free(current);
+                    return !folder.empty();
+                },
+                "the folder chooser to show a folder"));
+            dialog->EndModal(wxID_CANCEL);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog *) override {}
+
+    wxString folder;
+};
+
 class AppKitPanelsTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        appkit::SavePanel::forgetFolders();
         window = new wxFrame(nullptr, wxID_ANY, "main");
         window->Show();
     }
@@ -89,6 +121,51 @@ TEST_F(AppKitPanelsTest, OpenPanelForOneFolderIsAFolderDialog)
             EXPECT_EQ(folder->GetWindowStyle() & (wxDD_DIR_MUST_EXIST | wxDD_MULTIPLE), c.mustExist);
         });
     }
+}
+
+// A panel's dialog opens in the folder that holds what the user last chose
+// with OK in a panel of the same kind (files to open, a folder, a file to
+// save), and in no other kind's folder.
+TEST_F(AppKitPanelsTest, DialogOpensWhereAPanelOfItsKindLastChose)
+{
+    TempDir dir;
+    const wxString movies = wxString::FromUTF8(dir.file("movies"));
+    const wxString holidays = wxString::FromUTF8(dir.file("holidays"));
+    ASSERT_TRUE(wxFileName::Mkdir(movies));
+    ASSERT_TRUE(wxFileName::Mkdir(holidays + "/beach", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const auto filesPanel = [] { return appkit::OpenPanel::openPanel(); };
+    const auto folderPanel = [] {
+        std::shared_ptr<appkit::OpenPanel> panel = appkit::OpenPanel::openPanel();
+        panel->setCanChooseFiles(false);
+        panel->setCanChooseDirectories(true);
+        return panel;
+    };
+    const auto choose = [this](const std::shared_ptr<appkit::OpenPanel> &panel, const wxString &path) {
+        appkit::setPanelResponder([path](const appkit::PanelSettings &) {
+            return appkit::PanelAnswer{appkit::kFileHandlingPanelOKButton, {path}};
+        });
+        panel->beginSheetModalForWindow(window, nullptr);
+        pumpEvents();
+        appkit::setPanelResponder(nullptr);
+    };
+    choose(filesPanel(), movies + "/clip.mov");
+    choose(folderPanel(), holidays + "/beach");
+
+    showDialogOf(*filesPanel(), [&](wxDialog *dialog) {
+        auto *files = dynamic_cast<wxFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->GetDirectory(), movies);
+    });
+    ShownFolderHook shown;
+    folderPanel()->beginSheetModalForWindow(window, nullptr);
+    pumpEvents();
+    EXPECT_EQ(shown.folder, holidays);
+    showDialogOf(*appkit::SavePanel::savePanel(), [&](wxDialog *dialog) {
+        auto *files = dynamic_cast<wxFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_NE(files->GetDirectory(), movies);
+        EXPECT_NE(files->GetDirectory(), holidays);
+    });
 }
 
 TEST_F(AppKitPanelsTest, SavePanelIsASaveDialogThatAsksBeforeReplacing)

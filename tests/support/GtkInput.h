@@ -88,3 +88,33 @@ inline void rightClickAt(GtkWidget *widget, int x, int y)
         gdk_event_free(event);
     }
 }
+
+// The user drags the slider of the vertical scroll bar of a scrolled native
+// control (such as a multi-line text control) to the top, as GTK reports a
+// drag: the scroll bar asks for the new value and then moves the view.
+inline void dragScrollBarToTop(wxWindow *scrolled)
+{
+    GtkWidget *bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(scrolled->GetHandle()));
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(bar, "change-value", GTK_SCROLL_JUMP, 0.0, &handled);
+}
+
+// One notch of the mouse wheel, upwards, over a multi-line text control's
+// text, handed to GTK as the display server hands one over.
+inline void wheelUp(wxWindow *text)
+{
+    GtkTextView *view = GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(text->GetHandle())));
+    GdkWindow *target = gtk_text_view_get_window(view, GTK_TEXT_WINDOW_TEXT);
+    GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(target)));
+    GdkEvent *event = gdk_event_new(GDK_SCROLL);
+    event->scroll.window = GDK_WINDOW(g_object_ref(target));
+    event->scroll.send_event = TRUE;
+    event->scroll.time = GDK_CURRENT_TIME;
+    event->scroll.x = 10;
+    event->scroll.y = 10;
+    event->scroll.direction = GDK_SCROLL_UP;
+    gdk_event_set_device(event, pointer);
+    gdk_event_set_source_device(event, pointer);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}

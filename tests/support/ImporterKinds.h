@@ -29,6 +29,8 @@ struct AvfImporter {
     // The smallest step later that a frame can be placed at, in ticks, in a
     // movie whose first video track counts in 1/timeScale s: one tick.
     static constexpr int64_t smallestStep(int) { return 1; }
+    // The first frame is the first video sample, at its own time.
+    static constexpr bool kFirstFrameAtZero = false;
 };
 
 struct QtImporter {
@@ -44,6 +46,10 @@ struct QtImporter {
     static constexpr const char *kVideoReadLine = "Couldn't read the video (-13020).\n";
     // One unit of movie time, whose time scale is the first video track's.
     static constexpr int64_t smallestStep(int timeScale) { return (TOLV_TICKS_PER_SECOND + timeScale - 1) / timeScale; }
+    // The first frame is the picture at time 0: the first video sample where
+    // that starts less than a frame period after the movie's start; black
+    // where it starts later, as nothing has been drawn yet.
+    static constexpr bool kFirstFrameAtZero = true;
 };
 
 using ImporterTypes = testing::Types<AvfImporter, QtImporter>;

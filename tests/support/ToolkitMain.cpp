@@ -54,6 +54,9 @@ int main(int argc, char **argv)
     installCaseDeadline();
     const std::filesystem::path home = makePrivateHome();
     setenv("NO_AT_BRIDGE", "1", 1);
+    // GTK's own settings, such as those a file chooser on the screen keeps,
+    // stay in memory: there is no session bus to store them through.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     // Started through the counted entry, so that a suite that pairs its own
     // wxInitialize() and wxUninitialize() leaves the toolkit running.
     if (!wxInitialize(argc, argv) || !wxTheApp->CallOnInit()) {

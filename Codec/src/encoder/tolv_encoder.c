@@ -25,9 +25,16 @@
 #error "the Tolv writer stores its records as they lie in memory and needs a little-endian machine"
 #endif
 
+/* libvpx counts time in time-base units, the file in 100-ns ticks. */
+typedef struct tolv_frame_time {
+    int64_t vpx_pts;
+    int64_t pts;
+} tolv_frame_time;
+
 struct tolv_encoded_picture {
     int result; /* 0, TOLV_ENCODER_ERROR_ENCODE, or TOLV_ENCODER_ERROR_PACKET_COPY when a frame could not be kept */
-    tolv_packet_backlog packets;
+    tolv_frame_time time;        /* the picture's own */
+    tolv_packet_backlog packets; /* each with libvpx's time stamp and flags */
 };
 
 struct tolv_encoder {
@@ -40,8 +47,7 @@ struct tolv_encoder {
     vpx_image_t *output_image;
     uint32_t deadline;
 
-    /* Where the two-step form scrambles a packet before writing it; it only
-     * grows. */
+    /* Where a packet is scrambled before it is written; it only grows. */
     uint8_t *packet_copy;
     size_t packet_copy_capacity;
 
@@ -53,11 +59,13 @@ struct tolv_encoder {
     bool write_failed;
     bool finished;         /* only tolv_encoder_destroy may follow */
     uint64_t packet_count; /* packets written whole */
-    /* libvpx counts time in time-base units, the file in 100-ns ticks. With no
-     * lag every packet belongs to the frame of the current call, whose own
-     * time stamp is kept here for the packet header. */
-    int64_t frame_vpx_pts;
-    int64_t frame_pts;
+    /* The time of the picture whose packets are being written. With no lag
+     * every packet belongs to the picture of its encode call, whose own time
+     * stamp in ticks goes to the packet header, exact even where the time
+     * base can't hold it. */
+    tolv_frame_time writing;
+    /* What tolv_encoder_video_encode_frame encodes into and writes from. */
+    tolv_encoded_picture picture;
 };
 
 /* The copy buffer's first size: an inter frame of a small movie fits. */
@@ -83,24 +91,18 @@ static bool tolv_encoder_ticks_to_time_base(const tolv_encoder *encoder, int64_t
     return tolv_time_scale(pts, (uint64_t)time_base.den, (uint64_t)time_base.num * TOLV_TICKS_PER_SECOND, vpx_pts);
 }
 
-/* The packet's time in ticks: the frame's own when the packet is the
- * frame's, else converted back from the time base. */
-static int64_t tolv_encoder_ticks_of(const tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet,
-                                     int64_t frame_vpx_pts, int64_t frame_pts)
+/* The packet's time in ticks: the picture's own when the packet is the
+ * picture's, else converted back from the time base. */
+static int64_t tolv_encoder_packet_pts(const tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet)
 {
-    if (packet->data.frame.pts == frame_vpx_pts)
-        return frame_pts;
+    if (packet->data.frame.pts == encoder->writing.vpx_pts)
+        return encoder->writing.pts;
     const vpx_rational_t time_base = encoder->config.g_timebase;
     int64_t pts = 0;
     if (time_base.num > 0 && time_base.den > 0)
         tolv_time_scale(packet->data.frame.pts, (uint64_t)time_base.num * TOLV_TICKS_PER_SECOND,
                         (uint64_t)time_base.den, &pts);
     return pts;
-}
-
-static int64_t tolv_encoder_packet_pts(const tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet)
-{
-    return tolv_encoder_ticks_of(encoder, packet, encoder->frame_vpx_pts, encoder->frame_pts);
 }
 
 /* Opens the file at path for writing as fopen's "wb" does: a new file gets
@@ -159,7 +161,7 @@ tolv_encoder *tolv_encoder_create(const char *path, const tolv_encoder_info *inf
                                           TOLV_ENCODER_MESSAGE_INIT_ENCODER);
 
     vpx_codec_enc_cfg_t *config = &encoder->config;
-    config->g_threads = 4;
+    config->g_threads = TOLV_ENCODER_THREADS;
     config->g_w = (unsigned int)(info->width + (info->width & 1));
     config->g_h = (unsigned int)(info->height + (info->height & 1));
     config->g_timebase.num = info->time_base_num;
@@ -320,47 +322,6 @@ static bool tolv_encoder_decode(tolv_encoder *encoder, const void *bytes, size_t
     return true;
 }
 
-int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview)
-{
-    assert(encoder != NULL);
-    TOLV_ASSERT_NOT_FINISHED(encoder);
-    if (encoder->packet_write_failed) {
-        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
-        return TOLV_ENCODER_ERROR_WRITE_PACKET;
-    }
-
-    /* Rate control derives the frame rate from the time stamps, so they must
-     * be in the configured time base, not in ticks. */
-    int64_t vpx_pts = 0;
-    if (!tolv_encoder_ticks_to_time_base(encoder, pts, &vpx_pts)) {
-        tolv_log_error(TOLV_ENCODER_MESSAGE_ENCODE);
-        return TOLV_ENCODER_ERROR_ENCODE;
-    }
-    encoder->frame_vpx_pts = vpx_pts;
-    encoder->frame_pts = pts;
-    if (vpx_codec_encode(&encoder->vpx_encoder, encoder->input_image, vpx_pts, 1, 0, encoder->deadline) !=
-        VPX_CODEC_OK) {
-        tolv_log_error(TOLV_ENCODER_MESSAGE_ENCODE);
-        return TOLV_ENCODER_ERROR_ENCODE;
-    }
-
-    vpx_codec_iter_t packets = NULL;
-    const vpx_codec_cx_pkt_t *packet;
-    while ((packet = vpx_codec_get_cx_data(&encoder->vpx_encoder, &packets)) != NULL) {
-        if (packet->kind != VPX_CODEC_CX_FRAME_PKT)
-            continue;
-        if (tolv_encoder_write_video_packet(encoder, packet) < 0) {
-            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_PACKET);
-            return TOLV_ENCODER_ERROR_WRITE_PACKET;
-        }
-        if (!tolv_encoder_decode(encoder, packet->data.frame.buf, packet->data.frame.sz, preview)) {
-            tolv_log_error(TOLV_ENCODER_MESSAGE_DECODE);
-            return TOLV_ENCODER_ERROR_DECODE;
-        }
-    }
-    return 0;
-}
-
 static int tolv_encoder_packet_failed(tolv_encoder *encoder, int code, const char *message)
 {
     encoder->packet_write_failed = true;
@@ -377,48 +338,10 @@ static tolv_packet_header tolv_encoder_packet_header(int64_t pts, size_t size, u
     return packet_header;
 }
 
-/* Scrambles the payload into copy, which holds at least its size, and writes
- * the header, then the copy. The copy is made before anything is written, so
- * that a copy that can't be had leaves no header without its payload; the
- * packet's own bytes stay plain for the decoder. */
-static int tolv_encoder_write_record(tolv_encoder *encoder, const tolv_packet_header *packet_header,
-                                     const void *payload, uint8_t *copy)
-{
-    memcpy(copy, payload, packet_header->size);
-    tolv_crypt_encrypt(copy, (int32_t)packet_header->size);
-    if (!tolv_encoder_write(encoder, packet_header, sizeof(*packet_header)))
-        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_HEADER,
-                                          TOLV_ENCODER_MESSAGE_PACKET_HEADER);
-    if (packet_header->size > encoder->header.max_packet_size)
-        encoder->header.max_packet_size = packet_header->size;
-    if (!tolv_encoder_write(encoder, copy, packet_header->size))
-        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_DATA, TOLV_ENCODER_MESSAGE_PACKET_DATA);
-    encoder->packet_count += 1;
-    return 0;
-}
-
-int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet)
-{
-    assert(encoder != NULL && packet != NULL);
-    TOLV_ASSERT_NOT_FINISHED(encoder);
-    if (encoder->packet_write_failed)
-        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_HEADER,
-                                          TOLV_ENCODER_MESSAGE_PACKET_HEADER);
-
-    const tolv_packet_header packet_header = tolv_encoder_packet_header(
-        tolv_encoder_packet_pts(encoder, packet), packet->data.frame.sz, packet->data.frame.flags);
-    uint8_t *copy = tolv_malloc(packet_header.size > 0 ? packet_header.size : 1);
-    if (copy == NULL)
-        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_COPY, TOLV_ENCODER_MESSAGE_PACKET_COPY);
-    const int result = tolv_encoder_write_record(encoder, &packet_header, packet->data.frame.buf, copy);
-    tolv_free(copy);
-    return result;
-}
-
-/* The copy buffer of the two-step form, grown to hold size bytes. Packet
- * sizes wander from frame to frame, so it at least doubles when it grows:
- * a few steps reach the largest packet of a movie, instead of one step for
- * each new largest packet. */
+/* The copy buffer, grown to hold size bytes. Packet sizes wander from frame
+ * to frame, so it at least doubles when it grows: a few steps reach the
+ * largest packet of a movie, instead of one step for each new largest
+ * packet. */
 static uint8_t *tolv_encoder_copy_buffer(tolv_encoder *encoder, size_t size)
 {
     if (encoder->packet_copy != NULL && size <= encoder->packet_copy_capacity)
@@ -435,19 +358,33 @@ static uint8_t *tolv_encoder_copy_buffer(tolv_encoder *encoder, size_t size)
     return larger;
 }
 
-/* Writes one kept frame as tolv_encoder_write_video_packet writes a packet of libvpx's. */
-static int tolv_encoder_write_kept(tolv_encoder *encoder, const tolv_packet_backlog *packets, size_t index)
+/* The copy is made before anything is written, so that a copy that can't be
+ * had leaves no header without its payload; the packet's own bytes stay
+ * plain for the decoder. */
+int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet)
 {
+    assert(encoder != NULL && packet != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
     if (encoder->packet_write_failed)
         return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_HEADER,
                                           TOLV_ENCODER_MESSAGE_PACKET_HEADER);
-    const tolv_backlog_entry *entry = tolv_packet_backlog_entry(packets, index);
-    const tolv_packet_header packet_header = tolv_encoder_packet_header(entry->pts, entry->size, entry->flags);
-    uint8_t *copy = tolv_encoder_copy_buffer(encoder, entry->size);
+
+    const tolv_packet_header packet_header = tolv_encoder_packet_header(
+        tolv_encoder_packet_pts(encoder, packet), packet->data.frame.sz, packet->data.frame.flags);
+    uint8_t *copy = tolv_encoder_copy_buffer(encoder, packet_header.size);
     if (copy == NULL)
         return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_COPY, TOLV_ENCODER_MESSAGE_PACKET_COPY);
-    size_t size = 0;
-    return tolv_encoder_write_record(encoder, &packet_header, tolv_packet_backlog_packet(packets, index, &size), copy);
+    memcpy(copy, packet->data.frame.buf, packet_header.size);
+    tolv_crypt_encrypt(copy, (int32_t)packet_header.size);
+    if (!tolv_encoder_write(encoder, &packet_header, sizeof(packet_header)))
+        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_HEADER,
+                                          TOLV_ENCODER_MESSAGE_PACKET_HEADER);
+    if (packet_header.size > encoder->header.max_packet_size)
+        encoder->header.max_packet_size = packet_header.size;
+    if (!tolv_encoder_write(encoder, copy, packet_header.size))
+        return tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_DATA, TOLV_ENCODER_MESSAGE_PACKET_DATA);
+    encoder->packet_count += 1;
+    return 0;
 }
 
 void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *picture, int64_t pts,
@@ -457,10 +394,13 @@ void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *pictu
     TOLV_ASSERT_NOT_FINISHED(encoder);
     tolv_packet_backlog_clear(&encoded->packets);
     encoded->result = 0;
+    encoded->time.pts = pts;
 
-    int64_t vpx_pts = 0;
-    if (!tolv_encoder_ticks_to_time_base(encoder, pts, &vpx_pts) ||
-        vpx_codec_encode(&encoder->vpx_encoder, picture, vpx_pts, 1, 0, encoder->deadline) != VPX_CODEC_OK) {
+    /* Rate control derives the frame rate from the time stamps, so they must
+     * be in the configured time base, not in ticks. */
+    if (!tolv_encoder_ticks_to_time_base(encoder, pts, &encoded->time.vpx_pts) ||
+        vpx_codec_encode(&encoder->vpx_encoder, picture, encoded->time.vpx_pts, 1, 0, encoder->deadline) !=
+            VPX_CODEC_OK) {
         encoded->result = TOLV_ENCODER_ERROR_ENCODE;
         return;
     }
@@ -470,46 +410,88 @@ void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *pictu
         if (packet->kind != VPX_CODEC_CX_FRAME_PKT)
             continue;
         if (!tolv_packet_backlog_append_frame(&encoded->packets, packet->data.frame.buf, packet->data.frame.sz,
-                                              tolv_encoder_ticks_of(encoder, packet, vpx_pts, pts),
-                                              packet->data.frame.flags)) {
+                                              packet->data.frame.pts, packet->data.frame.flags)) {
             encoded->result = TOLV_ENCODER_ERROR_PACKET_COPY;
             return;
         }
     }
 }
 
-int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview)
+/* A kept frame as libvpx gave it. The writer and the decoder only read its
+ * bytes. */
+static vpx_codec_cx_pkt_t tolv_encoder_kept_packet(const tolv_packet_backlog *packets, size_t index)
 {
-    assert(encoder != NULL && encoded != NULL);
-    TOLV_ASSERT_NOT_FINISHED(encoder);
-    if (encoder->packet_write_failed) {
-        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET);
-        return TOLV_ENCODER_ERROR_WRITE_PACKET;
-    }
-    if (encoded->result == TOLV_ENCODER_ERROR_ENCODE) {
-        tolv_log_error(TOLV_ENCODER_MESSAGE_ENCODE_PICTURE);
-        return TOLV_ENCODER_ERROR_ENCODE;
-    }
+    const tolv_backlog_entry *entry = tolv_packet_backlog_entry(packets, index);
+    vpx_codec_cx_pkt_t packet;
+    memset(&packet, 0, sizeof(packet));
+    packet.kind = VPX_CODEC_CX_FRAME_PKT;
+    size_t size = 0;
+    packet.data.frame.buf = (void *)tolv_packet_backlog_packet(packets, index, &size);
+    packet.data.frame.sz = size;
+    packet.data.frame.pts = entry->pts;
+    packet.data.frame.flags = entry->flags;
+    return packet;
+}
+
+/* The lines of a frame's failures, each naming the function that the caller
+ * called. */
+typedef struct tolv_frame_lines {
+    const char *encode;
+    const char *write_packet;
+    const char *decode;
+} tolv_frame_lines;
+
+static const tolv_frame_lines tolv_one_call_lines = {TOLV_ENCODER_MESSAGE_ENCODE, TOLV_ENCODER_MESSAGE_WRITE_PACKET,
+                                                     TOLV_ENCODER_MESSAGE_DECODE};
+static const tolv_frame_lines tolv_two_step_lines = {TOLV_ENCODER_MESSAGE_ENCODE_PICTURE,
+                                                     TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET,
+                                                     TOLV_ENCODER_MESSAGE_WRITE_ENCODED_DECODE};
+
+static int tolv_encoder_frame_failed(int code, const char *line)
+{
+    tolv_log_error("%s", line);
+    return code;
+}
+
+/* Writes and decodes each frame of an encoded picture, stopping at the first
+ * failure. */
+static int tolv_encoder_write_picture(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview,
+                                      const tolv_frame_lines *lines)
+{
+    if (encoder->packet_write_failed)
+        return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_WRITE_PACKET, lines->write_packet);
+    if (encoded->result == TOLV_ENCODER_ERROR_ENCODE)
+        return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_ENCODE, lines->encode);
+    encoder->writing = encoded->time;
     for (size_t index = 0; index < encoded->packets.count; ++index) {
-        if (tolv_encoder_write_kept(encoder, &encoded->packets, index) < 0) {
-            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET);
-            return TOLV_ENCODER_ERROR_WRITE_PACKET;
-        }
-        size_t size = 0;
-        const uint8_t *bytes = tolv_packet_backlog_packet(&encoded->packets, index, &size);
-        if (!tolv_encoder_decode(encoder, bytes, size, preview)) {
-            tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_DECODE);
-            return TOLV_ENCODER_ERROR_DECODE;
-        }
+        const vpx_codec_cx_pkt_t packet = tolv_encoder_kept_packet(&encoded->packets, index);
+        if (tolv_encoder_write_video_packet(encoder, &packet) < 0)
+            return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_WRITE_PACKET, lines->write_packet);
+        if (!tolv_encoder_decode(encoder, packet.data.frame.buf, packet.data.frame.sz, preview))
+            return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_DECODE, lines->decode);
     }
     /* A frame that could not be kept follows those that were: it is lost like
      * a packet that could not be copied for writing. */
     if (encoded->result == TOLV_ENCODER_ERROR_PACKET_COPY) {
         tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_COPY, TOLV_ENCODER_MESSAGE_PACKET_COPY);
-        tolv_log_error(TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET);
-        return TOLV_ENCODER_ERROR_WRITE_PACKET;
+        return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_WRITE_PACKET, lines->write_packet);
     }
     return 0;
+}
+
+int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview)
+{
+    assert(encoder != NULL && encoded != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
+    return tolv_encoder_write_picture(encoder, encoded, preview, &tolv_two_step_lines);
+}
+
+int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview)
+{
+    assert(encoder != NULL);
+    TOLV_ASSERT_NOT_FINISHED(encoder);
+    tolv_encoder_encode_picture(encoder, encoder->input_image, pts, &encoder->picture);
+    return tolv_encoder_write_picture(encoder, &encoder->picture, preview, &tolv_one_call_lines);
 }
 
 tolv_encoded_picture *tolv_encoded_picture_create(void)
@@ -572,6 +554,7 @@ void tolv_encoder_destroy(tolv_encoder *encoder)
     vpx_codec_destroy(&encoder->vpx_encoder);
     if (encoder->packet_copy != NULL)
         tolv_free(encoder->packet_copy);
+    tolv_packet_backlog_release(&encoder->picture.packets);
     if (encoder->output_image != NULL)
         vpx_img_free(encoder->output_image);
     if (encoder->input_image != NULL)

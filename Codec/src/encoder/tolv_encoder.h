@@ -15,6 +15,7 @@
  *   tolv_encoder_add_audio_track, tolv_encoder_add_caption_track, tolv_encoder_add_video_track
  *   per picture: fill tolv_encoder_get_input_image, call tolv_encoder_video_encode_frame
  *     or, in two steps: tolv_encoder_encode_picture, then tolv_encoder_write_encoded
+ *     (the one call takes these two steps, one after the other)
  *   tolv_encoder_finish (optional: it reports whether the file was completed)
  *   tolv_encoder_destroy
  * The encoder writes in the order of the calls and does not enforce it.
@@ -52,6 +53,10 @@ typedef struct tolv_encoder tolv_encoder;
 /* The largest width or height of a frame: libvpx's limit for either side of a VP8 frame. The
  * requested size is rounded up to even, so the largest requested side it allows is 16382. */
 #define TOLV_MAX_FRAME_SIDE 16383
+
+/* The threads that libvpx's VP8 encode runs (g_threads); they spin while they wait for each other, so a caller that
+ * runs threads beside the encode sizes them by this. */
+#define TOLV_ENCODER_THREADS 4
 
 /* The parameters of a new file, read only during tolv_encoder_create. */
 typedef struct tolv_encoder_info {
@@ -134,7 +139,7 @@ vpx_image_t *tolv_encoder_get_input_image(tolv_encoder *encoder);
 #define TOLV_ENCODER_ERROR_DECODE (-21015)
 #define TOLV_ENCODER_MESSAGE_DECODE "tolv_encoder_video_encode_frame() : Couldn't decode frame."
 
-/* Encodes the input image as the frame at pts (100-ns ticks), writes its packets and decodes each again; when preview is set, copies the decoded picture of each into the output image, else leaves the output image as it is; returns 0 or a code above. */
+/* Encodes the input image as the frame at pts (100-ns ticks), writes its packets and decodes each again; when preview is set, copies the decoded picture of each into the output image, else leaves the output image as it is; returns 0 or a code above. It is tolv_encoder_encode_picture and tolv_encoder_write_encoded one after the other, into an encoded picture of the encoder's own, with its own lines (above). */
 int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview);
 
 /* Gives the I420 image that holds the decoded picture of the last frame encoded with preview set. */
@@ -164,7 +169,7 @@ void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *pictu
 #define TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET "tolv_encoder_write_encoded() : Couldn't write packet."
 #define TOLV_ENCODER_MESSAGE_WRITE_ENCODED_DECODE "tolv_encoder_write_encoded() : Couldn't decode frame."
 
-/* Does for a picture encoded by tolv_encoder_encode_picture what tolv_encoder_video_encode_frame does after its own encode, with the same results, and lines that differ only in naming the two-step functions (above): after a lost packet -21014; a failed encode -21013; else writes each frame and decodes it, copying its picture when preview is set, stopping at the first failure. Once its copy buffer is large enough it allocates nothing. */
+/* Writes a picture encoded by tolv_encoder_encode_picture, stopping at the first failure: after a lost packet -21014; a failed encode -21013; else writes each frame with tolv_encoder_write_video_packet (a failure there: -21014) and decodes it (-21015), copying its picture into the output image when preview is set. The lines name the two-step functions (above). Allocates only to grow the copy buffer of tolv_encoder_write_video_packet. */
 int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview);
 
 /* Failures of tolv_encoder_write_video_packet, each also ending the writing of packets for good. */
@@ -176,7 +181,7 @@ int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture
 #define TOLV_ENCODER_ERROR_PACKET_DATA (-21018)
 #define TOLV_ENCODER_MESSAGE_PACKET_DATA "tolv_encoder_write_video_packet() : Couldn't write encrypted packet data."
 
-/* Writes one compressed frame of this encoder's VP8 stream as a scrambled packet (leaving the packet's own bytes as they are), as tolv_encoder_video_encode_frame does for each; returns 0 or a code above. */
+/* Writes one compressed frame of this encoder's VP8 stream as a scrambled packet (leaving the packet's own bytes as they are), as tolv_encoder_write_encoded and tolv_encoder_video_encode_frame do for each; returns 0 or a code above. The packet's time in the file is the time in ticks of the picture being written when the packet carries that picture's time stamp, else its time stamp converted from the time base. It scrambles into a copy buffer of the encoder's that only grows, at least doubling, so that after the first packets it allocates nothing. */
 int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet);
 
 /* The number of packets written whole so far: 0 after frames were encoded means libvpx made no packet of them. */

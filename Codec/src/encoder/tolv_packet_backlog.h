@@ -18,7 +18,7 @@ extern "C" {
 typedef struct tolv_backlog_entry {
     size_t offset; /* in bytes */
     size_t size;
-    int64_t pts;    /* the frame's time in 100-ns ticks */
+    int64_t pts;    /* the frame's time stamp as libvpx gave it */
     uint32_t flags; /* libvpx's frame flags */
 } tolv_backlog_entry;
 
