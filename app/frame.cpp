@@ -5,7 +5,7 @@
 #include "app/CTDelegate.h"
 #include "app/FrameView.h"
 #include "app/LogView.h"
-#include "import/QuickTimeSession.h"
+#include "import/Importers.h"
 #include "platform/appkit/CocoaHelpers.h"
 #include "platform/appkit/WindowToolbar.h"
 #include "res/ButtonImages.h"
@@ -32,8 +32,6 @@ const char *const frame::kMessageCaption = "Tolv Encoder";
 namespace {
 
 const char *const kFrameWindowName = "frame";
-const char *const kImporterAVFoundation = "AV Foundation";
-const char *const kImporterQuickTime = "QuickTime";
 const wxSize kPreviewSize(400, 225);
 const int kNotebookHeight = 200;
 const int kStatusWidth = 400;
@@ -275,9 +273,9 @@ void frame::handOverWindows()
 void frame::fillImporterChoice()
 {
     auto *importerChoice = findWindow<wxChoice>(this, ID_IMPORTER_CHOICE);
-    importerChoice->Append(kImporterAVFoundation);
-    if (isQuickTimeAvailable())
-        importerChoice->Append(kImporterQuickTime);
+    for (const ImporterEntry &importer : kImporters)
+        if (importer.isAvailable())
+            importerChoice->Append(importer.label);
     importerChoice->SetSelection(0);
     getAppController().importerChoice = importerChoice;
 }
