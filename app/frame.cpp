@@ -143,7 +143,7 @@ void frame::createControls()
     panel->GetSizer()->Fit(panel);
     SetClientSize(panel->GetSize());
 
-    handOverWindows();
+    handOverWindows(this);
     hideFocusRing(FindWindowById(ID_BATCH_VIEW, this));
 
     if (wxWindow *toolkitToolbar = FindWindowById(ID_TOOLBAR, this))
@@ -256,18 +256,18 @@ void frame::createControlTree(wxPanel *panel)
     sessionSizer->AddStretchSpacer();
 }
 
-void frame::handOverWindows()
+void frame::handOverWindows(wxWindow *root)
 {
     AppController &controller = getAppController();
-    controller.batchView = findWindow<BatchView>(this, ID_BATCH_VIEW);
-    controller.originalView = findWindow<FrameView>(this, ID_ORIGINAL_VIEW);
-    controller.compressedView = findWindow<FrameView>(this, ID_COMPRESSED_VIEW);
-    controller.logView = findWindow<LogView>(this, ID_LOG_VIEW);
-    controller.notebook = findWindow<wxNotebook>(this, ID_NOTEBOOK);
-    controller.sessionGauge = findWindow<wxGauge>(this, ID_SESSION_GAUGE);
-    controller.sessionStatusText = findWindow<wxStaticText>(this, ID_SESSION_STATUS);
-    controller.trackGauge = findWindow<wxGauge>(this, ID_TRACK_GAUGE);
-    controller.trackStatusText = findWindow<wxStaticText>(this, ID_TRACK_STATUS);
+    controller.batchView = findWindow<BatchView>(root, ID_BATCH_VIEW);
+    controller.originalView = findWindow<FrameView>(root, ID_ORIGINAL_VIEW);
+    controller.compressedView = findWindow<FrameView>(root, ID_COMPRESSED_VIEW);
+    controller.logView = findWindow<LogView>(root, ID_LOG_VIEW);
+    controller.notebook = findWindow<wxNotebook>(root, ID_NOTEBOOK);
+    controller.sessionGauge = findWindow<wxGauge>(root, ID_SESSION_GAUGE);
+    controller.sessionStatusText = findWindow<wxStaticText>(root, ID_SESSION_STATUS);
+    controller.trackGauge = findWindow<wxGauge>(root, ID_TRACK_GAUGE);
+    controller.trackStatusText = findWindow<wxStaticText>(root, ID_TRACK_STATUS);
 }
 
 void frame::fillImporterChoice()
