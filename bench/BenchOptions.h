@@ -12,7 +12,7 @@ struct BenchOptions {
     std::string grainyMoviePath;    // --make-grainy-movie: likewise
     std::string cameraMoviePath;    // --make-camera-movie: likewise
     std::vector<std::string> movies;
-    int importer = kImporterAVFoundation;  // a name or code of the importer table, or any code
+    int importer = kImporterAVFoundation;  // --importer: a name or code of the importer table, or any other code
     std::optional<int> quality;            // unset: the new job's (0, "Fast")
     std::optional<int> bitrate;            // kbit/s; unset: the new job's
     bool showOriginal = true;              // the application's preview switches
