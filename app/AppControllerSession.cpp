@@ -6,6 +6,7 @@
 #include "app/BatchView.h"
 #include "app/LogView.h"
 #include "engine/TranscodeThread.h"
+#include "import/Importers.h"
 #include "platform/common/FaultPoints.h"
 
 #include <wx/choice.h>
@@ -67,8 +68,7 @@ void AppController::beginSession()
     if (batchView)
         batchView->clearSelection();
 
-    session.importer = (!importerChoice || importerChoice->GetSelection() == 0) ? TranscodeThread::kImporterAVFoundation
-                                                                                : TranscodeThread::kImporterQuickTime;
+    session.importer = importerCodeAt(importerChoice ? importerChoice->GetSelection() : 0);
     session.stop = false;
     session.jobs.clear();
     collectJobs(session.jobs);

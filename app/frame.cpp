@@ -5,7 +5,7 @@
 #include "app/CTDelegate.h"
 #include "app/FrameView.h"
 #include "app/LogView.h"
-#include "import/QuickTimeSession.h"
+#include "import/Importers.h"
 #include "platform/appkit/CocoaHelpers.h"
 #include "platform/appkit/WindowToolbar.h"
 #include "res/ButtonImages.h"
@@ -32,8 +32,6 @@ const char *const frame::kMessageCaption = "Tolv Encoder";
 namespace {
 
 const char *const kFrameWindowName = "frame";
-const char *const kImporterAVFoundation = "AV Foundation";
-const char *const kImporterQuickTime = "QuickTime";
 const wxSize kPreviewSize(400, 225);
 const int kNotebookHeight = 200;
 const int kStatusWidth = 400;
@@ -145,7 +143,7 @@ void frame::createControls()
     panel->GetSizer()->Fit(panel);
     SetClientSize(panel->GetSize());
 
-    handOverWindows();
+    handOverWindows(this);
     hideFocusRing(FindWindowById(ID_BATCH_VIEW, this));
 
     if (wxWindow *toolkitToolbar = FindWindowById(ID_TOOLBAR, this))
@@ -258,26 +256,26 @@ void frame::createControlTree(wxPanel *panel)
     sessionSizer->AddStretchSpacer();
 }
 
-void frame::handOverWindows()
+void frame::handOverWindows(wxWindow *root)
 {
     AppController &controller = getAppController();
-    controller.batchView = findWindow<BatchView>(this, ID_BATCH_VIEW);
-    controller.originalView = findWindow<FrameView>(this, ID_ORIGINAL_VIEW);
-    controller.compressedView = findWindow<FrameView>(this, ID_COMPRESSED_VIEW);
-    controller.logView = findWindow<LogView>(this, ID_LOG_VIEW);
-    controller.notebook = findWindow<wxNotebook>(this, ID_NOTEBOOK);
-    controller.sessionGauge = findWindow<wxGauge>(this, ID_SESSION_GAUGE);
-    controller.sessionStatusText = findWindow<wxStaticText>(this, ID_SESSION_STATUS);
-    controller.trackGauge = findWindow<wxGauge>(this, ID_TRACK_GAUGE);
-    controller.trackStatusText = findWindow<wxStaticText>(this, ID_TRACK_STATUS);
+    controller.batchView = findWindow<BatchView>(root, ID_BATCH_VIEW);
+    controller.originalView = findWindow<FrameView>(root, ID_ORIGINAL_VIEW);
+    controller.compressedView = findWindow<FrameView>(root, ID_COMPRESSED_VIEW);
+    controller.logView = findWindow<LogView>(root, ID_LOG_VIEW);
+    controller.notebook = findWindow<wxNotebook>(root, ID_NOTEBOOK);
+    controller.sessionGauge = findWindow<wxGauge>(root, ID_SESSION_GAUGE);
+    controller.sessionStatusText = findWindow<wxStaticText>(root, ID_SESSION_STATUS);
+    controller.trackGauge = findWindow<wxGauge>(root, ID_TRACK_GAUGE);
+    controller.trackStatusText = findWindow<wxStaticText>(root, ID_TRACK_STATUS);
 }
 
 void frame::fillImporterChoice()
 {
     auto *importerChoice = findWindow<wxChoice>(this, ID_IMPORTER_CHOICE);
-    importerChoice->Append(kImporterAVFoundation);
-    if (isQuickTimeAvailable())
-        importerChoice->Append(kImporterQuickTime);
+    for (const ImporterEntry &importer : kImporters)
+        if (importer.isAvailable())
+            importerChoice->Append(importer.label);
     importerChoice->SetSelection(0);
     getAppController().importerChoice = importerChoice;
 }

@@ -111,11 +111,16 @@ public:
     void onShowCompressedUpdate(wxUpdateUIEvent &event);
     void onBatchViewUpdate(wxUpdateUIEvent &event);
 
+    // Stores in the controller every window below `root` that has the id of
+    // one the controller updates (the importer choice aside, which is stored
+    // once filled); null for an id that `root` lacks. Building the main
+    // window does this for its own windows.
+    static void handOverWindows(wxWindow *root);
+
 private:
     void createMenus();
     void createToolkitToolbar();
     void createControlTree(wxPanel *panel);
-    void handOverWindows();
     void fillImporterChoice();
 
     wxDECLARE_CLASS(frame);

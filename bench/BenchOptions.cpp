@@ -27,11 +27,23 @@ bool parseQuality(const std::string &text, int &quality)
 
 bool parseImporter(const std::string &text, int &importer)
 {
-    if (text == "avf" || text == "avfoundation")
-        return importer = TranscodeThread::kImporterAVFoundation, true;
-    if (text == "qt" || text == "quicktime")
-        return importer = TranscodeThread::kImporterQuickTime, true;
+    if (const ImporterEntry *entry = findImporterByName(text.c_str()))
+        return importer = entry->code, true;
     return parseInt(text, importer);
+}
+
+// "avf|qt" and "avf = 0; qt = 2": the importers' names, and their codes.
+std::string importerNames(const char *separator, bool withCodes)
+{
+    std::string text;
+    for (size_t i = 0; i < kImporterCount; ++i) {
+        if (i > 0)
+            text += separator;
+        text += kImporters[i].name;
+        if (withCodes)
+            text += " = " + std::to_string(kImporters[i].code);
+    }
+    return text;
 }
 
 bool parsePreviews(const std::string &text, BenchOptions &options)
@@ -73,7 +85,7 @@ void printUsage(const char *program)
                 "       %s --make-camera-movie PATH.mp4\n"
                 "Encodes the movies in one session of the engine's worker, without a window, and prints\n"
                 "frames per second, wall time and peak memory per movie and for the session.\n"
-                "  --importer avf|qt|CODE   session importer (default avf = 0; qt = 2)\n"
+                "  --importer %s|CODE   session importer (default %s)\n"
                 "  --quality fast|balanced|best|0|1|2   (default: a new job's, fast)\n"
                 "  --bitrate KBPS           (default: a new job's, 5000)\n"
                 "  --previews on|off|original|compressed   preview switches (default on)\n"
@@ -87,7 +99,8 @@ void printUsage(const char *program)
                 "The standard movie: 1280 x 720, 25 fps, 10 s, H.264 with stereo AAC audio.\n"
                 "The grainy movie: the same under film grain (H.264 at crf 18).\n"
                 "The camera movie: the same under heavier grain, H.264 High with B-frames at about 60 Mbit/s.\n",
-                program, program, program, program);
+                program, program, program, program, importerNames("|", false).c_str(),
+                importerNames("; ", true).c_str());
 }
 
 bool parseBenchOptions(int argc, char **argv, BenchOptions &options, std::string &error)

@@ -1,7 +1,7 @@
 // The command line of tolv_bench.
 #pragma once
 
-#include "engine/TranscodeThread.h"
+#include "import/Importers.h"
 
 #include <optional>
 #include <string>
@@ -12,10 +12,10 @@ struct BenchOptions {
     std::string grainyMoviePath;    // --make-grainy-movie: likewise
     std::string cameraMoviePath;    // --make-camera-movie: likewise
     std::vector<std::string> movies;
-    int importer = TranscodeThread::kImporterAVFoundation;  // or kImporterQuickTime, or any code
-    std::optional<int> quality;                             // unset: the new job's (0, "Fast")
-    std::optional<int> bitrate;                             // kbit/s; unset: the new job's
-    bool showOriginal = true;                               // the application's preview switches
+    int importer = kImporterAVFoundation;  // --importer: a name or code of the importer table, or any other code
+    std::optional<int> quality;            // unset: the new job's (0, "Fast")
+    std::optional<int> bitrate;            // kbit/s; unset: the new job's
+    bool showOriginal = true;              // the application's preview switches
     bool showCompressed = true;
     std::optional<int> rescaleWidth;  // --rescale WxH
     std::optional<int> rescaleHeight;

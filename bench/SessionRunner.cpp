@@ -79,7 +79,7 @@ bool runSession(const BenchOptions &options, SessionFigures &figures)
     }
     if (options.decoderThreads)
         ffmpeg::chooseVideoDecoderThreads(*options.decoderThreads);
-    if (options.importer == TranscodeThread::kImporterQuickTime)
+    if (options.importer == kImporterQuickTime)
         enterQuickTime();
 
     AppController &controller = getAppController();
@@ -125,7 +125,7 @@ bool runSession(const BenchOptions &options, SessionFigures &figures)
 
     controller.session.jobs.clear();
     controller.eventHandler = std::make_shared<EventHandler>();
-    if (options.importer == TranscodeThread::kImporterQuickTime)
+    if (options.importer == kImporterQuickTime)
         exitQuickTime();
     return true;
 }

@@ -57,7 +57,7 @@ struct BatchJob {
 };
 
 struct EncodeSession {
-    int importer = 0;               // 0 AV Foundation, 2 QuickTime
+    int importer = 0;               // a code of the importer table (import/Importers.h)
     std::vector<BatchJob *> jobs;   // the batch rows' jobs in row order, not owned
     std::atomic<bool> stop{false};  // set by the GUI thread, read by the worker
 };

@@ -3,9 +3,7 @@
 #include "app/AppController.h"
 #include "app/EventHandler.h"
 #include "engine/Transcoder.h"
-#include "import/DecoderAVFoundation.h"
-#include "import/DecoderQuickTime.h"
-#include "import/QuickTimeSession.h"
+#include "import/Importers.h"
 
 #include <wx/filename.h>
 
@@ -91,16 +89,6 @@ wxThread::ExitCode TranscodeThread::Entry()
     return nullptr;
 }
 
-std::shared_ptr<Decoder> TranscodeThread::makeImporter()
-{
-    if (session->importer == kImporterAVFoundation)
-        return std::make_shared<DecoderAVFoundation>(&eventHandler);
-    // Asked anew for every job.
-    if (session->importer == kImporterQuickTime && isQuickTimeAvailable())
-        return std::make_shared<DecoderQuickTime>(&eventHandler);
-    return nullptr;
-}
-
 int TranscodeThread::runSession()
 {
     EventHandler *handler = eventHandler.get();
@@ -119,7 +107,7 @@ int TranscodeThread::runSession()
         postClearPreviews(handler);
         span.audioBase = (2.0 * static_cast<double>(i) * 100.0) * span.scale;
         span.videoBase = ((2.0 * static_cast<double>(i) + 1.0) * 100.0) * span.scale;
-        std::shared_ptr<Decoder> importer = makeImporter();
+        std::shared_ptr<Decoder> importer = makeImporter(session->importer, &eventHandler);
         postSessionStatus(handler, wxString::Format(kSessionStatus, static_cast<int>(i + 1), static_cast<int>(n),
                                                     wxFileName(moviePath).GetFullName()));
         postSessionProgress(handler, static_cast<int>(span.audioBase));

@@ -13,7 +13,6 @@
 #include <memory>
 
 class AppController;
-class Decoder;
 class EventHandler;
 
 class TranscodeThread : public wxThread {
@@ -23,10 +22,6 @@ public:
     static constexpr ErrorLine kOutputAlreadyUsedLine{
         -10012, "Output file '%s' is already used by another movie in this session (%d).\n"};
     static constexpr int kOutputAlreadyUsed = kOutputAlreadyUsedLine.code;
-
-    // Importer codes of EncodeSession::importer.
-    static constexpr int kImporterAVFoundation = 0;
-    static constexpr int kImporterQuickTime = 2;
 
     // A joinable thread that takes a share of the controller's event handler
     // and reads `session`, which must outlive it; the caller creates and runs it.
@@ -44,8 +39,6 @@ private:
     // the importers here hand out none that need one.
     void beginAutoreleasePool() {}
     void endAutoreleasePool() {}
-
-    std::shared_ptr<Decoder> makeImporter();
 
     std::shared_ptr<EventHandler> eventHandler;  // the importers refer to this pointer
     EncodeSession *session;

@@ -93,12 +93,4 @@ bool AssetReader::startReading()
     return true;
 }
 
-void AssetReader::cancelReading()
-{
-    if (state->status() == ReaderStatus::Reading || state->status() == ReaderStatus::Unknown)
-        state->set(ReaderStatus::Cancelled);
-    for (auto &output : outputs)
-        output->stop();
-}
-
 }  // namespace avf

@@ -42,14 +42,12 @@ public:
     AssetReader(const AssetReader &) = delete;
     AssetReader &operator=(const AssetReader &) = delete;
 
-    // A reader takes one output, before it starts.
-    bool canAddOutput(const std::shared_ptr<AssetReaderTrackOutput> &output) const;
+    // A reader takes one output, before it starts; any other is ignored.
     void addOutput(const std::shared_ptr<AssetReaderTrackOutput> &output);
 
     // Checks the output's settings and opens the track's decoder. False, with
     // status Failed and the reason in error(), when that is not possible.
     bool startReading();
-    void cancelReading();
 
     ReaderStatus status() const { return state->status(); }
     ErrorPtr error() const { return state->error(); }
@@ -57,6 +55,7 @@ public:
     AssetReader(std::shared_ptr<URLAsset> asset, std::unique_ptr<ffmpeg::MediaFile> file);  // use create()
 
 private:
+    bool canAddOutput(const std::shared_ptr<AssetReaderTrackOutput> &output) const;
     bool fail(ErrorPtr error);
 
     std::shared_ptr<URLAsset> sourceAsset;

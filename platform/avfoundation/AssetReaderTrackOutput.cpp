@@ -51,11 +51,6 @@ ErrorPtr AssetReaderTrackOutput::start(std::unique_ptr<ffmpeg::MediaFile> file)
     return nullptr;
 }
 
-void AssetReaderTrackOutput::stop()
-{
-    source.reset();
-}
-
 SampleBufferPtr AssetReaderTrackOutput::copyNextSampleBuffer()
 {
     if (!readerState || !source || readerState->status() != ReaderStatus::Reading)

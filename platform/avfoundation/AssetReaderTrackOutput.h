@@ -36,14 +36,10 @@ public:
     // (Failed, with the reader's error set).
     SampleBufferPtr copyNextSampleBuffer();
 
-    const std::shared_ptr<AssetTrack> &track() const { return assetTrack; }
-    const Dictionary &outputSettings() const { return requestedSettings; }
-
     // For AssetReader.
     bool isAttached() const { return readerState != nullptr; }
     void attach(std::shared_ptr<ReaderState> state) { readerState = std::move(state); }
     ErrorPtr start(std::unique_ptr<ffmpeg::MediaFile> file);
-    void stop();
 
     AssetReaderTrackOutput(std::shared_ptr<AssetTrack> track, Dictionary settings);  // use create()
 

@@ -9,12 +9,11 @@ namespace avf {
 
 class AssetTrack {
 public:
-    AssetTrack(std::string mediaType, int trackID, int streamIndex, Size naturalSize)
-        : type(std::move(mediaType)), identifier(trackID), fileStreamIndex(streamIndex), pictureSize(naturalSize)
+    AssetTrack(std::string mediaType, int streamIndex, Size naturalSize)
+        : type(std::move(mediaType)), fileStreamIndex(streamIndex), pictureSize(naturalSize)
     {}
 
     const std::string &mediaType() const { return type; }
-    int trackID() const { return identifier; }
     // The coded picture size; zero for audio.
     Size naturalSize() const { return pictureSize; }
 
@@ -23,7 +22,6 @@ public:
 
 private:
     std::string type;
-    int identifier;
     int fileStreamIndex;
     Size pictureSize;
 };

@@ -26,8 +26,6 @@ public:
     // Copies `length` bytes from `offset` to `destination`, across pieces.
     int copyDataBytes(size_t offset, size_t length, void *destination) const;
 
-    size_t dataLength() const { return totalBytes; }
-
 private:
     std::vector<std::vector<uint8_t>> pieces;
     size_t totalBytes = 0;

@@ -43,9 +43,4 @@ int PixelBuffer::unlockBaseAddress(uint64_t)
     return kPixelBufferNoErr;
 }
 
-uint32_t PixelBuffer::pixelFormatType() const
-{
-    return kCVPixelFormatType_32ARGB;
-}
-
 }  // namespace avf

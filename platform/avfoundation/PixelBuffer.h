@@ -24,7 +24,6 @@ public:
     size_t bytesPerRow() const { return rowBytes; }
     size_t width() const { return static_cast<size_t>(pixelWidth); }
     size_t height() const { return static_cast<size_t>(pixelHeight); }
-    uint32_t pixelFormatType() const;
 
     // For the layer that fills it.
     uint8_t *pixels() { return pixelData; }

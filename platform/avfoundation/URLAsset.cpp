@@ -86,9 +86,9 @@ void URLAsset::loadTracks(KeyState &state)
             continue;
         const AVCodecParameters *parameters = stream->codecpar;
         if (parameters->codec_type == AVMEDIA_TYPE_AUDIO)
-            tracks.push_back(std::make_shared<AssetTrack>(AVMediaTypeAudio, index + 1, index, Size{}));
+            tracks.push_back(std::make_shared<AssetTrack>(AVMediaTypeAudio, index, Size{}));
         else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO)
-            tracks.push_back(std::make_shared<AssetTrack>(AVMediaTypeVideo, index + 1, index,
+            tracks.push_back(std::make_shared<AssetTrack>(AVMediaTypeVideo, index,
                                                           Size{double(parameters->width), double(parameters->height)}));
     }
     std::lock_guard<std::mutex> lock(mutex);

@@ -44,8 +44,6 @@ public:
     // file order; attached pictures such as cover art are not tracks.
     std::vector<std::shared_ptr<AssetTrack>> tracksWithMediaType(const std::string &mediaType) const;
 
-    const std::string &path() const { return filePath; }
-
     explicit URLAsset(std::string utf8Path);  // use create()
 
 private:

@@ -35,9 +35,4 @@ void DisposeHandle(Handle handle)
     delete handle;
 }
 
-long GetHandleSize(Handle handle)
-{
-    return handle ? static_cast<long>(handle->bytes.size()) : 0;
-}
-
 }  // namespace qt

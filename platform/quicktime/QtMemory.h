@@ -13,6 +13,5 @@ void DisposePtr(Ptr block);
 // A handle whose contents are `size` zeroed bytes, or null.
 Handle NewHandle(long size);
 void DisposeHandle(Handle handle);
-long GetHandleSize(Handle handle);
 
 }  // namespace qt

@@ -159,25 +159,10 @@ TimeScale GetMovieTimeScale(Movie movie)
     return movie ? movie->timeScale : 0;
 }
 
-void SetMovieTimeValue(Movie movie, TimeValue time)
-{
-    SetMovieTimeValue64(movie, time);
-}
-
 void SetMovieTimeValue64(Movie movie, TimeValue64 time)
 {
     if (movie)
         movie->time = time;
-}
-
-TimeValue GetMovieTime(Movie movie, TimeRecord *currentTime)
-{
-    if (!movie)
-        return 0;
-    if (currentTime)
-        *currentTime = TimeRecord{movie->time, movie->timeScale, 0};
-    return static_cast<TimeValue>(std::clamp<TimeValue64>(movie->time, std::numeric_limits<TimeValue>::min(),
-                                                          std::numeric_limits<TimeValue>::max()));
 }
 
 OSErr UpdateMovie(Movie movie)
@@ -211,19 +196,6 @@ void MoviesTask(Movie movie, long)
 OSErr GetMoviesError()
 {
     return lastMoviesError;
-}
-
-void GetMovieNextInterestingTime(Movie movie, short interestingTimeFlags, short numMediaTypes,
-                                 const OSType *whichMediaTypes, TimeValue time, Fixed rate, TimeValue *interestingTime,
-                                 TimeValue *interestingDuration)
-{
-    TimeValue64 next = -1;
-    GetMovieNextInterestingTime64(movie, interestingTimeFlags, numMediaTypes, whichMediaTypes, time, rate,
-                                  interestingTime ? &next : nullptr, nullptr);
-    if (interestingDuration)
-        *interestingDuration = 0;
-    if (interestingTime)
-        *interestingTime = next <= std::numeric_limits<TimeValue>::max() ? static_cast<TimeValue>(next) : -1;
 }
 
 void GetMovieNextInterestingTime64(Movie movie, short interestingTimeFlags, short numMediaTypes,

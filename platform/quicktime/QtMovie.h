@@ -22,15 +22,13 @@ void GetMovieGWorld(Movie movie, CGrafPtr *port, GDHandle *device);
 void SetMovieGWorld(Movie movie, CGrafPtr port, GDHandle device);
 
 TimeScale GetMovieTimeScale(Movie movie);
-void SetMovieTimeValue(Movie movie, TimeValue time);
 void SetMovieTimeValue64(Movie movie, TimeValue64 time);
-TimeValue GetMovieTime(Movie movie, TimeRecord *currentTime);
 OSErr UpdateMovie(Movie movie);
 
 // Draws the movie's picture at its current time into its graphics world.
 void MoviesTask(Movie movie, long maxMilliSecToUse);
 
-// The result of the last MoviesTask or GetMovieNextInterestingTime on the
+// The result of the last MoviesTask or GetMovieNextInterestingTime64 on the
 // calling thread: noErr, or kReadErr once reading the movie's video failed.
 // Those calls themselves return nothing: a failed read ends the pictures.
 OSErr GetMoviesError();
@@ -38,11 +36,6 @@ OSErr GetMoviesError();
 // With nextTimeMediaSample and VideoMediaType: the time of the first video
 // sample after `time` (or at it, with nextTimeEdgeOK), or -1 in
 // *interestingTime when there is none.
-void GetMovieNextInterestingTime(Movie movie, short interestingTimeFlags, short numMediaTypes,
-                                 const OSType *whichMediaTypes, TimeValue time, Fixed rate, TimeValue *interestingTime,
-                                 TimeValue *interestingDuration);
-// The same in 64-bit movie time; the 32-bit form answers -1 for a sample
-// beyond its range.
 void GetMovieNextInterestingTime64(Movie movie, short interestingTimeFlags, short numMediaTypes,
                                    const OSType *whichMediaTypes, TimeValue64 time, Fixed rate,
                                    TimeValue64 *interestingTime, TimeValue64 *interestingDuration);

@@ -1,12 +1,15 @@
 // The controller as the main window leaves it: a frame of the test's own with
-// every window the controller updates, the panels and the alert answered by
-// recorders instead of dialogs, and movie files made on demand. Tear-down
-// ends any session, handles what the worker posted and puts the singleton
-// back as it was.
+// every window the controller updates, under the main window's ids and handed
+// over as the main window hands over its own; the panels and the alert
+// answered by recorders instead of dialogs, and movie files made on demand.
+// Tear-down ends any session, handles what the worker posted and puts the
+// singleton back as it was.
 #pragma once
 
 #include "app/BatchView.h"
 #include "app/LogView.h"
+#include "app/frame.h"
+#include "import/Importers.h"
 #include "platform/common/FaultPoints.h"
 
 #include "ControllerTestBase.h"
@@ -37,20 +40,26 @@ protected:
         previousLog = wxLog::SetActiveTarget(&toolkitLog);
         frame = new wxFrame(nullptr, wxID_ANY, "controller");
         auto *sizer = new wxBoxSizer(wxVERTICAL);
-        notebook = new wxNotebook(frame, 10010, wxDefaultPosition, wxSize(400, 200));
-        batchView = new BatchView(notebook, 10009, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxDefaultValidator);
-        logView = new LogView(notebook, 10011, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "LogView");
+        notebook = new wxNotebook(frame, ::frame::ID_NOTEBOOK, wxDefaultPosition, wxSize(400, 200));
+        batchView = new BatchView(notebook, ::frame::ID_BATCH_VIEW, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
+                                  wxDefaultValidator);
+        logView =
+            new LogView(notebook, ::frame::ID_LOG_VIEW, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "LogView");
         notebook->AddPage(batchView, "Batch");
         notebook->AddPage(logView, "Log");
-        original = new WatchedFrameView(frame, 10008, wxDefaultPosition, wxSize(160, 90), wxBORDER_SUNKEN, "original");
-        compressed =
-            new WatchedFrameView(frame, 10027, wxDefaultPosition, wxSize(160, 90), wxBORDER_SUNKEN, "compressed");
-        sessionStatus = new wxStaticText(frame, 10023, "");
-        sessionGauge = new wxGauge(frame, 10024, 100);
-        trackStatus = new wxStaticText(frame, 10016, "");
-        trackGauge = new wxGauge(frame, 10014, 100);
-        const wxString importers[] = {"AV Foundation", "QuickTime"};
-        importerChoice = new wxChoice(frame, 10015, wxDefaultPosition, wxDefaultSize, 2, importers);
+        original = new WatchedFrameView(frame, ::frame::ID_ORIGINAL_VIEW, wxDefaultPosition, wxSize(160, 90),
+                                        wxBORDER_SUNKEN, "original");
+        compressed = new WatchedFrameView(frame, ::frame::ID_COMPRESSED_VIEW, wxDefaultPosition, wxSize(160, 90),
+                                          wxBORDER_SUNKEN, "compressed");
+        sessionStatus = new wxStaticText(frame, ::frame::ID_SESSION_STATUS, "");
+        sessionGauge = new wxGauge(frame, ::frame::ID_SESSION_GAUGE, 100);
+        trackStatus = new wxStaticText(frame, ::frame::ID_TRACK_STATUS, "");
+        trackGauge = new wxGauge(frame, ::frame::ID_TRACK_GAUGE, 100);
+        // Every importer of the table, as the main window lists them once
+        // QuickTime is available.
+        importerChoice = new wxChoice(frame, ::frame::ID_IMPORTER_CHOICE);
+        for (const ImporterEntry &importer : kImporters)
+            importerChoice->Append(importer.label);
         importerChoice->SetSelection(0);
         for (wxWindow *window : std::vector<wxWindow *>{notebook, original, compressed, sessionStatus, sessionGauge,
                                                         trackStatus, trackGauge, importerChoice})
@@ -59,17 +68,8 @@ protected:
         frame->Show();
         wxTheApp->SetTopWindow(frame);
 
-        AppController &c = controller();
-        c.batchView = batchView;
-        c.logView = logView;
-        c.notebook = notebook;
-        c.originalView = original;
-        c.compressedView = compressed;
-        c.sessionStatusText = sessionStatus;
-        c.sessionGauge = sessionGauge;
-        c.trackStatusText = trackStatus;
-        c.trackGauge = trackGauge;
-        c.importerChoice = importerChoice;
+        ::frame::handOverWindows(frame);
+        controller().importerChoice = importerChoice;
 
         // No dialog of the toolkit may wait for a click: the summary box of a
         // session that ends while events are handled, the dialog commands.

@@ -4,6 +4,7 @@
 #include "engine/BatchList.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
+#include "import/Importers.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
 #include "support/FifoEnd.h"
@@ -639,7 +640,7 @@ TEST_F(TranscodeThreadTest, QuickTimeCodeWithoutQuickTimeMakesNoImporter)
         {
             if (isQuickTimeAvailable())
                 std::exit(2);
-            controller.session.importer = TranscodeThread::kImporterQuickTime;
+            controller.session.importer = kImporterQuickTime;
             const BatchJob *only = addMovie("only.mov");
             runOnWorker();
             expectEveryMovieWithoutImporter({only});

@@ -9,8 +9,6 @@ namespace {
 TEST(BlockBuffer, InPiecesGivesThePieceAtAnOffsetAndCopiesAcrossPieces)
 {
     avf::BlockBuffer buffer(std::vector<std::vector<uint8_t>>{{1, 2, 3}, {}, {4, 5}});
-    EXPECT_EQ(buffer.dataLength(), 5u);
-
     size_t lengthAtOffset = 0, totalLength = 0;
     char *data = nullptr;
     ASSERT_EQ(buffer.getDataPointer(0, &lengthAtOffset, &totalLength, &data), avf::kBlockBufferNoErr);
