@@ -26,7 +26,7 @@ class wxStaticText;
 
 class AppController {
 public:
-    // Fault points (platform/common/FaultPoints.h) at which a test makes the
+    // Fault points (util/FaultPoints.h) at which a test makes the
     // creation or the start of the session's worker thread fail.
     static constexpr const char kFaultThreadCreate[] = "AppController.threadCreate";
     static constexpr const char kFaultThreadRun[] = "AppController.threadRun";

@@ -6,7 +6,7 @@
 #include "app/BatchView.h"
 #include "app/LogView.h"
 #include "engine/TranscodeThread.h"
-#include "platform/common/FaultPoints.h"
+#include "util/FaultPoints.h"
 
 #include <wx/choice.h>
 

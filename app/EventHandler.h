@@ -4,7 +4,7 @@
 // the GUI thread by the method its static event table binds to the type.
 #pragma once
 
-#include "platform/common/ErrorLine.h"
+#include "util/ErrorLine.h"
 
 #include <wx/event.h>
 #include <wx/string.h>

@@ -3,7 +3,7 @@
 #include "app/AppController.h"
 #include "app/EventHandler.h"
 #include "engine/PipelineSizing.h"
-#include "platform/common/FaultPoints.h"
+#include "util/FaultPoints.h"
 
 extern "C" {
 #include <libavutil/error.h>

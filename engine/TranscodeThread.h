@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/JobRecords.h"
-#include "platform/common/ErrorLine.h"
+#include "util/ErrorLine.h"
 
 #include <wx/thread.h>
 

@@ -7,7 +7,7 @@
 
 #include "app/BatchView.h"
 #include "app/LogView.h"
-#include "platform/common/FaultPoints.h"
+#include "util/FaultPoints.h"
 
 #include "ControllerTestBase.h"
 #include "PreviewGate.h"

@@ -5,7 +5,6 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
-#include "platform/common/FaultPoints.h"
 #include "support/FifoEnd.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
@@ -13,6 +12,7 @@
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
 #include "tolv_format.h"
+#include "util/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/common/FaultPoints.h"
+#include "util/FaultPoints.h"
 
 #include <gtest/gtest.h>
 
