@@ -26,10 +26,9 @@ class wxStaticText;
 
 class AppController {
 public:
-    // Fault points (util/FaultPoints.h) at which a test makes the
-    // creation or the start of the session's worker thread fail.
+    // The fault point (util/FaultPoints.h) at which a test makes the
+    // creation of the session's worker thread fail.
     static constexpr const char kFaultThreadCreate[] = "AppController.threadCreate";
-    static constexpr const char kFaultThreadRun[] = "AppController.threadRun";
 
     AppController();
     AppController(const AppController &) = delete;

@@ -1,61 +1,14 @@
 #include "util/FaultPoints.h"
 
-#include <atomic>
-#include <map>
-#include <mutex>
-
 namespace faults {
 
-namespace {
-
-struct Arming {
-    int skipCalls;
-    int failCalls;  // negative: no limit
-};
-
-std::atomic<bool> anyArmed{false};
-std::mutex armingMutex;
-
-std::map<std::string, Arming> &armedPoints()
-{
-    static std::map<std::string, Arming> points;
-    return points;
+namespace detail {
+std::atomic<Hook> hook{nullptr};
 }
 
-}  // namespace
-
-void arm(const std::string &point, int skipCalls, int failCalls)
+void installHook(Hook hook)
 {
-    std::lock_guard<std::mutex> lock(armingMutex);
-    armedPoints()[point] = Arming{skipCalls, failCalls};
-    anyArmed.store(true);
-}
-
-void disarmAll()
-{
-    std::lock_guard<std::mutex> lock(armingMutex);
-    armedPoints().clear();
-    anyArmed.store(false);
-}
-
-bool hit(const char *point)
-{
-    if (!anyArmed.load(std::memory_order_relaxed))
-        return false;
-    std::lock_guard<std::mutex> lock(armingMutex);
-    auto found = armedPoints().find(point);
-    if (found == armedPoints().end())
-        return false;
-    Arming &arming = found->second;
-    if (arming.skipCalls > 0) {
-        --arming.skipCalls;
-        return false;
-    }
-    if (arming.failCalls == 0)
-        return false;
-    if (arming.failCalls > 0)
-        --arming.failCalls;
-    return true;
+    detail::hook.store(hook, std::memory_order_release);
 }
 
 }  // namespace faults

@@ -1,24 +1,28 @@
-// Named places in the platform layers where a test can make the next call
-// fail, to reach error paths that no real file reaches. Inert unless a test
-// arms a point: an unarmed check costs one atomic load.
-//
-//   faults::arm(qt::faultpoint::kNewPtrClear, 1);  // the second allocation fails
-//   ...
-//   faults::disarmAll();
+// Named places where a test can make the next call fail, to reach error paths
+// that no real file reaches. A point asks the fault hook, which only a test
+// installs (tests/support/FaultArming.h arms points by name): the program runs
+// without one, and a point then costs one load of a null pointer.
 #pragma once
 
-#include <string>
+#include <atomic>
 
 namespace faults {
 
-// Makes `point` fail `failCalls` times (negative: for ever) after letting
-// `skipCalls` calls through. Arming a point again replaces its earlier setting.
-void arm(const std::string &point, int skipCalls = 0, int failCalls = 1);
+// Answers whether this call at `point` is to fail. Called from any thread.
+using Hook = bool (*)(const char *point);
 
-// Forgets every armed point.
-void disarmAll();
+// Installs `hook`, asked at every point from then on; null removes it.
+void installHook(Hook hook);
+
+namespace detail {
+extern std::atomic<Hook> hook;
+}
 
 // Asked by a layer at the point: true when this call is to fail.
-bool hit(const char *point);
+inline bool hit(const char *point)
+{
+    const Hook hook = detail::hook.load(std::memory_order_acquire);
+    return hook != nullptr && hook(point);
+}
 
 }  // namespace faults

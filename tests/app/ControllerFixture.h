@@ -7,7 +7,7 @@
 
 #include "app/BatchView.h"
 #include "app/LogView.h"
-#include "util/FaultPoints.h"
+#include "support/FaultArming.h"
 
 #include "ControllerTestBase.h"
 #include "PreviewGate.h"

@@ -4,11 +4,11 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
+#include "support/FaultArming.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
-#include "util/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include "engine/EncoderTolv.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
+#include "support/FaultArming.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
 #include "tolv_format.h"
-#include "util/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
+#include "support/FaultArming.h"
 #include "support/FifoEnd.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
@@ -12,7 +13,6 @@
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
 #include "tolv_format.h"
-#include "util/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "ImportTestMedia.h"
 #include "ImporterCodeCase.h"
 #include "ImporterFixture.h"
+#include "support/FaultArming.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "tolv_encoder.h"
-#include "util/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

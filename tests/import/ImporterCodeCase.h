@@ -4,8 +4,8 @@
 
 #include "ImportTestMedia.h"
 #include "ImporterFixture.h"
+#include "support/FaultArming.h"
 #include "support/TempDir.h"
-#include "util/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // made by the test media generator.
 #include "AvfTestSupport.h"
 #include "LayerTestMovies.h"
+#include "support/FaultArming.h"
 #include "support/MovieFixture.h"
 #include "support/TestMedia.h"
 #include "support/ToneAmplitude.h"
-#include "util/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // importer uses, on movies made by the test media generator.
 #include "LayerTestMovies.h"
 #include "platform/quicktime/qt.h"
+#include "support/FaultArming.h"
 #include "support/MovieFixture.h"
 #include "support/TestMedia.h"
-#include "util/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

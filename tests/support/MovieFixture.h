@@ -3,9 +3,9 @@
 // no fault point left armed for the next case. Header-only (needs tolv_core).
 #pragma once
 
+#include "support/FaultArming.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
-#include "util/FaultPoints.h"
 
 #include <gtest/gtest.h>
 
