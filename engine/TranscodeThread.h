@@ -12,9 +12,9 @@
 
 #include <memory>
 
-class AppController;
 class Decoder;
 class EventHandler;
+class SessionWindow;
 
 class TranscodeThread : public wxThread {
 public:
@@ -28,9 +28,10 @@ public:
     static constexpr int kImporterAVFoundation = 0;
     static constexpr int kImporterQuickTime = 2;
 
-    // A joinable thread that takes a share of the controller's event handler
-    // and reads `session`, which must outlive it; the caller creates and runs it.
-    TranscodeThread(AppController *controller, EncodeSession *session);
+    // A joinable thread that takes a share of the window's event handler (the
+    // controller's, in the application) and reads `session`, which must
+    // outlive it; the caller creates and runs it.
+    TranscodeThread(SessionWindow *window, EncodeSession *session);
     ~TranscodeThread() override;
 
     // The whole session, on the calling thread; always 0.
