@@ -109,11 +109,8 @@ public:
     void createFileDelegate();
     void releaseFileDelegate();
 
-    // Fills the options of a newly probed job with the defaults of a new job:
-    // the output next to the movie with the extension "tvc", stereo 48 kHz
-    // audio of quality 0.5, 5000 kbit/s video, no rescaling (the rescale size
-    // set to the picture size), fast bilinear scaling. The quality mode is
-    // left as it is.
+    // Fills the options of a newly probed job with the defaults of a new job
+    // (engine/NewJobDefaults.h).
     void setDefaultOptions(BatchJob *job);
 
     // Append a line to the log view in the colour of its level; with show

@@ -73,3 +73,15 @@ function(tolv_glob_sources variable)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
+
+# A test that `target`, a program without a window, loads none of GTK and
+# none of wxWidgets' GUI libraries: what it links from below tolv_app stays
+# below it. (FFmpeg's own libraries bring cairo, X11 and gdk-pixbuf, which
+# are not GTK.)
+function(tolv_test_links_no_gui target)
+  add_test(NAME ${target}.LinksNoGui COMMAND ldd $<TARGET_FILE:${target}>)
+  set_tests_properties(${target}.LinksNoGui PROPERTIES
+    PASS_REGULAR_EXPRESSION "libwx_baseu"
+    FAIL_REGULAR_EXPRESSION "libgtk|libgdk-|libwx_gtk"
+    LABELS layers TIMEOUT 60)
+endfunction()
