@@ -2,9 +2,21 @@
 // the controller takes part in them.
 #include "app/AppController.h"
 
+#include "app/FrameView.h"
+#include "app/WindowEventHandler.h"
 #include "import/MovieProbe.h"
 
-AppController::AppController() : eventHandler(new EventHandler) {}
+AppController::AppController() : SessionWindow(std::make_shared<WindowEventHandler>()) {}
+
+PictureTarget *AppController::originalPane() const
+{
+    return originalView;
+}
+
+PictureTarget *AppController::compressedPane() const
+{
+    return compressedView;
+}
 
 int AppController::startup()
 {
@@ -21,6 +33,10 @@ void AppController::shutdown()
 
 AppController &getAppController()
 {
-    static AppController controller;
+    static AppController &controller = []() -> AppController & {
+        static AppController made;
+        setSessionWindow(&made);
+        return made;
+    }();
     return controller;
 }

@@ -1,17 +1,16 @@
 // The application's controller, one object reached through getAppController:
-// it holds the windows that later code updates, the one EventHandler, the
-// batch-list file, the encode-session worker with its session record, and the
-// two preview switches that the engine reads at every frame.
+// it holds the windows that later code updates, the batch-list file, the
+// encode-session worker with its session record, and, as the session's
+// window, the one EventHandler and the two preview switches that the engine
+// reads at every frame.
 #pragma once
 
-#include "app/EventHandler.h"
+#include "app/SessionWindow.h"
 #include "engine/BatchList.h"
 #include "engine/JobRecords.h"
 
 #include <wx/arrstr.h>
 
-#include <atomic>
-#include <memory>
 #include <vector>
 
 class BatchView;
@@ -24,12 +23,11 @@ class wxGauge;
 class wxNotebook;
 class wxStaticText;
 
-class AppController {
+class AppController : public SessionWindow {
 public:
-    // Fault points (platform/common/FaultPoints.h) at which a test makes the
-    // creation or the start of the session's worker thread fail.
+    // The fault point (util/FaultPoints.h) at which a test makes the
+    // creation of the session's worker thread fail.
     static constexpr const char kFaultThreadCreate[] = "AppController.threadCreate";
-    static constexpr const char kFaultThreadRun[] = "AppController.threadRun";
 
     AppController();
     AppController(const AppController &) = delete;
@@ -111,11 +109,8 @@ public:
     void createFileDelegate();
     void releaseFileDelegate();
 
-    // Fills the options of a newly probed job with the defaults of a new job:
-    // the output next to the movie with the extension "tvc", stereo 48 kHz
-    // audio of quality 0.5, 5000 kbit/s video, no rescaling (the rescale size
-    // set to the picture size), fast bilinear scaling. The quality mode is
-    // left as it is.
+    // Fills the options of a newly probed job with the defaults of a new job
+    // (engine/NewJobDefaults.h).
     void setDefaultOptions(BatchJob *job);
 
     // Append a line to the log view in the colour of its level; with show
@@ -130,7 +125,10 @@ public:
     void showBatchPage();
     void showLogPage();
 
-    std::shared_ptr<EventHandler> eventHandler;
+    // The preview views, once the main window has them.
+    PictureTarget *originalPane() const override;
+    PictureTarget *compressedPane() const override;
+
     // The main window stores its windows here while it is built; it owns them.
     BatchView *batchView = nullptr;
     FrameView *originalView = nullptr;
@@ -145,12 +143,9 @@ public:
     BatchList batchList;
     TranscodeThread *transcodeThread = nullptr;
     EncodeSession session;
-    // Written by the GUI thread, read by the worker at every frame.
-    std::atomic<bool> showOriginalFrame{true};
-    std::atomic<bool> showCompressedFrame{true};
     FileDelegate *fileDelegate = nullptr;  // made at start-up, released at shut-down
 };
 
 // The one controller, made on the first call (from any thread) and destroyed
-// at process exit.
+// at process exit; it is the session's window (sessionWindow) from then on.
 AppController &getAppController();

@@ -7,19 +7,19 @@
 #include "app/LogView.h"
 #include "engine/TranscodeThread.h"
 #include "import/Importers.h"
-#include "platform/common/FaultPoints.h"
+#include "util/FaultPoints.h"
 
 #include <wx/choice.h>
-
-#include <pthread.h>
 
 namespace {
 
 // With the toolkit's thread error code.
 const char *const kSessionStartFailed = "Couldn't start the encode session (%d).\n";
 
-// Creates and runs the joinable worker. On failure the thread object is
-// gone (or going) and the toolkit's error is returned.
+// Creates and runs the joinable worker; when it cannot be created, the
+// thread object is gone and the toolkit's error is returned. Running a thread
+// just created, which waits before its entry, only lets it go on: the toolkit
+// fails that for a thread already started alone.
 wxThreadError startWorker(wxThread *thread)
 {
     const wxThreadError created =
@@ -28,17 +28,8 @@ wxThreadError startWorker(wxThread *thread)
         delete thread;
         return created;
     }
-    const wxThreadError ran = faults::hit(AppController::kFaultThreadRun) ? wxTHREAD_MISC_ERROR : thread->Run();
-    if (ran != wxTHREAD_NO_ERROR) {
-        // The created thread waits before its entry. Delete lets it end
-        // without running the session; the toolkit then deletes the object
-        // on that thread itself, but never joins the thread, so it is
-        // joined here by its id (the toolkit's thread id is the pthread's).
-        const pthread_t id = static_cast<pthread_t>(thread->GetId());
-        thread->Delete();
-        pthread_join(id, nullptr);
-    }
-    return ran;
+    thread->Run();
+    return wxTHREAD_NO_ERROR;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "app/ToolkitComplaints.h"
 #include "engine/FileReplacement.h"
 #include "engine/FileSystemPath.h"
-#include "platform/common/RegularFileReading.h"
+#include "util/RegularFileReading.h"
 
 #include <wx/fileconf.h>
 #include <wx/mstream.h>

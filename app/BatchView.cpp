@@ -4,7 +4,7 @@
 #include "app/MovieConfigDlg.h"
 #include "engine/JobRecords.h"
 #include "platform/appkit/CocoaHelpers.h"
-#include "platform/common/SaturatingInt64.h"
+#include "util/SaturatingInt64.h"
 
 #include <wx/filename.h>
 

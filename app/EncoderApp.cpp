@@ -2,9 +2,9 @@
 
 #include "app/AppController.h"
 #include "app/AppPrefs.h"
-#include "app/FileSizeLimitSignal.h"
 #include "app/frame.h"
 #include "import/QuickTimeSession.h"
+#include "util/FileSizeLimitSignal.h"
 
 #include <wx/image.h>
 #include <wx/intl.h>

@@ -1,15 +1,5 @@
 #include "app/EventHandler.h"
 
-#include "app/AppController.h"
-#include "app/FrameView.h"
-#include "app/SessionLog.h"
-
-#include <wx/gauge.h>
-#include <wx/msgdlg.h>
-#include <wx/stattext.h>
-
-#include <algorithm>
-
 wxDEFINE_EVENT(EVT_PREVIEW_READY, wxCommandEvent);
 wxDEFINE_EVENT(EVT_CLEAR_PREVIEWS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SESSION_PROGRESS, wxCommandEvent);
@@ -40,88 +30,38 @@ wxEND_EVENT_TABLE()
 
 EventHandler::~EventHandler() = default;
 
-namespace {
-
-const char *const kSummaryCaption = "Tolv Encoder";
-
-// The engine posts the percentages it computes, which may stray outside the
-// gauge's range; the toolkit asserts on such a value.
-void setGauge(wxGauge *gauge, int percentage)
-{
-    if (gauge)
-        gauge->SetValue(std::clamp(percentage, 0, gauge->GetRange()));
-}
-
-// As plain text: an ampersand in a file name marks no accelerator.
-void setStatus(wxStaticText *status, const wxString &text)
-{
-    if (status)
-        status->SetLabelText(text);
-}
-
-void repaint(wxWindow *view)
-{
-    if (view)
-        view->Refresh();
-}
-
-void clearPreview(FrameView *view)
-{
-    if (view)
-        view->clear();
-}
-
-}  // namespace
-
-void EventHandler::onPreviewReady(wxCommandEvent &)
-{
-    AppController &controller = getAppController();
-    repaint(controller.originalView);
-    repaint(controller.compressedView);
-}
-
-void EventHandler::onClearPreviews(wxCommandEvent &)
-{
-    AppController &controller = getAppController();
-    clearPreview(controller.originalView);
-    clearPreview(controller.compressedView);
-}
-
-void EventHandler::onSessionProgress(wxCommandEvent &event)
-{
-    setGauge(getAppController().sessionGauge, event.GetInt());
-}
-
-void EventHandler::onSessionStatus(wxCommandEvent &event)
-{
-    setStatus(getAppController().sessionStatusText, event.GetString());
-}
-
-void EventHandler::onTrackProgress(wxCommandEvent &event)
-{
-    setGauge(getAppController().trackGauge, event.GetInt());
-}
-
-void EventHandler::onTrackStatus(wxCommandEvent &event)
-{
-    setStatus(getAppController().trackStatusText, event.GetString());
-}
-
-void EventHandler::onSessionComplete(wxCommandEvent &event)
-{
-    const int failedMovies = event.GetInt();
-    const long icon = failedMovies > 0 ? wxICON_EXCLAMATION : wxICON_INFORMATION;
-    wxMessageBox(event.GetString(), kSummaryCaption, wxOK | icon);
-}
-
 // clang-format off
-void EventHandler::onLogDebug(wxCommandEvent &event) { logDebug(event.GetString()); }
-void EventHandler::onLogError(wxCommandEvent &event) { logError(event.GetString()); }
-void EventHandler::onLogInfo(wxCommandEvent &event) { logInfo(event.GetString()); }
-void EventHandler::onLogWarning(wxCommandEvent &event) { logWarning(event.GetString()); }
+void EventHandler::onPreviewReady(wxCommandEvent &) {}
+void EventHandler::onClearPreviews(wxCommandEvent &) {}
+void EventHandler::onSessionProgress(wxCommandEvent &) {}
+void EventHandler::onSessionStatus(wxCommandEvent &) {}
+void EventHandler::onTrackProgress(wxCommandEvent &) {}
+void EventHandler::onTrackStatus(wxCommandEvent &) {}
+void EventHandler::onSessionComplete(wxCommandEvent &) {}
+void EventHandler::onLogDebug(wxCommandEvent &) {}
+void EventHandler::onLogError(wxCommandEvent &) {}
+void EventHandler::onLogInfo(wxCommandEvent &) {}
+void EventHandler::onLogWarning(wxCommandEvent &) {}
 // clang-format on
 
 namespace {
+
+// A session event is the toolkit's command event, which the window's
+// handlers take. That class belongs to the toolkit's GUI library, which this
+// library does not link: it is made by its name, which the GUI library
+// registers when it is part of the program. A program without it (the
+// benchmark, a fuzzer) has no window to handle the events, and gets the base
+// library's thread event with the same type, id, text and number.
+wxEvent *newSessionEvent(wxEventType type)
+{
+    static wxClassInfo *const commandEvent = wxClassInfo::FindClass("wxCommandEvent");
+    if (commandEvent == nullptr)
+        return new wxThreadEvent(type, 0);
+    auto *event = static_cast<wxEvent *>(commandEvent->CreateObject());
+    event->SetEventType(type);
+    event->SetId(0);
+    return event;
+}
 
 // The event is made on the heap and handed over whole: a copy made with
 // AddPendingEvent would share the string's reference-counted buffer between
@@ -131,9 +71,10 @@ void queue(EventHandler *handler, wxEventType type, const wxString &text, int va
 {
     if (!handler)
         return;
-    auto *event = new wxCommandEvent(type, 0);
-    event->SetString(text.Clone());
-    event->SetInt(value);
+    wxEvent *event = newSessionEvent(type);
+    auto *payload = dynamic_cast<wxEventBasicPayloadMixin *>(event);
+    payload->SetString(text.Clone());
+    payload->SetInt(value);
     handler->QueueEvent(event);
 }
 

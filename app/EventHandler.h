@@ -2,9 +2,14 @@
 // (progress, status texts, preview updates, log lines, the session summary)
 // is a command event queued on the single EventHandler and handled later on
 // the GUI thread by the method its static event table binds to the type.
+//
+// The events, the handler's table and the posts need the toolkit's base
+// library alone, so that the engine and the importers, which post, build and
+// run without its GUI. The methods here do nothing; the window program's
+// handler (WindowEventHandler) overrides them to show each report.
 #pragma once
 
-#include "platform/common/ErrorLine.h"
+#include "util/ErrorLine.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -29,17 +34,17 @@ public:
     EventHandler() = default;
     ~EventHandler() override;
 
-    void onPreviewReady(wxCommandEvent &event);
-    void onClearPreviews(wxCommandEvent &event);
-    void onSessionProgress(wxCommandEvent &event);
-    void onSessionStatus(wxCommandEvent &event);
-    void onTrackProgress(wxCommandEvent &event);
-    void onTrackStatus(wxCommandEvent &event);
-    void onSessionComplete(wxCommandEvent &event);
-    void onLogDebug(wxCommandEvent &event);
-    void onLogError(wxCommandEvent &event);
-    void onLogInfo(wxCommandEvent &event);
-    void onLogWarning(wxCommandEvent &event);
+    virtual void onPreviewReady(wxCommandEvent &event);
+    virtual void onClearPreviews(wxCommandEvent &event);
+    virtual void onSessionProgress(wxCommandEvent &event);
+    virtual void onSessionStatus(wxCommandEvent &event);
+    virtual void onTrackProgress(wxCommandEvent &event);
+    virtual void onTrackStatus(wxCommandEvent &event);
+    virtual void onSessionComplete(wxCommandEvent &event);
+    virtual void onLogDebug(wxCommandEvent &event);
+    virtual void onLogError(wxCommandEvent &event);
+    virtual void onLogInfo(wxCommandEvent &event);
+    virtual void onLogWarning(wxCommandEvent &event);
 
 private:
     wxDECLARE_DYNAMIC_CLASS(EventHandler);

@@ -7,6 +7,8 @@
 // after it never shows.
 #pragma once
 
+#include "app/SessionWindow.h"
+
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/window.h>
@@ -14,7 +16,7 @@
 #include <cstdint>
 #include <mutex>
 
-class FrameView : public wxWindow {
+class FrameView : public wxWindow, public PictureTarget {
 public:
     FrameView(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wxSize &size, long style,
               const wxString &name);
@@ -22,7 +24,7 @@ public:
     // Copies a packed RGB24 picture whose rows begin stride bytes apart,
     // unless the preview is switched off. Safe from any thread; repaints
     // nothing (the preview-ready event does).
-    void setFrame(const uint8_t *pixels, int width, int height, int stride);
+    void setFrame(const uint8_t *pixels, int width, int height, int stride) override;
     // Drops the picture and repaints: the view shows black only.
     void clear();
     // Switches the preview on or off and clears it, either way. From the

@@ -21,30 +21,32 @@ bool startsWith(const std::string &text, const char *prefix)
 void CountingEventHandler::QueueEvent(wxEvent *event)
 {
     const wxEventType type = event->GetEventType();
-    const auto *command = dynamic_cast<wxCommandEvent *>(event);
+    // Without the toolkit's GUI library the events are thread events; either
+    // kind carries its text and number in the same part.
+    const auto *payload = dynamic_cast<const wxEventBasicPayloadMixin *>(event);
     // The frequent events are only counted: nothing here may allocate per
     // frame, or the counts would measure the bench.
     if (type == EVT_PREVIEW_READY) {
         if (!measuring)
             onFrame();
-    } else if (type == EVT_SESSION_STATUS && command != nullptr) {
-        const std::string text(command->GetString().utf8_str());
+    } else if (type == EVT_SESSION_STATUS && payload != nullptr) {
+        const std::string text(payload->GetString().utf8_str());
         if (startsWith(text, kMovieStatusPrefix))
             beginMovie(text);
         else if (text.empty())
             endMovie();
-    } else if (type == EVT_SESSION_COMPLETE && command != nullptr) {
+    } else if (type == EVT_SESSION_COMPLETE && payload != nullptr) {
         std::lock_guard<std::mutex> lock(summaryLock);
-        summaryText = command->GetString().utf8_str();
-        failedMovieCount = command->GetInt();
+        summaryText = payload->GetString().utf8_str();
+        failedMovieCount = payload->GetInt();
         sessionCompleteArrived = true;
-    } else if (command != nullptr && type == EVT_LOG_ERROR) {
-        echoLogLine("error", command->GetString());
-    } else if (command != nullptr && type == EVT_LOG_WARNING) {
-        echoLogLine("warning", command->GetString());
-    } else if (command != nullptr && (type == EVT_LOG_INFO || type == EVT_LOG_DEBUG)) {
-        echoLogLine(type == EVT_LOG_INFO ? "info" : "debug", command->GetString());
-        if (inMovie && startsWith(std::string(command->GetString().utf8_str()), kSuccessPrefix))
+    } else if (payload != nullptr && type == EVT_LOG_ERROR) {
+        echoLogLine("error", payload->GetString());
+    } else if (payload != nullptr && type == EVT_LOG_WARNING) {
+        echoLogLine("warning", payload->GetString());
+    } else if (payload != nullptr && (type == EVT_LOG_INFO || type == EVT_LOG_DEBUG)) {
+        echoLogLine(type == EVT_LOG_INFO ? "info" : "debug", payload->GetString());
+        if (inMovie && startsWith(std::string(payload->GetString().utf8_str()), kSuccessPrefix))
             movieFigures.back().succeeded = true;
     }
     if (type != EVT_PREVIEW_READY)

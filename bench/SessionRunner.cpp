@@ -1,9 +1,11 @@
 #include "SessionRunner.h"
 
 #include "MemoryUsage.h"
-#include "app/AppController.h"
+#include "app/SessionWindow.h"
+#include "engine/NewJobDefaults.h"
 #include "engine/PipelineSizing.h"
 #include "engine/TranscodeThread.h"
+#include "import/Importers.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
 #include "platform/ffmpeg/DecoderThreads.h"
@@ -45,8 +47,7 @@ void applyOptions(const BenchOptions &options, encodeOptions &job)
 }
 
 // The jobs of the batch, made as the add commands make them.
-std::vector<std::unique_ptr<BatchJob>> makeJobs(const BenchOptions &options, AppController &controller,
-                                                int &probeFailures)
+std::vector<std::unique_ptr<BatchJob>> makeJobs(const BenchOptions &options, int &probeFailures)
 {
     std::vector<std::unique_ptr<BatchJob>> jobs;
     for (const std::string &movie : options.movies) {
@@ -59,7 +60,7 @@ std::vector<std::unique_ptr<BatchJob>> makeJobs(const BenchOptions &options, App
             ++probeFailures;
             continue;
         }
-        controller.setDefaultOptions(job.get());
+        setNewJobDefaults(*job);
         applyOptions(options, *job->options);
         jobs.push_back(std::move(job));
     }
@@ -82,37 +83,40 @@ bool runSession(const BenchOptions &options, SessionFigures &figures)
     if (options.importer == kImporterQuickTime)
         enterQuickTime();
 
-    AppController &controller = getAppController();
     figures.events = std::make_shared<CountingEventHandler>();
     figures.events->echoLog = !options.quiet;
-    controller.eventHandler = figures.events;
-    controller.showOriginalFrame = options.showOriginal;
-    controller.showCompressedFrame = options.showCompressed;
 
-    std::vector<std::unique_ptr<BatchJob>> jobs = makeJobs(options, controller, figures.probeFailures);
+    std::vector<std::unique_ptr<BatchJob>> jobs = makeJobs(options, figures.probeFailures);
     if (jobs.empty())
         return false;
-    controller.session.importer = options.importer;
-    controller.session.jobs.clear();
+    EncodeSession session;
+    session.importer = options.importer;
     for (const auto &job : jobs) {
-        controller.session.jobs.push_back(job.get());
+        session.jobs.push_back(job.get());
         figures.outputs.push_back(std::string(job->options->path.utf8_str()));
     }
-    controller.session.stop = false;
+    session.stop = false;
     figures.previewPostAllocations = figures.events->measurePreviewPostAllocations();
     // Each movie starts the kernel's peak anew, so the process's peak is the
     // largest of the spans'.
     double peak = memory::peakMiB();
 
-    auto *thread = new TranscodeThread(&controller, &controller.session);
+    // A window without panes: the previews are converted as the switches
+    // say, and dropped.
+    SessionWindow window(figures.events);
+    window.showOriginalFrame = options.showOriginal;
+    window.showCompressedFrame = options.showCompressed;
+    auto *thread = new TranscodeThread(&window, &session);
     if (thread->Create() != wxTHREAD_NO_ERROR) {
         delete thread;
         return false;
     }
+    setSessionWindow(&window);
     const auto start = std::chrono::steady_clock::now();
     const double cpuAtStart = cpuSeconds();
     if (thread->Run() != wxTHREAD_NO_ERROR) {
         delete thread;
+        setSessionWindow(nullptr);
         return false;
     }
     thread->Wait();
@@ -123,8 +127,7 @@ bool runSession(const BenchOptions &options, SessionFigures &figures)
         peak = std::max(peak, movie.peakMiB);
     figures.peakMiB = std::max(peak, memory::peakMiB());
 
-    controller.session.jobs.clear();
-    controller.eventHandler = std::make_shared<EventHandler>();
+    setSessionWindow(nullptr);
     if (options.importer == kImporterQuickTime)
         exitQuickTime();
     return true;

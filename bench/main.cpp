@@ -6,9 +6,9 @@
 #include "SessionRunner.h"
 #include "StandardMovie.h"
 
-#include "app/FileSizeLimitSignal.h"
 #include "engine/PipelineSizing.h"
 #include "platform/ffmpeg/DecoderThreads.h"
+#include "util/FileSizeLimitSignal.h"
 
 #include "support/TolvReader.h"
 

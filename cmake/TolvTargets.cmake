@@ -1,27 +1,42 @@
 # The program is built in layers, one static library each; a library may
 # include the headers of the libraries it links and nothing else:
 #
-#   tolv_app        app/ minus main.cpp           tolv_engine tolv_appkit tolv_resources
-#   tolv_engine     engine/                       tolv_import tolvcodec
-#   tolv_import     import/                       tolv_platform tolvcodec
-#   tolv_appkit     platform/appkit/              wxWidgets, GTK
-#   tolv_platform   the other folders of platform/   FFmpeg tolvcodec (its thread count)
-#   tolv_resources  the button pictures of res/
-#   tolvcodec       Codec/                        libvpx
+#   tolv_app             app/ but main.cpp and the two files below   tolv_engine tolv_session_events
+#                                                                      tolv_appkit tolv_resources, wxWidgets
+#   tolv_engine          engine/                        tolv_import tolv_session_events tolv_util tolvcodec,
+#                                                       wxWidgets' base
+#   tolv_import          import/                        tolv_platform tolv_session_events tolv_util tolvcodec,
+#                                                       wxWidgets' base
+#   tolv_session_events  app/EventHandler.cpp and       tolv_util, wxWidgets' base
+#                        app/SessionWindow.cpp
+#   tolv_appkit          platform/appkit/               wxWidgets, GTK
+#   tolv_platform        the other folders of platform/ tolv_util FFmpeg tolvcodec (its thread count)
+#   tolv_resources       the button pictures of res/
+#   tolv_util            util/
+#   tolvcodec            Codec/                         libvpx
+#
+# wxWidgets' base library holds strings, files, threads, events and their
+# handlers, and no windows: nothing below tolv_app brings GTK into a program,
+# so the benchmark and the fuzz targets run without it.
 #
 # The build enforces it: the source tree's top is on no include path. Each
 # library exposes its headers through an include root of its own in the build
 # folder, which links to its folder (or files) and holds nothing else, so an
 # include of a layer that a library does not link fails to compile.
 #
-# Two paths lead upwards, because the session's worker and the importers
+# Three headers lead upwards, because the session's worker and the importers
 # report to the window program while it drives them:
-#   - the importers post through the event handler (app/EventHandler.h), and
-#     the probe fills the job records (engine/JobRecords.h);
-#   - the engine also reads the controller's preview switches and views
-#     (app/AppController.h, app/FrameView.h).
-# Those headers alone are exposed to the lower layer, and the lower layer's
-# users link tolv_app after it, whose objects define what those headers declare.
+#   - the importers and the engine post the session's events through the
+#     window program's event handler (app/EventHandler.h);
+#   - the engine reads the window's preview switches and hands the pictures
+#     to its preview panes (app/SessionWindow.h), which the controller and
+#     the preview views are;
+#   - the probe fills the job records (engine/JobRecords.h).
+# The first two belong to the window program but are built as a library of
+# their own, tolv_session_events, whose handler does nothing with an event:
+# the window program's handler (app/WindowEventHandler.h) and its controller
+# derive from them, and the engine and the importers link that library, never
+# tolv_app.
 
 # Makes the folders or files given as paths relative to `base` includable by
 # `target` (with `scope` PUBLIC or INTERFACE, also by its users) under the
@@ -57,4 +72,16 @@ function(tolv_glob_sources variable)
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
+# A test that `target`, a program without a window, loads none of GTK and
+# none of wxWidgets' GUI libraries: what it links from below tolv_app stays
+# below it. (FFmpeg's own libraries bring cairo, X11 and gdk-pixbuf, which
+# are not GTK.)
+function(tolv_test_links_no_gui target)
+  add_test(NAME ${target}.LinksNoGui COMMAND ldd $<TARGET_FILE:${target}>)
+  set_tests_properties(${target}.LinksNoGui PROPERTIES
+    PASS_REGULAR_EXPRESSION "libwx_baseu"
+    FAIL_REGULAR_EXPRESSION "libgtk|libgdk-|libwx_gtk"
+    LABELS layers TIMEOUT 60)
 endfunction()

@@ -3,7 +3,7 @@
 #include "engine/FileReplacement.h"
 #include "engine/FileSystemPath.h"
 #include "engine/StyledJsonWriter.h"
-#include "platform/common/RegularFileReading.h"
+#include "util/RegularFileReading.h"
 
 #include <json/reader.h>
 #include <wx/strconv.h>

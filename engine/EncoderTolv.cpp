@@ -1,9 +1,9 @@
 #include "engine/EncoderTolv.h"
 
-#include "app/AppController.h"
 #include "app/EventHandler.h"
+#include "app/SessionWindow.h"
 #include "engine/PipelineSizing.h"
-#include "platform/common/FaultPoints.h"
+#include "util/FaultPoints.h"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -335,9 +335,9 @@ void EncoderTolv::startFrame(const uint8_t *rgb, int width, int height, int stri
     // Each switch is read once: the pictures converted, the codec's preview
     // and what the listener gets all follow the same reading, so a picture
     // the codec did not refresh for this frame is never converted or handed on.
-    const AppController &controller = getAppController();
-    slot.showOriginal = controller.showOriginalFrame.load();
-    slot.showCompressed = preview && controller.showCompressedFrame.load();
+    const SessionWindow &window = sessionWindow();
+    slot.showOriginal = window.showOriginalFrame.load();
+    slot.showCompressed = preview && window.showCompressedFrame.load();
 
     deferredLine = &slot.failure;
     convertFrame(slot, rgb, width, height, stride);

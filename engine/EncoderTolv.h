@@ -21,8 +21,8 @@
 #include "engine/Encoder.h"
 #include "engine/PictureScaler.h"
 #include "engine/StageThread.h"
-#include "platform/common/ErrorLine.h"
 #include "platform/ffmpeg/FFmpegPointers.h"
+#include "util/ErrorLine.h"
 
 #include "tolv_encoder.h"
 
@@ -32,7 +32,7 @@
 class EventHandler;
 
 // Library calls of EncoderTolv that a test can make fail (see
-// platform/common/FaultPoints.h); the skip count picks which of several
+// util/FaultPoints.h); the skip count picks which of several
 // calls of a kind fails, in the order they are made.
 namespace encoderfault {
 inline constexpr const char kAllocConverter[] = "engine.EncoderTolv.allocConverter";  // rgbToYuv, then yuvToRgb

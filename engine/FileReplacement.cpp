@@ -1,6 +1,6 @@
 #include "engine/FileReplacement.h"
 
-#include "platform/common/WholeWriting.h"
+#include "util/WholeWriting.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,7 +1,7 @@
 #include "engine/JobSettings.h"
 
-#include "platform/common/SaturatingInt64.h"
 #include "tolv_format.h"
+#include "util/SaturatingInt64.h"
 
 #include <sys/stat.h>
 

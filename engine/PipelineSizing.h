@@ -6,7 +6,7 @@
 // before, and each of the worker's conversions is split among a few threads.
 #pragma once
 
-#include "platform/common/UsableCores.h"
+#include "util/UsableCores.h"
 
 struct PipelineSizing {
     bool encodeAside = true;   // libvpx's encode on a thread of its own, beside the worker

@@ -1,7 +1,7 @@
 #include "engine/TranscodeThread.h"
 
-#include "app/AppController.h"
 #include "app/EventHandler.h"
+#include "app/SessionWindow.h"
 #include "engine/Transcoder.h"
 #include "import/Importers.h"
 
@@ -75,8 +75,8 @@ wxString summary(unsigned movies, unsigned failures)
 
 }  // namespace
 
-TranscodeThread::TranscodeThread(AppController *controller, EncodeSession *session)
-    : wxThread(wxTHREAD_JOINABLE), eventHandler(controller->eventHandler), session(session)
+TranscodeThread::TranscodeThread(SessionWindow *window, EncodeSession *session)
+    : wxThread(wxTHREAD_JOINABLE), eventHandler(window->eventHandler), session(session)
 {}
 
 TranscodeThread::~TranscodeThread() = default;

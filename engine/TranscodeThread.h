@@ -6,14 +6,14 @@
 #pragma once
 
 #include "engine/JobRecords.h"
-#include "platform/common/ErrorLine.h"
+#include "util/ErrorLine.h"
 
 #include <wx/thread.h>
 
 #include <memory>
 
-class AppController;
 class EventHandler;
+class SessionWindow;
 
 class TranscodeThread : public wxThread {
 public:
@@ -23,9 +23,10 @@ public:
         -10012, "Output file '%s' is already used by another movie in this session (%d).\n"};
     static constexpr int kOutputAlreadyUsed = kOutputAlreadyUsedLine.code;
 
-    // A joinable thread that takes a share of the controller's event handler
-    // and reads `session`, which must outlive it; the caller creates and runs it.
-    TranscodeThread(AppController *controller, EncodeSession *session);
+    // A joinable thread that takes a share of the window's event handler (the
+    // controller's, in the application) and reads `session`, which must
+    // outlive it; the caller creates and runs it.
+    TranscodeThread(SessionWindow *window, EncodeSession *session);
     ~TranscodeThread() override;
 
     // The whole session, on the calling thread; always 0.

@@ -1,8 +1,7 @@
 #include "engine/Transcoder.h"
 
-#include "app/AppController.h"
 #include "app/EventHandler.h"
-#include "app/FrameView.h"
+#include "app/SessionWindow.h"
 #include "engine/EncoderTolv.h"
 #include "engine/JobSettings.h"
 #include "engine/OggFile.h"
@@ -203,7 +202,7 @@ void Transcoder::onVideoFrame(const uint8_t *rgb24, int width, int height, int s
         finishFrames(0);
         return;
     }
-    encoder->startFrame(rgb24, width, height, stride, time, getAppController().showCompressedFrame.load());
+    encoder->startFrame(rgb24, width, height, stride, time, sessionWindow().showCompressedFrame.load());
     // With the encode on a thread of its own the frames before are finished
     // while this one and the one before wait for the encoder or are encoded;
     // else this one is finished at once.
@@ -257,10 +256,12 @@ void Transcoder::onFrameEncoded(const uint8_t *originalRgb, int originalStride, 
 {
     // The encoder hands over only the pictures it made in this frame, by one
     // reading of the switches; a null one is not copied.
-    const AppController &controller = getAppController();
-    if (originalRgb != nullptr && controller.originalView != nullptr)
-        controller.originalView->setFrame(originalRgb, width, height, originalStride);
-    if (compressedRgb != nullptr && controller.compressedView != nullptr)
-        controller.compressedView->setFrame(compressedRgb, width, height, compressedStride);
+    const SessionWindow &window = sessionWindow();
+    PictureTarget *originalPane = window.originalPane();
+    PictureTarget *compressedPane = window.compressedPane();
+    if (originalRgb != nullptr && originalPane != nullptr)
+        originalPane->setFrame(originalRgb, width, height, originalStride);
+    if (compressedRgb != nullptr && compressedPane != nullptr)
+        compressedPane->setFrame(compressedRgb, width, height, compressedStride);
     postPreviewReady(eventHandler.get());
 }

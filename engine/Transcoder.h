@@ -22,7 +22,7 @@
 #include "engine/VideoStreamParams.h"
 #include "import/Decoder.h"
 #include "import/DecoderListener.h"
-#include "platform/common/ErrorLine.h"
+#include "util/ErrorLine.h"
 
 #include <atomic>
 #include <memory>

@@ -8,7 +8,7 @@
 // nothing of their own.
 #pragma once
 
-#include "platform/common/ErrorLine.h"
+#include "util/ErrorLine.h"
 
 #include <wx/string.h>
 

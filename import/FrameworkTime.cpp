@@ -1,7 +1,7 @@
 #include "import/FrameworkTime.h"
 
-#include "platform/common/SaturatingInt64.h"
 #include "tolv_format.h"
+#include "util/SaturatingInt64.h"
 
 int64_t frameworkTimeToTicks(int64_t value, int32_t timeScale)
 {

@@ -2,8 +2,8 @@
 
 #include "platform/avfoundation/AssetReaderTrackOutput.h"
 #include "platform/avfoundation/URLAsset.h"
-#include "platform/common/FaultPoints.h"
 #include "platform/ffmpeg/MediaFile.h"
+#include "util/FaultPoints.h"
 
 namespace avf {
 

@@ -4,8 +4,8 @@
 #include "platform/avfoundation/AudioSampleSource.h"
 #include "platform/avfoundation/OutputSettings.h"
 #include "platform/avfoundation/VideoSampleSource.h"
-#include "platform/common/FaultPoints.h"
 #include "platform/ffmpeg/StreamDecoder.h"
+#include "util/FaultPoints.h"
 
 namespace avf {
 

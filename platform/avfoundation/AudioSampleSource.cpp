@@ -1,6 +1,6 @@
 #include "platform/avfoundation/AudioSampleSource.h"
 
-#include "platform/common/FaultPoints.h"
+#include "util/FaultPoints.h"
 
 namespace avf {
 

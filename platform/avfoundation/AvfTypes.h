@@ -52,7 +52,7 @@ inline constexpr uint32_t kCVPixelFormatType_32ARGB = 32;  // bytes alpha, red, 
 // Flag of PixelBuffer::lockBaseAddress.
 inline constexpr uint64_t kCVPixelBufferLock_ReadOnly = 1;
 
-// Fault points of this layer (see platform/common/FaultPoints.h).
+// Fault points of this layer (see util/FaultPoints.h).
 namespace faultpoint {
 inline constexpr const char kLoadTracks[] = "avf.URLAsset.loadTracks";         // the tracks fail to load
 inline constexpr const char kCreateReader[] = "avf.AssetReader.create";        // no reader is made

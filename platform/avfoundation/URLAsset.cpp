@@ -1,7 +1,7 @@
 #include "platform/avfoundation/URLAsset.h"
 
-#include "platform/common/FaultPoints.h"
 #include "platform/ffmpeg/MediaFile.h"
+#include "util/FaultPoints.h"
 
 namespace avf {
 

@@ -1,7 +1,7 @@
 #include "platform/ffmpeg/DecoderThreads.h"
 
-#include "platform/common/UsableCores.h"
 #include "tolv_encoder.h"
+#include "util/UsableCores.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "platform/ffmpeg/RegularFile.h"
 
-#include "platform/common/RegularFileReading.h"
+#include "util/RegularFileReading.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

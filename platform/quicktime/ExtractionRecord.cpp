@@ -1,7 +1,7 @@
 #include "platform/quicktime/ExtractionRecord.h"
 
-#include "platform/common/FaultPoints.h"
 #include "platform/quicktime/SampleDescription.h"
+#include "util/FaultPoints.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 #include "platform/quicktime/QtAudioExtraction.h"
 
-#include "platform/common/FaultPoints.h"
 #include "platform/quicktime/ExtractionRecord.h"
 #include "platform/quicktime/MovieRecord.h"
 #include "platform/quicktime/SampleDescription.h"
+#include "util/FaultPoints.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #include "platform/quicktime/QtGraphics.h"
 
-#include "platform/common/FaultPoints.h"
 #include "platform/quicktime/GWorldRecord.h"
+#include "util/FaultPoints.h"
 
 #include <cstdlib>
 #include <cstring>

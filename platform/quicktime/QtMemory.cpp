@@ -1,7 +1,7 @@
 #include "platform/quicktime/QtMemory.h"
 
-#include "platform/common/FaultPoints.h"
 #include "platform/quicktime/HandleRecord.h"
+#include "util/FaultPoints.h"
 
 #include <cstdlib>
 #include <new>

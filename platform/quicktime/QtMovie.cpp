@@ -1,12 +1,12 @@
 #include "platform/quicktime/QtMovie.h"
 
-#include "platform/common/FaultPoints.h"
 #include "platform/ffmpeg/MediaFile.h"
 #include "platform/quicktime/GWorldRecord.h"
 #include "platform/quicktime/HandleRecord.h"
 #include "platform/quicktime/MovieRecord.h"
 #include "platform/quicktime/QtCoreFoundation.h"
 #include "platform/quicktime/SampleDescription.h"
+#include "util/FaultPoints.h"
 
 #include <algorithm>
 #include <cstring>

@@ -182,7 +182,7 @@ inline constexpr UInt32 kAudioChannelLayoutTag_DiscreteInOrder = 147u << 16;  //
 inline constexpr CFStringEncoding kCFStringEncodingUTF8 = 0x08000100;
 inline constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
 
-// Fault points of this layer (see platform/common/FaultPoints.h).
+// Fault points of this layer (see util/FaultPoints.h).
 namespace faultpoint {
 inline constexpr const char kNewMovieFromProperties[] = "qt.NewMovieFromProperties";
 inline constexpr const char kQTNewGWorld[] = "qt.QTNewGWorld";

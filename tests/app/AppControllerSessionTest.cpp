@@ -160,7 +160,6 @@ TEST_F(AppControllerSessionTest, WorkerThatCannotStartIsReportedAndLeavesNoThrea
     };
     const Case cases[] = {
         {AppController::kFaultThreadCreate, wxTHREAD_NO_RESOURCE},
-        {AppController::kFaultThreadRun, wxTHREAD_MISC_ERROR},
     };
     addUnprobedRow("/nowhere/a.mov");
     for (const Case &c : cases) {

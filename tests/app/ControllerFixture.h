@@ -10,7 +10,7 @@
 #include "app/LogView.h"
 #include "app/frame.h"
 #include "import/Importers.h"
-#include "platform/common/FaultPoints.h"
+#include "support/FaultArming.h"
 
 #include "ControllerTestBase.h"
 #include "PreviewGate.h"

@@ -2,7 +2,7 @@
 
 #include "support/ChildProcess.h"
 
-#include "platform/common/WholeWriting.h"
+#include "util/WholeWriting.h"
 
 #include <fcntl.h>
 #include <sched.h>

@@ -8,7 +8,7 @@
 #include "engine/EncoderTolv.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
-#include "platform/common/FaultPoints.h"
+#include "support/FaultArming.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"

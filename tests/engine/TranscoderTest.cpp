@@ -5,7 +5,7 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
-#include "platform/common/FaultPoints.h"
+#include "support/FaultArming.h"
 #include "support/FifoEnd.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"

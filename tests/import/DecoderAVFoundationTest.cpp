@@ -6,7 +6,7 @@
 #include "ImportTestMedia.h"
 #include "ImporterCodeCase.h"
 #include "ImporterFixture.h"
-#include "platform/common/FaultPoints.h"
+#include "support/FaultArming.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "tolv_encoder.h"

@@ -8,7 +8,7 @@
 #include "ImportTestSupport.h"
 #include "ImporterCodeCase.h"
 #include "ImporterFixture.h"
-#include "platform/common/FaultPoints.h"
+#include "support/FaultArming.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 #include "tolv_encoder.h"

@@ -4,7 +4,7 @@
 
 #include "ImportTestMedia.h"
 #include "ImporterFixture.h"
-#include "platform/common/FaultPoints.h"
+#include "support/FaultArming.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // made by the test media generator.
 #include "AvfTestSupport.h"
 #include "LayerTestMovies.h"
-#include "platform/common/FaultPoints.h"
+#include "support/FaultArming.h"
 #include "support/MovieFixture.h"
 #include "support/TestMedia.h"
 #include "support/ToneAmplitude.h"

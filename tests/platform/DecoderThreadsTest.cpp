@@ -3,11 +3,11 @@
 // audio decoders run on the calling thread.
 #include "platform/ffmpeg/DecoderThreads.h"
 
-#include "platform/common/UsableCores.h"
 #include "platform/ffmpeg/MediaFile.h"
 #include "platform/ffmpeg/StreamDecoder.h"
 #include "support/MovieFixture.h"
 #include "support/TestMedia.h"
+#include "util/UsableCores.h"
 
 #include <gtest/gtest.h>
 

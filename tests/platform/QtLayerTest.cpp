@@ -1,8 +1,8 @@
 // The QuickTime stand-in, called in the order and with the arguments the
 // importer uses, on movies made by the test media generator.
 #include "LayerTestMovies.h"
-#include "platform/common/FaultPoints.h"
 #include "platform/quicktime/qt.h"
+#include "support/FaultArming.h"
 #include "support/MovieFixture.h"
 #include "support/TestMedia.h"
 

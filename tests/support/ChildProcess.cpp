@@ -1,6 +1,6 @@
 #include "ChildProcess.h"
 
-#include "platform/common/WholeWriting.h"
+#include "util/WholeWriting.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -3,7 +3,7 @@
 // no fault point left armed for the next case. Header-only (needs tolv_core).
 #pragma once
 
-#include "platform/common/FaultPoints.h"
+#include "support/FaultArming.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 

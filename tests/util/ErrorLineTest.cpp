@@ -1,4 +1,4 @@
-#include "platform/common/ErrorLine.h"
+#include "util/ErrorLine.h"
 
 #include <gtest/gtest.h>
 

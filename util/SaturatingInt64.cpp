@@ -1,4 +1,4 @@
-#include "platform/common/SaturatingInt64.h"
+#include "util/SaturatingInt64.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,9 @@
-#include "platform/common/FaultPoints.h"
+#include "support/FaultArming.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,23 @@ TEST_F(FaultPointsTest, ArmingAgainReplacesTheSetting)
     EXPECT_FALSE(faults::hit("point"));
     EXPECT_TRUE(faults::hit("point"));
     EXPECT_FALSE(faults::hit("point"));
+}
+
+// The program's points ask whatever hook is installed, by their names, and
+// fail nothing once it is removed.
+TEST_F(FaultPointsTest, PointsAskTheInstalledHookUntilItIsRemoved)
+{
+    static std::vector<std::string> asked;
+    asked.clear();
+    faults::installHook([](const char *point) {
+        asked.push_back(point);
+        return asked.size() == 2;
+    });
+    EXPECT_FALSE(faults::hit("first"));
+    EXPECT_TRUE(faults::hit("second"));
+    faults::installHook(nullptr);
+    EXPECT_FALSE(faults::hit("third"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"first", "second"}));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// Named places in the platform layers where a test can make the next call
-// fail, to reach error paths that no real file reaches. Inert unless a test
-// arms a point: an unarmed check costs one atomic load.
+// Arms the program's fault points (util/FaultPoints.h) by name: installs the
+// fault hook, which fails the chosen calls of each armed point.
 //
 //   faults::arm(qt::faultpoint::kNewPtrClear, 1);  // the second allocation fails
 //   ...
 //   faults::disarmAll();
 #pragma once
+
+#include "util/FaultPoints.h"
 
 #include <string>
 
@@ -15,10 +16,7 @@ namespace faults {
 // `skipCalls` calls through. Arming a point again replaces its earlier setting.
 void arm(const std::string &point, int skipCalls = 0, int failCalls = 1);
 
-// Forgets every armed point.
+// Forgets every armed point and removes the hook.
 void disarmAll();
-
-// Asked by a layer at the point: true when this call is to fail.
-bool hit(const char *point);
 
 }  // namespace faults

@@ -1,4 +1,4 @@
-#include "platform/common/WholeWriting.h"
+#include "util/WholeWriting.h"
 
 #include <unistd.h>
 

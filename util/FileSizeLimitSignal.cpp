@@ -1,4 +1,4 @@
-#include "app/FileSizeLimitSignal.h"
+#include "util/FileSizeLimitSignal.h"
 
 #include <csignal>
 

@@ -1,6 +1,5 @@
-#include "platform/common/FaultPoints.h"
+#include "support/FaultArming.h"
 
-#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -13,7 +12,6 @@ struct Arming {
     int failCalls;  // negative: no limit
 };
 
-std::atomic<bool> anyArmed{false};
 std::mutex armingMutex;
 
 std::map<std::string, Arming> &armedPoints()
@@ -22,26 +20,8 @@ std::map<std::string, Arming> &armedPoints()
     return points;
 }
 
-}  // namespace
-
-void arm(const std::string &point, int skipCalls, int failCalls)
+bool failsNow(const char *point)
 {
-    std::lock_guard<std::mutex> lock(armingMutex);
-    armedPoints()[point] = Arming{skipCalls, failCalls};
-    anyArmed.store(true);
-}
-
-void disarmAll()
-{
-    std::lock_guard<std::mutex> lock(armingMutex);
-    armedPoints().clear();
-    anyArmed.store(false);
-}
-
-bool hit(const char *point)
-{
-    if (!anyArmed.load(std::memory_order_relaxed))
-        return false;
     std::lock_guard<std::mutex> lock(armingMutex);
     auto found = armedPoints().find(point);
     if (found == armedPoints().end())
@@ -56,6 +36,24 @@ bool hit(const char *point)
     if (arming.failCalls > 0)
         --arming.failCalls;
     return true;
+}
+
+}  // namespace
+
+void arm(const std::string &point, int skipCalls, int failCalls)
+{
+    {
+        std::lock_guard<std::mutex> lock(armingMutex);
+        armedPoints()[point] = Arming{skipCalls, failCalls};
+    }
+    installHook(failsNow);
+}
+
+void disarmAll()
+{
+    installHook(nullptr);
+    std::lock_guard<std::mutex> lock(armingMutex);
+    armedPoints().clear();
 }
 
 }  // namespace faults

@@ -1,4 +1,4 @@
-#include "platform/common/UsableCores.h"
+#include "util/UsableCores.h"
 
 #include <sched.h>
 

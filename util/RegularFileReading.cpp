@@ -1,4 +1,4 @@
-#include "platform/common/RegularFileReading.h"
+#include "util/RegularFileReading.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
