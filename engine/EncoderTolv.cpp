@@ -13,7 +13,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <iterator>
 
@@ -84,8 +83,9 @@ int writeEncoded(tolv_encoder *codec, const tolv_encoded_picture *encoded, bool 
 
 }  // namespace
 
-EncoderTolv::EncoderTolv(std::shared_ptr<EventHandler> eventHandler, EncoderListener *listener)
-    : Encoder(listener), eventHandler(std::move(eventHandler))
+EncoderTolv::EncoderTolv(std::shared_ptr<EventHandler> eventHandler, EncoderListener *listener,
+                         const std::atomic<bool> *stop)
+    : Encoder(listener, stop), eventHandler(std::move(eventHandler))
 {}
 
 EncoderTolv::~EncoderTolv()
@@ -118,19 +118,12 @@ tolv_encoder_info EncoderTolv::codecInfo(const VideoStreamParams &params)
 template <const ErrorLine &line>
 int EncoderTolv::post()
 {
-    return post(line.code, errorLineText<line>());
+    return post(lineOf<line>());
 }
 
-// While a frame is started its line is kept for finishFrame, so that the
-// lines of all frames come out in frame order, each after the frame before
-// has been finished.
-int EncoderTolv::post(int code, std::string text)
+int EncoderTolv::post(Line line)
 {
-    if (deferredLine != nullptr) {
-        *deferredLine = Line{code, std::move(text)};
-        return code;
-    }
-    return postErrorLine(eventHandler.get(), code, text);
+    return postErrorLine(eventHandler.get(), line.code, line.text);
 }
 
 int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
@@ -140,7 +133,7 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
     int error = 0;
     codec.reset(tolv_encoder_create(path.utf8_str(), &info, &error));
     if (codec == nullptr)
-        return post(error, formatLine(kCreateCodecLine, error));
+        return post(Line{error, formatLine(kCreateCodecLine, error)});
     tolv_encoder_get_frame_size(codec.get(), &frameWidth, &frameHeight);
 
     sourceWidth = params.sourceWidth;
@@ -149,20 +142,18 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
     const PipelineSizing sizing = pipelineSizing();
     converterThreads = sizing.converterThreads;
 
-    int result = createRgbToYuv();
-    if (result == 0)
-        result = createYuvToRgb();
-    if (result != 0)
-        return result;
-
-    result = createImage<kCreateInputImageFailedLine>(inputImage, sourceWidth, sourceHeight);
-    if (result == 0)
-        result = createImage<kCreateOriginalImageFailedLine>(originalImage, frameWidth, frameHeight);
-    if (result == 0)
-        result = createImage<kCreateCompressedImageFailedLine>(compressedImage, frameWidth, frameHeight);
-    if (result == 0)
-        result = createPictures();
-    if (result != 0)
+    Line failure = createRgbToYuv();
+    if (failure.code == 0)
+        failure = createYuvToRgb();
+    if (failure.code == 0)
+        failure = createImage<kCreateInputImageFailedLine>(inputImage, sourceWidth, sourceHeight);
+    if (failure.code == 0)
+        failure = createImage<kCreateOriginalImageFailedLine>(originalImage, frameWidth, frameHeight);
+    if (failure.code == 0)
+        failure = createImage<kCreateCompressedImageFailedLine>(compressedImage, frameWidth, frameHeight);
+    if (failure.code != 0)
+        return post(std::move(failure));
+    if (const int result = createPictures(); result != 0)
         return result;
     describePictures();
     encodeStage =
@@ -223,62 +214,63 @@ ffmpeg::SwsPtr EncoderTolv::threadedConverter(int fromWidth, int fromHeight, AVP
 // when the conversions have one thread; else a context on the converter
 // threads takes its place, and one that can't be made fails like the first.
 template <const ErrorLine &createFailed, const ErrorLine &initFailed>
-int EncoderTolv::createConverter(PictureScaler &converter, int fromWidth, int fromHeight, AVPixelFormat fromFormat,
-                                 int toWidth, int toHeight, AVPixelFormat toFormat)
+EncoderTolv::Line EncoderTolv::createConverter(PictureScaler &converter, int fromWidth, int fromHeight,
+                                               AVPixelFormat fromFormat, int toWidth, int toHeight,
+                                               AVPixelFormat toFormat)
 {
     converter.reset();
     ffmpeg::SwsPtr context(allocConverter());
     if (context == nullptr)
-        return post<createFailed>();
+        return lineOf<createFailed>();
     if (!setConverterOptions(context.get(), fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat,
                              scaleFlags) ||
         initConverter(context.get()) < 0)
-        return post<initFailed>();
+        return lineOf<initFailed>();
     if (converterThreads > kSingleThread &&
         (context = threadedConverter(fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat)) == nullptr)
-        return post<initFailed>();
+        return lineOf<initFailed>();
     converter.adopt(std::move(context));
-    return 0;
+    return Line{};
 }
 
-int EncoderTolv::createRgbToYuv()
+EncoderTolv::Line EncoderTolv::createRgbToYuv()
 {
     return createConverter<kCreateRgbToYuvFailedLine, kInitRgbToYuvFailedLine>(
         rgbToYuv, sourceWidth, sourceHeight, AV_PIX_FMT_RGB24, frameWidth, frameHeight, AV_PIX_FMT_YUV420P);
 }
 
-int EncoderTolv::createYuvToRgb()
+EncoderTolv::Line EncoderTolv::createYuvToRgb()
 {
     return createConverter<kCreateYuvToRgbFailedLine, kInitYuvToRgbFailedLine>(
         yuvToRgb, frameWidth, frameHeight, AV_PIX_FMT_YUV420P, frameWidth, frameHeight, AV_PIX_FMT_RGB24);
 }
 
 template <const ErrorLine &line>
-int EncoderTolv::createImage(ffmpeg::ImageBuffer &image, int width, int height)
+EncoderTolv::Line EncoderTolv::createImage(ffmpeg::ImageBuffer &image, int width, int height)
 {
-    return allocImage(image, width, height) < 0 ? post<line>() : 0;
+    return allocImage(image, width, height) < 0 ? lineOf<line>() : Line{};
 }
 
 // The importer may deliver frames of another size than the probe found. Such
 // a frame is scaled from its own size, so the converters and the copy of the
 // frame are made anew whenever the size changes (and only then). Neither is
 // used by the encode stage.
-int EncoderTolv::adoptSourceSize(int width, int height)
+EncoderTolv::Line EncoderTolv::adoptSourceSize(int width, int height)
 {
     if (rgbToYuv.context() != nullptr && !inputImage.empty() && width == sourceWidth && height == sourceHeight)
-        return 0;
+        return Line{};
     input.reset();
     inputImage.reset();
 
     sourceWidth = width;
     sourceHeight = height;
-    int result = createRgbToYuv();
-    if (result != 0)
-        return result;
-    result = createImage<kCreateInputImageFailedLine>(inputImage, sourceWidth, sourceHeight);
-    if (result == 0)
+    Line failure = createRgbToYuv();
+    if (failure.code != 0)
+        return failure;
+    failure = createImage<kCreateInputImageFailedLine>(inputImage, sourceWidth, sourceHeight);
+    if (failure.code == 0)
         input.describe(inputImage.planes(), inputImage.lineSizes(), sourceWidth, sourceHeight, AV_PIX_FMT_RGB24);
-    return result;
+    return failure;
 }
 
 template <const ErrorLine &line>
@@ -304,14 +296,13 @@ void EncoderTolv::encodeSlot(int index)
     tolv_encoder_encode_picture(codec.get(), slot.picture, slot.pts, slot.encoded.get());
 }
 
-void EncoderTolv::convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride)
+// The frame's line when it can't be converted; the frame is then not encoded.
+EncoderTolv::Line EncoderTolv::convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride)
 {
-    if (!readyToEncode()) {
-        post<kEncodeFailedLine>();
-        return;
-    }
-    if (adoptSourceSize(width, height) != 0)
-        return;
+    if (!readyToEncode())
+        return lineOf<kEncodeFailedLine>();
+    if (Line failure = adoptSourceSize(width, height); failure.code != 0)
+        return failure;
 
     const size_t rowBytes = static_cast<size_t>(sourceWidth) * 3;
     for (int row = 0; row < sourceHeight; ++row)
@@ -319,17 +310,25 @@ void EncoderTolv::convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, i
                     rgb + static_cast<ptrdiff_t>(row) * stride, rowBytes);
 
     if (scale(encoderfault::kScale, rgbToYuv, input, slot.converted) != frameHeight)
-        post<kScaleFailedLine>();
+        return lineOf<kScaleFailedLine>();
+    return Line{};
 }
 
-void EncoderTolv::startFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview)
+// How many frames wait in flight before the oldest is due.
+int EncoderTolv::framesKeptAhead() const
 {
-    assert(inFlight < kFramesInFlight);
+    return encodesAside() ? kFramesInFlight - 1 : 0;
+}
+
+int EncoderTolv::sendFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview)
+{
+    if (handlingFrame || inFlight > framesKeptAhead())
+        return kMustReceive;
+    flushing = false;
     const int index = (oldest + inFlight) % kFramesInFlight;
     FrameSlot &slot = slots[index];
     ++inFlight;
     slot.pts = pts;
-    slot.failure = Line{};
     slot.encodeTicket = 0;
 
     // Each switch is read once: the pictures converted, the codec's preview
@@ -339,11 +338,43 @@ void EncoderTolv::startFrame(const uint8_t *rgb, int width, int height, int stri
     slot.showOriginal = window.showOriginalFrame.load();
     slot.showCompressed = preview && window.showCompressedFrame.load();
 
-    deferredLine = &slot.failure;
-    convertFrame(slot, rgb, width, height, stride);
-    deferredLine = nullptr;
+    slot.failure = convertFrame(slot, rgb, width, height, stride);
     if (slot.failure.code == 0)
         slot.encodeTicket = encodeStage->start(index);
+    return 0;
+}
+
+void EncoderTolv::flush()
+{
+    flushing = true;
+}
+
+int EncoderTolv::receiveFrame(FinishedFrame &frame)
+{
+    dropFramesAfterAStop();
+    if (inFlight == 0)
+        return flushing ? kDrained : kNeedsFrames;
+    if (!flushing && inFlight <= framesKeptAhead())
+        return kNeedsFrames;
+    stoppedBeforeHandling = stop != nullptr && stop->load();
+    frame = finishOldestFrame();
+    handlingFrame = true;
+    return 0;
+}
+
+// The caller has handled the frame given back last and asks for the next.
+// A stop that came meanwhile, or a write of that frame that failed, ends the
+// frames there: a caller told then would have sent none after it.
+void EncoderTolv::dropFramesAfterAStop()
+{
+    if (!handlingFrame)
+        return;
+    handlingFrame = false;
+    const bool stoppedNow = stop != nullptr && stop->load();
+    if ((stoppedNow && !stoppedBeforeHandling) || lostWrite) {
+        while (inFlight > 0)
+            dropNewestFrame();
+    }
 }
 
 void EncoderTolv::waitForEncode(const FrameSlot &slot)
@@ -352,23 +383,22 @@ void EncoderTolv::waitForEncode(const FrameSlot &slot)
         encodeStage->waitFor(slot.encodeTicket);
 }
 
-int EncoderTolv::finishFrame(int64_t *pts)
+FinishedFrame EncoderTolv::finishOldestFrame()
 {
-    assert(inFlight > 0);
     FrameSlot &slot = slots[oldest];
     waitForEncode(slot);
-    if (pts != nullptr)
-        *pts = slot.pts;
-    const int result = finishSlot(slot);
+    FinishedFrame frame;
+    frame.pts = slot.pts;
+    frame.result = finishSlot(slot);
     oldest = (oldest + 1) % kFramesInFlight;
     --inFlight;
-    return result;
+    return frame;
 }
 
 int EncoderTolv::finishSlot(FrameSlot &slot)
 {
     if (slot.failure.code != 0)
-        return post(slot.failure.code, std::move(slot.failure.text));
+        return post(std::move(slot.failure));
     const int encoded = writeEncoded(codec.get(), slot.encoded.get(), slot.showCompressed);
     if (encoded != 0) {
         lostWrite = lostWrite || encoded == TOLV_ENCODER_ERROR_WRITE_PACKET;
@@ -388,18 +418,11 @@ int EncoderTolv::finishSlot(FrameSlot &slot)
     return 0;
 }
 
+// Nothing of the frame is written or posted.
 void EncoderTolv::dropNewestFrame()
 {
-    assert(inFlight > 0);
     waitForEncode(slots[(oldest + inFlight - 1) % kFramesInFlight]);
     --inFlight;
-}
-
-int EncoderTolv::encodeVideoFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview)
-{
-    assert(inFlight == 0);
-    startFrame(rgb, width, height, stride, pts, preview);
-    return finishFrame();
 }
 
 int EncoderTolv::addAudioTrack(const tolv_track_header &header, const void *data)
@@ -407,21 +430,21 @@ int EncoderTolv::addAudioTrack(const tolv_track_header &header, const void *data
     // A file that is not open (or already completed) can take no header.
     const int result =
         writable() ? tolv_encoder_add_audio_track(codec.get(), &header, data) : TOLV_ENCODER_ERROR_AUDIO_HEADER;
-    return result == 0 ? 0 : post(result, formatLine(kAddAudioTrackLine, result));
+    return result == 0 ? 0 : post(Line{result, formatLine(kAddAudioTrackLine, result)});
 }
 
 int EncoderTolv::addCaptionTrack(const tolv_caption_track_header &header)
 {
     const int result =
         writable() ? tolv_encoder_add_caption_track(codec.get(), &header) : TOLV_ENCODER_ERROR_CAPTION_HEADER;
-    return result == 0 ? 0 : post(result, formatLine(kAddCaptionTrackLine, result));
+    return result == 0 ? 0 : post(Line{result, formatLine(kAddCaptionTrackLine, result)});
 }
 
 int EncoderTolv::addVideoTrack(const tolv_track_header &header)
 {
     const int result =
         writable() ? tolv_encoder_add_video_track(codec.get(), &header) : TOLV_ENCODER_ERROR_VIDEO_HEADER;
-    return result == 0 ? 0 : post(result, formatLine(kAddVideoTrackLine, result));
+    return result == 0 ? 0 : post(Line{result, formatLine(kAddVideoTrackLine, result)});
 }
 
 bool EncoderTolv::encodedNothing() const
@@ -436,11 +459,11 @@ int EncoderTolv::finish()
     if (!completed) {
         if (encodeStage)
             encodeStage->waitForAll();
-        inFlight = 0;
+        forgetFramesInFlight();
         completed = true;
         finishResult = tolv_encoder_finish(codec.get());
         if (finishResult != 0)
-            post(finishResult, formatLine(kFinishLine, finishResult));
+            post(Line{finishResult, formatLine(kFinishLine, finishResult)});
     }
     return finishResult;
 }
@@ -454,14 +477,21 @@ void EncoderTolv::FrameSlot::reset()
     encodeTicket = 0;
 }
 
+void EncoderTolv::forgetFramesInFlight()
+{
+    oldest = 0;
+    inFlight = 0;
+    flushing = false;
+    handlingFrame = false;
+}
+
 void EncoderTolv::close()
 {
     // The encode stage ends first: nothing may use the codec or the pictures after.
     encodeStage.reset();
     for (FrameSlot &slot : slots)
         slot.reset();
-    oldest = 0;
-    inFlight = 0;
+    forgetFramesInFlight();
     rgbToYuv.reset();
     yuvToRgb.reset();
     input.reset();

@@ -4,17 +4,18 @@
 // converted back into two RGB24 previews for the listener, each only while its
 // preview switch is on.
 //
-// A frame goes through three steps: startFrame converts it into one of
+// A frame goes through three steps: sendFrame converts it into one of
 // kFramesInFlight I420 pictures and hands it to the encode stage;
-// finishFrame writes its packets, makes its previews, calls the listener and
+// receiveFrame writes its packets, makes its previews, calls the listener and
 // posts its error line. The encode stage runs libvpx's encode alone on a
 // thread of its own when the machine has cores for it (PipelineSizing),
-// taking the frames in order, so that a caller who starts the next frames
-// before it finishes a frame keeps the encoder busy while it does the rest;
-// with two frames waiting ahead of the one being finished, the encoder need
-// not wait for a frame that took the caller longer than usual.
-// encodeVideoFrame does the three steps of one frame at once. Every step but
-// the encode runs on the caller's thread, the session's worker.
+// taking the frames in order. Then a frame is due only once two more have
+// been sent, so that the encoder is kept busy while the caller finishes a
+// frame and reads the next; with two frames waiting ahead of the one being
+// finished, the encoder need not wait for a frame that took the caller
+// longer than usual. Without that thread each frame is due as soon as it is
+// sent. Every step but the encode runs on the caller's thread, the session's
+// worker.
 #pragma once
 
 #include "engine/CodecPointers.h"
@@ -26,6 +27,7 @@
 
 #include "tolv_encoder.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -73,10 +75,11 @@ public:
     static constexpr ErrorLine kConvertCompressedFailedLine{kConvertPreviewFailed,
                                                             "Couldn't convert output frame from yuv to rgb (%d).\n"};
 
-    // At most this many frames are started and not yet finished.
+    // At most this many frames are sent and not yet given back.
     static constexpr int kFramesInFlight = 3;
 
-    EncoderTolv(std::shared_ptr<EventHandler> eventHandler, EncoderListener *listener);
+    EncoderTolv(std::shared_ptr<EventHandler> eventHandler, EncoderListener *listener,
+                const std::atomic<bool> *stop = nullptr);
     ~EncoderTolv() override;
 
     // An encoder that is open is closed first, its file completed.
@@ -85,47 +88,33 @@ public:
     int addAudioTrack(const tolv_track_header &header, const void *data) override;
     int addCaptionTrack(const tolv_caption_track_header &header) override;
     int addVideoTrack(const tolv_track_header &header) override;
-    // Starts and finishes one frame; no other frame may be in flight.
-    int encodeVideoFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview) override;
+    int sendFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview) override;
+    void flush() override;
+    int receiveFrame(FinishedFrame &frame) override;
     // Forgets the frames in flight without writing them.
     int finish() override;
 
-    // Reads the preview switches for the frame, copies it and converts it
-    // into a free picture and hands it to the encode stage, after the frames
-    // before it. A frame that can't be converted isn't encoded; its line
-    // waits for finishFrame. Only with fewer than kFramesInFlight frames in
-    // flight.
-    void startFrame(const uint8_t *rgb, int width, int height, int stride, int64_t pts, bool preview);
-    // Finishes the oldest frame in flight, once it is encoded: writes its
-    // packets, makes its previews and calls the listener, or posts the line
-    // of the step that failed. Returns what encodeVideoFrame returns for the
-    // frame and gives its time in `pts`.
-    int finishFrame(int64_t *pts = nullptr);
-    // Forgets the newest frame in flight: nothing of it is written or posted.
-    void dropNewestFrame();
     int framesInFlight() const { return inFlight; }
     // Whether frames are encoded on a thread of their own.
     bool encodesAside() const { return encodeStage && encodeStage->threaded(); }
 
-    // Whether a write into the movie file failed: the file can't be whole,
-    // so no later frame is worth encoding.
-    bool writeFailed() const { return lostWrite; }
-    // Whether not a single packet reached the file (libvpx makes none at some
-    // settings, no frame could be scaled or encoded, or none came); asked
-    // before finish().
-    bool encodedNothing() const;
+    bool writeFailed() const override { return lostWrite; }
+    // Also when libvpx makes no packet at some settings, or no frame could be
+    // scaled or encoded.
+    bool encodedNothing() const override;
 
     // What open() asks the codec library for, made from the stream parameters.
     static tolv_encoder_info codecInfo(const VideoStreamParams &params);
 
 private:
-    // The error line a step owes, posted when its frame is finished.
+    // A failure's code and line. A step of sendFrame keeps it in the frame's
+    // slot, to be posted when the frame is finished.
     struct Line {
         int code = 0;  // 0: none
         std::string text;
     };
 
-    // A frame between startFrame and finishFrame, in one of the pictures.
+    // A frame between sendFrame and receiveFrame, in one of the pictures.
     struct FrameSlot {
         vpx_image_t *picture = nullptr;  // I420 at the frame size: ownPicture, or the codec's input image
         tolvcodec::PicturePtr ownPicture;
@@ -141,30 +130,39 @@ private:
         void reset();
     };
 
-    // Posts a failure's line and returns its code; while a frame is started,
-    // keeps the line for finishFrame instead.
+    template <const ErrorLine &line>
+    static Line lineOf()
+    {
+        return Line{line.code, errorLineText<line>()};
+    }
+    // Posts a failure's line and returns its code.
     template <const ErrorLine &line>
     int post();
-    int post(int code, std::string text);
-    int createRgbToYuv();
-    int createYuvToRgb();
+    int post(Line line);
+    Line createRgbToYuv();
+    Line createYuvToRgb();
     template <const ErrorLine &createFailed, const ErrorLine &initFailed>
-    int createConverter(PictureScaler &converter, int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
-                        int toHeight, AVPixelFormat toFormat);
+    Line createConverter(PictureScaler &converter, int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
+                         int toHeight, AVPixelFormat toFormat);
     ffmpeg::SwsPtr threadedConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth, int toHeight,
                                      AVPixelFormat toFormat) const;
     template <const ErrorLine &line>
-    int createImage(ffmpeg::ImageBuffer &image, int width, int height);
+    Line createImage(ffmpeg::ImageBuffer &image, int width, int height);
     int createPictures();
-    int adoptSourceSize(int width, int height);
+    Line adoptSourceSize(int width, int height);
     void describePictures();
     template <const ErrorLine &line>
     int toRgb(const ScalerPicture &picture, const ScalerPicture &image);
     bool writable() const { return codec != nullptr && !completed; }
     bool readyToEncode() const;
     void encodeSlot(int slot);
-    void convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride);
+    Line convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride);
+    int framesKeptAhead() const;
+    FinishedFrame finishOldestFrame();
     int finishSlot(FrameSlot &slot);
+    void dropNewestFrame();
+    void dropFramesAfterAStop();
+    void forgetFramesInFlight();
     void waitForEncode(const FrameSlot &slot);
 
     tolvcodec::EncoderPtr codec;
@@ -196,7 +194,11 @@ private:
     FrameSlot slots[kFramesInFlight];
     int oldest = 0;  // the slot of the oldest frame in flight
     int inFlight = 0;
-    Line *deferredLine = nullptr;  // while a frame is started, its line waits here
+    bool flushing = false;
+    // A finished frame was given back and the caller has not asked for the
+    // next: it is still handling that frame.
+    bool handlingFrame = false;
+    bool stoppedBeforeHandling = false;
     // Declared last, so that it ends first: nothing may use the codec or the
     // pictures after.
     std::unique_ptr<StageThread> encodeStage;

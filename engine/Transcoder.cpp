@@ -2,12 +2,14 @@
 
 #include "app/EventHandler.h"
 #include "app/SessionWindow.h"
+#include "engine/Encoder.h"
 #include "engine/EncoderTolv.h"
 #include "engine/JobSettings.h"
 #include "engine/OggFile.h"
 #include "engine/ProgressPercentages.h"
 #include "engine/TrackHeaders.h"
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -21,15 +23,43 @@ constexpr const char *kVideoProgressStatus = "Encoding video track - %d%%...";
 // both, even when they equal what the previous pass ended with.
 constexpr int kNoPercentYet = -1;
 
+// Stands for the session's handler to the importer: has the frames in flight
+// finished before it passes on what the importer posts, so that an importer's
+// line follows the events of every frame it delivered before.
+class PostsAfterFramesInFlight : public EventHandler {
+public:
+    PostsAfterFramesInFlight(std::shared_ptr<EventHandler> *target, std::function<void()> finishFramesInFlight)
+        : target(target), finishFramesInFlight(std::move(finishFramesInFlight))
+    {}
+
+    void QueueEvent(wxEvent *event) override
+    {
+        finishFramesInFlight();
+        EventHandler *handler = target != nullptr ? target->get() : nullptr;
+        if (handler != nullptr)
+            handler->QueueEvent(event);
+        else
+            delete event;
+    }
+
+private:
+    std::shared_ptr<EventHandler> *target;  // the importer's own, read at each post
+    std::function<void()> finishFramesInFlight;
+};
+
 }  // namespace
 
 Transcoder::Transcoder(std::shared_ptr<Decoder> decoder, std::shared_ptr<EventHandler> eventHandler,
                        const ProgressSpan *span, const std::atomic<bool> &cancel)
-    : cancel(cancel), decoder(std::move(decoder)), encoder(std::make_shared<EncoderTolv>(eventHandler, this)),
+    : cancel(cancel), decoder(std::move(decoder)), encoder(std::make_shared<EncoderTolv>(eventHandler, this, &cancel)),
       eventHandler(std::move(eventHandler)), span(span)
 {
-    if (this->decoder)
-        this->decoder->listener = this;
+    if (!this->decoder)
+        return;
+    this->decoder->listener = this;
+    importersOwnEvents = this->decoder->eventHandler;
+    importerEvents = std::make_shared<PostsAfterFramesInFlight>(importersOwnEvents, [this] { drainEncoder(); });
+    this->decoder->eventHandler = &importerEvents;
 }
 
 Transcoder::~Transcoder()
@@ -41,9 +71,12 @@ Transcoder::~Transcoder()
     // Nobody else holds the encoder: releasing it completes the file if run()
     // has not.
     encoder.reset();
-    if (decoder)
+    if (decoder) {
         decoder->listener = nullptr;
+        decoder->eventHandler = importersOwnEvents;
+    }
     decoder.reset();
+    importerEvents.reset();
 }
 
 template <const ErrorLine &line>
@@ -158,7 +191,7 @@ int Transcoder::encodeVideo()
     lastSessionPercent = kNoPercentYet;
     passOver = cancel.load();
     const int decoded = decoder->decodeVideo(passOver);
-    finishFrames(0);
+    drainEncoder();
     if (decoded < 0)
         return fail<kDecodeVideoFailedLine>();
     return passEnd();
@@ -198,43 +231,33 @@ void Transcoder::onAudio(const AudioChunk *chunk)
 void Transcoder::onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time)
 {
     if (!takes(time)) {
-        // The frames taken before were delivered before the pass ended.
-        finishFrames(0);
+        // The frames sent before were delivered before the pass ended.
+        drainEncoder();
         return;
     }
-    encoder->startFrame(rgb24, width, height, stride, time, sessionWindow().showCompressedFrame.load());
-    // With the encode on a thread of its own the frames before are finished
-    // while this one and the one before wait for the encoder or are encoded;
-    // else this one is finished at once.
-    finishFrames(encoder->encodesAside() ? EncoderTolv::kFramesInFlight - 1 : 0);
+    encoder->sendFrame(rgb24, width, height, stride, time, sessionWindow().showCompressedFrame.load());
+    receiveFrames();
 }
 
-// Finishes the oldest frames until `kept` are left in flight. A frame that
+// Posts the progress of every frame the encoder gives back. A frame that
 // fails to scale, encode, decode or convert has been reported by the encoder
 // and the movie goes on with the next. Once a write has failed the file is
 // lost, and the pass ends with that frame; so it does when the user stops
-// while the frame's events are posted, for the importer, told only now,
-// would have delivered no frame after it.
-void Transcoder::finishFrames(int kept)
+// while the frame's events are posted.
+void Transcoder::receiveFrames()
 {
-    while (encoder->framesInFlight() > kept) {
-        const bool stoppedBefore = cancel.load();
-        int64_t time = 0;
-        encoder->finishFrame(&time);
-        reportProgress(time, kVideoProgressStatus, span->videoBase);
-        const bool stopped = cancel.load();
-        if (stopped || encoder->writeFailed())
+    FinishedFrame frame;
+    while (encoder->receiveFrame(frame) == 0) {
+        reportProgress(frame.pts, kVideoProgressStatus, span->videoBase);
+        if (cancel.load() || encoder->writeFailed())
             passOver = true;
-        if ((stopped && !stoppedBefore) || encoder->writeFailed()) {
-            while (encoder->framesInFlight() > 0)
-                encoder->dropNewestFrame();
-        }
     }
 }
 
-void Transcoder::beforeImporterPosts()
+void Transcoder::drainEncoder()
 {
-    finishFrames(0);
+    encoder->flush();
+    receiveFrames();
 }
 
 void Transcoder::reportProgress(int64_t time, const char *statusFormat, double base)

@@ -6,15 +6,13 @@
 // runs on the session's worker thread; the importer and the encoder call back
 // synchronously on it.
 //
-// Where the encoder encodes on a thread of its own, a frame is finished (its
-// packets written, its previews handed over, its lines and progress posted)
-// while the frames delivered after it are encoded: once the importer has
-// delivered two more, or when the pass ends, and before anything else is
-// posted. The events and their order are those of finishing every frame
-// before taking the next. A stop that comes while a frame's events are
-// posted, or a write of that frame that failed, ends the pass after that
-// frame: the frames delivered after it, which the importer would not have
-// delivered had it been told then, are dropped unwritten.
+// Each frame the importer delivers is sent to the encoder, and every frame the
+// encoder gives back finished has its progress posted. The encoder may keep
+// frames in flight; it is drained when the pass ends and before the importer
+// posts a line of its own, so that the events and their order are those of
+// finishing every frame before taking the next (see Encoder). A stop that
+// comes while a frame's events are posted, or a write that failed, ends the
+// pass after that frame.
 #pragma once
 
 #include "engine/EncoderListener.h"
@@ -27,7 +25,7 @@
 #include <atomic>
 #include <memory>
 
-class EncoderTolv;
+class Encoder;
 class EventHandler;
 class OggFile;
 
@@ -88,7 +86,6 @@ public:
     void onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time) override;
     void onFrameEncoded(const uint8_t *originalRgb, int originalStride, const uint8_t *compressedRgb,
                         int compressedStride, int width, int height) override;
-    void beforeImporterPosts() override;
 
 private:
     template <const ErrorLine &line>
@@ -100,12 +97,17 @@ private:
     void reportProgress(int64_t time, const char *statusFormat, double base);
     bool takes(int64_t time);
     int passEnd();
-    void finishFrames(int kept);
+    void receiveFrames();
+    void drainEncoder();
 
     const std::atomic<bool> &cancel;
     std::shared_ptr<Decoder> decoder;
-    std::shared_ptr<EncoderTolv> encoder;
+    std::shared_ptr<Encoder> encoder;
     std::shared_ptr<EventHandler> eventHandler;
+    // The importer posts through this while the Transcoder lives, the
+    // encoder drained first; its own pointer is given back at the end.
+    std::shared_ptr<EventHandler> importerEvents;
+    std::shared_ptr<EventHandler> *importersOwnEvents = nullptr;
     std::shared_ptr<OggFile> oggFile;
     int lastTrackPercent = 0;
     int lastSessionPercent = 0;

@@ -1,7 +1,6 @@
 #include "import/Decoder.h"
 
 #include "app/EventHandler.h"
-#include "import/DecoderListener.h"
 
 namespace {
 
@@ -15,7 +14,5 @@ EventHandler *currentHandler(const std::shared_ptr<EventHandler> *eventHandler)
 
 int Decoder::postError(int code, const std::string &text) const
 {
-    if (listener != nullptr)
-        listener->beforeImporterPosts();
     return postErrorLine(currentHandler(eventHandler), code, text);
 }

@@ -46,14 +46,12 @@ public:
     virtual bool hasAudio() = 0;
 
     DecoderListener *listener = nullptr;          // not owned; nothing is delivered while null
-    std::shared_ptr<EventHandler> *eventHandler;  // not owned
+    std::shared_ptr<EventHandler> *eventHandler;  // not owned; whoever reads the movie may point it at its own
 
 protected:
     // Post one error line and return its code, so that the line always names
     // the code the operation returns: the line of `line` (a constant) with
-    // `texts` (UTF-8) before its code, or `text` made with formatLine. The
-    // listener is told first (DecoderListener::beforeImporterPosts), so the
-    // line follows whatever it owes for the frames delivered before.
+    // `texts` (UTF-8) before its code, or `text` made with formatLine.
     template <const ErrorLine &line, typename... Texts>
     int postError(Texts... texts) const
     {

@@ -15,10 +15,5 @@ public:
     // a listener that keeps the picture copies it.
     virtual void onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time) = 0;
 
-    // Called by the importer before it posts an error line of its own, so
-    // that a listener that finishes frames after it has taken them posts
-    // everything it owes for the frames delivered so far first.
-    virtual void beforeImporterPosts() {}
-
     virtual ~DecoderListener() = default;
 };

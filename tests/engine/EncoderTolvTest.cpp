@@ -16,10 +16,13 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -358,13 +361,17 @@ std::vector<uint8_t> encodePatternFrames(const std::string &path, EncoderListene
                 EXPECT_EQ(encoder.encodeVideoFrame(frame.pixels.data(), 96, 64, frame.stride, frame.time, true), 0);
                 continue;
             }
-            encoder.startFrame(frame.pixels.data(), 96, 64, frame.stride, frame.time, true);
-            if (encoder.framesInFlight() == EncoderTolv::kFramesInFlight) {
-                EXPECT_EQ(encoder.finishFrame(), 0);
-            }
+            EXPECT_EQ(encoder.sendFrame(frame.pixels.data(), 96, 64, frame.stride, frame.time, true), 0);
+            FinishedFrame finished;
+            while (encoder.receiveFrame(finished) == 0)
+                EXPECT_EQ(finished.result, 0);
+            EXPECT_EQ(encoder.framesInFlight(), std::min(i + 1, EncoderTolv::kFramesInFlight - 1));
         }
-        while (encoder.framesInFlight() > 0)
-            EXPECT_EQ(encoder.finishFrame(), 0);
+        encoder.flush();
+        FinishedFrame finished;
+        while (encoder.receiveFrame(finished) == 0)
+            EXPECT_EQ(finished.result, 0);
+        EXPECT_EQ(encoder.framesInFlight(), 0);
         EXPECT_EQ(encoder.finish(), 0);
     }
     forgetPipelineSizing();
@@ -389,35 +396,66 @@ TEST_F(EncoderTolvTest, FramesFinishedWhileTheNextIsEncodedGiveTheSameFileAndPre
     EXPECT_TRUE(errorLines().empty());
 }
 
-TEST_F(EncoderTolvTest, DroppedFrameLeavesNothingBehind)
+// Frames 0 to 3 are sent with the encode on a thread of its own; frame 1 is
+// given back while 2 and 3 are in flight. A stop that comes while the caller
+// handles frame 1 drops 2 and 3 unwritten; one that came before leaves them
+// to be written.
+struct StopCase {
+    const char *name;
+    bool stopWhileHandling;
+    std::vector<int64_t> packetTimes;
+};
+
+void PrintTo(const StopCase &c, std::ostream *os)
 {
+    *os << c.name;
+}
+
+class EncoderTolvStop : public EncoderTolvTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(EncoderTolvStop, DropsTheFramesSentAfterTheOneHandledWhenTheStopCame)
+{
+    const StopCase &c = GetParam();
     choosePipelineSizing(PipelineSizing{true, 1});
+    std::atomic<bool> stop{false};
+    std::vector<int64_t> givenBack;
     {
-        EncoderTolv encoder(events, &listener);
+        EncoderTolv encoder(events, &listener, &stop);
         ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), 0);
-        for (int i = 0; i < 3; ++i) {
+        FinishedFrame finished;
+        for (int i = 0; i < 4; ++i) {
             const ScriptedFrame frame = scriptedFrame(64, 48, i, i * 400000);
-            encoder.startFrame(frame.pixels.data(), 64, 48, frame.stride, frame.time, true);
-            if (i == 1) {
-                int64_t pts = -1;
-                EXPECT_EQ(encoder.finishFrame(&pts), 0);
-                EXPECT_EQ(pts, 0);
+            ASSERT_EQ(encoder.sendFrame(frame.pixels.data(), 64, 48, frame.stride, frame.time, true), 0);
+            while (encoder.receiveFrame(finished) == 0) {
+                EXPECT_EQ(finished.result, 0);
+                givenBack.push_back(finished.pts);
+                if (finished.pts == 400000 && c.stopWhileHandling)
+                    stop = true;
             }
+            if (i == 2 && !c.stopWhileHandling)
+                stop = true;
         }
-        EXPECT_EQ(encoder.framesInFlight(), 2);
-        encoder.dropNewestFrame();
-        int64_t pts = -1;
-        EXPECT_EQ(encoder.finishFrame(&pts), 0);
-        EXPECT_EQ(pts, 400000);
+        encoder.flush();
+        while (encoder.receiveFrame(finished) == 0)
+            givenBack.push_back(finished.pts);
+        EXPECT_EQ(encoder.receiveFrame(finished), Encoder::kDrained);
         EXPECT_EQ(encoder.framesInFlight(), 0);
     }
     forgetPipelineSizing();
-    EXPECT_EQ(listener.calls.size(), 2u);
+    EXPECT_EQ(givenBack, c.packetTimes);
+    EXPECT_EQ(listener.calls.size(), c.packetTimes.size());
     TolvReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.error();
-    ASSERT_EQ(reader.packets().size(), 2u);
-    EXPECT_EQ(reader.packets()[1].pts, 400000);
+    std::vector<int64_t> written;
+    for (const TolvPacket &packet : reader.packets())
+        written.push_back(packet.pts);
+    EXPECT_EQ(written, c.packetTimes);
 }
+
+INSTANTIATE_TEST_SUITE_P(, EncoderTolvStop,
+                         testing::Values(StopCase{"WhileAFrameIsHandled", true, {0, 400000}},
+                                         StopCase{"BeforeAFrameIsGivenBack", false, {0, 400000, 800000, 1200000}}),
+                         [](const testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
 
 // Opening an open encoder closes it first: its file is completed without the
 // frame still in flight, and the new file is made from scratch at its own
@@ -432,7 +470,10 @@ TEST_F(EncoderTolvTest, OpeningAnOpenEncoderCompletesTheFirstFileAndStartsAfresh
         ASSERT_EQ(encoder.open(wxString::FromUTF8(first), paramsFor(64, 48)), 0);
         ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), 0);
         const ScriptedFrame inFlight = scriptedFrame(64, 48, 1, 400000);
-        encoder.startFrame(inFlight.pixels.data(), 64, 48, inFlight.stride, inFlight.time, true);
+        ASSERT_EQ(encoder.sendFrame(inFlight.pixels.data(), 64, 48, inFlight.stride, inFlight.time, true), 0);
+        FinishedFrame finished;
+        ASSERT_EQ(encoder.receiveFrame(finished), Encoder::kNeedsFrames);
+        ASSERT_EQ(encoder.framesInFlight(), 1);
 
         ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(96, 64)), 0);
         EXPECT_EQ(encoder.framesInFlight(), 0);

@@ -174,11 +174,6 @@ public:
         if (listener)
             listener->onVideoFrame(rgb24, width, height, stride, time);
     }
-    void beforeImporterPosts() override
-    {
-        if (listener)
-            listener->beforeImporterPosts();
-    }
 
     std::vector<int64_t> times;
 

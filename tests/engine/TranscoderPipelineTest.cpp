@@ -8,8 +8,10 @@
 #include "engine/EncoderTolv.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
+#include "engine/TranscoderRig.h"
 #include "support/FaultArming.h"
 #include "support/RecordingEventHandler.h"
+#include "support/RowBuilder.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
@@ -49,7 +51,7 @@ struct Expected {
     size_t packets = kScenarioFrames;  // ignored on a full disk, which leaves a broken file
 };
 
-struct Scenario {
+struct Scenario : RowBuilder<Scenario> {
     const char *name = "";
     Expected expected = {};
     int quality = 1;  // good quality: libvpx's output depends on the pictures alone
@@ -60,6 +62,21 @@ struct Scenario {
     bool diskFull = false;     // files are capped at half the size of the whole movie
     bool sameBytes = true;     // the realtime deadline makes libvpx's output depend on timing
     bool framesFinish = true;  // false: no frame gets as far as its preview-ready event
+
+    // Each builder gives the scenario with one thing changed, so that a row
+    // names what it tests.
+    Scenario expecting(int result, size_t errorLines, size_t packets = kScenarioFrames) const
+    {
+        return with(&Scenario::expected, Expected{result, errorLines, packets});
+    }
+    Scenario atQuality(int value) const { return with(&Scenario::quality, value); }
+    Scenario withoutPreviews() const { return with(&Scenario::previews, false); }
+    Scenario withoutAudio() const { return with(&Scenario::audio, false); }
+    Scenario atFrameRate(int num) const { return with(&Scenario::frameRateNum, num); }
+    Scenario given(SetUp action) const { return with(&Scenario::setUp, std::move(action)); }
+    Scenario onAFullDisk() const { return with(&Scenario::diskFull, true); }
+    Scenario bytesDependOnTiming() const { return with(&Scenario::sameBytes, false); }
+    Scenario noFrameFinishes() const { return with(&Scenario::framesFinish, false); }
 };
 
 void PrintTo(const Scenario &scenario, std::ostream *os)
@@ -119,53 +136,41 @@ protected:
         const Scenario &scenario = GetParam();
         choosePipelineSizing(PipelineSizing{encodeAside, encodeAside ? 3 : 1});
         faults::disarmAll();
-        const std::string output = dir.file(name);
-        auto events = std::make_shared<ObservingEventHandler>();
-        std::shared_ptr<EventHandler> workerHandler = events;
-        auto decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
-        decoder->audio = scenario.audio;
-        decoder->chunks = scriptedSine(2, 48000, 0.5, 4800);
-        decoder->frames = scriptedPatternFrames(96, 64, 25, 1, kScenarioFrames);
-        std::atomic<bool> stop{false};
+        TranscoderRig rig;
+        rig.output = dir.file(name);
+        ScriptedDecoder &decoder = *rig.decoder;
+        decoder.audio = scenario.audio;
+        decoder.chunks = scriptedSine(2, 48000, 0.5, 4800);
+        decoder.frames = scriptedPatternFrames(96, 64, 25, 1, kScenarioFrames);
         Outcome outcome;
-        decoder->beforeFrame = [&](size_t) { outcome.finishedBeforeFrame.push_back(events->count(EVT_PREVIEW_READY)); };
+        decoder.beforeFrame = [&](size_t) {
+            outcome.finishedBeforeFrame.push_back(rig.events->count(EVT_PREVIEW_READY));
+        };
         if (scenario.setUp)
-            scenario.setUp(*decoder, stop, *events);
-        const auto hook = decoder->beforeFrame;
+            scenario.setUp(decoder, rig.stop, *rig.events);
 
-        auto info = std::make_shared<ffmpegMovieInfo>();
-        info->path = wxString::FromUTF8(dir.file("movie.mov"));
-        info->duration = double(kScenarioFrames) / 25;
-        VideoTrackInfo video;
+        rig.info->path = wxString::FromUTF8(dir.file("movie.mov"));
+        rig.info->duration = double(kScenarioFrames) / 25;
+        VideoTrackInfo &video = rig.info->videoTracks[0];
         video.width = 96;
         video.height = 64;
         video.frameRateNum = scenario.frameRateNum;
-        video.frameRateDen = 1;
-        info->videoTracks.push_back(video);
-        auto options = std::make_shared<encodeOptions>();
-        options->path = wxString::FromUTF8(output);
-        options->channels = 2;
-        options->sampleRate = 48000;
-        options->audioQuality = 0.5f;
-        options->bitrate = 2000;
-        options->quality = scenario.quality;
-        options->rescaleAlg = 1;
+        rig.options->path = wxString::FromUTF8(rig.output);
+        rig.options->bitrate = 2000;
+        rig.options->quality = scenario.quality;
 
         {
-            ProgressSpan span{0.0, 50.0, 0.5};
-            Transcoder transcoder(decoder, events, &span, stop);
+            auto transcoder = rig.makeTranscoder();
             std::optional<FileSizeLimit> limit;
             if (fileLimit)
                 limit.emplace(*fileLimit);
-            outcome.result = transcoder.open(info, options);
-            if (outcome.result == 0)
-                outcome.result = transcoder.run();
+            outcome.result = rig.openAndRun(*transcoder);
         }
-        outcome.events = events->posted;
+        outcome.events = rig.events->posted;
         TolvReader reader;
-        if (reader.load(output))
+        if (reader.load(rig.output))
             outcome.packets = reader.packets().size();
-        std::ifstream file(output, std::ios::binary);
+        std::ifstream file(rig.output, std::ios::binary);
         outcome.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         return outcome;
     }
@@ -244,69 +249,84 @@ auto armFault(const char *point, int skip)
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderPipeline,
     testing::Values(
-        Scenario{"PreviewsOn"},
-        Scenario{"PreviewsOff", {}, 1, false},
-        Scenario{"WithoutAudio", {}, 1, true, false},
-        Scenario{"BestQuality", {}, 2, true, false},
-        Scenario{"FastQualitySameEventsAndPackets", {}, 0, true, true, 25, nullptr, false, false},
+        Scenario::named("PreviewsOn"),
+        Scenario::named("PreviewsOff").withoutPreviews(),
+        Scenario::named("WithoutAudio").withoutAudio(),
+        Scenario::named("BestQuality").atQuality(2).withoutAudio(),
+        Scenario::named("FastQualitySameEventsAndPackets").atQuality(0).bytesDependOnTiming(),
         // The frames of the movie change size in the middle.
-        Scenario{"FramesOfAnotherSize", {}, 1, true, false, 25,
-                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
-                     for (int i = 6; i < 9; ++i)
-                         decoder.frames[size_t(i)] = scriptedFrame(80, 48, i, int64_t(i) * kFrameSeconds);
-                 }},
+        Scenario::named("FramesOfAnotherSize")
+            .withoutAudio()
+            .given([](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
+                for (int i = 6; i < 9; ++i)
+                    decoder.frames[size_t(i)] = scriptedFrame(80, 48, i, int64_t(i) * kFrameSeconds);
+            }),
         // The stop comes from the window at a known moment: when the sixth
         // frame's preview-ready event is posted.
-        Scenario{"StopAtAPreviewReadyEvent", {Transcoder::kStopped, 0, 6}, 1, true, true, 25,
-                 stopAtEvent(EVT_PREVIEW_READY, 6)},
-        Scenario{"StopAtAProgressEvent", {Transcoder::kStopped, 0, 4}, 1, false, false, 25,
-                 stopAtEvent(EVT_TRACK_PROGRESS, 4)},
-        Scenario{"StopBeforeTheImporterReadsAFrame", {Transcoder::kStopped, 0, 7}, 1, true, true, 25,
-                 [](ScriptedDecoder &decoder, std::atomic<bool> &stop, ObservingEventHandler &) {
-                     auto counted = decoder.beforeFrame;
-                     decoder.beforeFrame = [counted, &stop](size_t index) {
-                         counted(index);
-                         if (index == 7)
-                             stop = true;
-                     };
-                 }},
+        Scenario::named("StopAtAPreviewReadyEvent")
+            .expecting(Transcoder::kStopped, 0, 6)
+            .given(stopAtEvent(EVT_PREVIEW_READY, 6)),
+        Scenario::named("StopAtAProgressEvent")
+            .expecting(Transcoder::kStopped, 0, 4)
+            .withoutPreviews()
+            .withoutAudio()
+            .given(stopAtEvent(EVT_TRACK_PROGRESS, 4)),
+        Scenario::named("StopBeforeTheImporterReadsAFrame")
+            .expecting(Transcoder::kStopped, 0, 7)
+            .given([](ScriptedDecoder &decoder, std::atomic<bool> &stop, ObservingEventHandler &) {
+                auto counted = decoder.beforeFrame;
+                decoder.beforeFrame = [counted, &stop](size_t index) {
+                    counted(index);
+                    if (index == 7)
+                        stop = true;
+                };
+            }),
         // The importer fails to read after ten frames: its line follows the
         // tenth frame's events.
-        Scenario{"ImporterFailsInTheMiddle", {Transcoder::kDecodeVideoFailed, 2, 10}, 1, true, true, 25,
-                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
-                     decoder.frames.resize(10);
-                     decoder.videoResult = -11006;
-                 }},
-        Scenario{"FrameThatCannotBeScaled", {0, 1, kScenarioFrames - 1}, 1, true, true, 25,
-                 armFault(encoderfault::kScale, 5)},
-        Scenario{"OriginalPreviewThatCannotBeConverted", {0, 1}, 1, true, true, 25,
-                 armFault(encoderfault::kConvertBack, 8)},
-        Scenario{"CompressedPreviewThatCannotBeConverted", {0, 1}, 1, true, true, 25,
-                 armFault(encoderfault::kConvertBack, 9)},
+        Scenario::named("ImporterFailsInTheMiddle")
+            .expecting(Transcoder::kDecodeVideoFailed, 2, 10)
+            .given([](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
+                decoder.frames.resize(10);
+                decoder.videoResult = -11006;
+            }),
+        Scenario::named("FrameThatCannotBeScaled")
+            .expecting(0, 1, kScenarioFrames - 1)
+            .given(armFault(encoderfault::kScale, 5)),
+        Scenario::named("OriginalPreviewThatCannotBeConverted").expecting(0, 1).given(armFault(encoderfault::kConvertBack, 8)),
+        Scenario::named("CompressedPreviewThatCannotBeConverted")
+            .expecting(0, 1)
+            .given(armFault(encoderfault::kConvertBack, 9)),
         // A frame whose packet is written but can't be decoded again for its
         // preview fails alone.
-        Scenario{"PreviewThatCannotBeDecoded", {0, 1}, 1, true, true, 25, armFault(encoderfault::kDecodeWritten, 4)},
+        Scenario::named("PreviewThatCannotBeDecoded").expecting(0, 1).given(armFault(encoderfault::kDecodeWritten, 4)),
         // Not one frame reaches the file: the movie fails.
-        Scenario{"NoFrameCanBeScaled", {Transcoder::kWriteFileFailed, kScenarioFrames + 1, 0}, 1, true, false, 25,
-                 [](ScriptedDecoder &, std::atomic<bool> &, ObservingEventHandler &) {
-                     faults::arm(encoderfault::kScale, 0, -1);
-                 },
-                 false, true, false},
+        Scenario::named("NoFrameCanBeScaled")
+            .expecting(Transcoder::kWriteFileFailed, kScenarioFrames + 1, 0)
+            .withoutAudio()
+            .given([](ScriptedDecoder &, std::atomic<bool> &, ObservingEventHandler &) {
+                faults::arm(encoderfault::kScale, 0, -1);
+            })
+            .noFrameFinishes(),
         // At a billion frames a second, a time of millennia doesn't fit the
         // time base: the codec can't encode the frame, which fails alone.
-        Scenario{"FrameThatCannotBeEncoded", {0, 1, kScenarioFrames - 1}, 1, false, true,
-                 1000000000,
-                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
-                     decoder.frames[5].time = std::numeric_limits<int64_t>::max() / 2;
-                 }},
+        Scenario::named("FrameThatCannotBeEncoded")
+            .expecting(0, 1, kScenarioFrames - 1)
+            .withoutPreviews()
+            .atFrameRate(1000000000)
+            .given([](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
+                decoder.frames[5].time = std::numeric_limits<int64_t>::max() / 2;
+            }),
         // A time that 100-ns ticks can't hold ends the pass: the job is invalid.
-        Scenario{"TimeBeyondTicks", {Transcoder::kInvalidJob, 1, 5}, 1, false, true, 25,
-                 [](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
-                     decoder.frames[5].time = std::numeric_limits<int64_t>::max();
-                 }},
-        Scenario{"DiskFullInTheMiddle", {Transcoder::kWriteFileFailed, Expected::kSome}, 1, true, false, 25, nullptr,
-                 true}),
+        Scenario::named("TimeBeyondTicks")
+            .expecting(Transcoder::kInvalidJob, 1, 5)
+            .withoutPreviews()
+            .given([](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
+                decoder.frames[5].time = std::numeric_limits<int64_t>::max();
+            }),
+        Scenario::named("DiskFullInTheMiddle")
+            .expecting(Transcoder::kWriteFileFailed, Expected::kSome)
+            .withoutAudio()
+            .onAFullDisk()),
     [](const testing::TestParamInfo<Scenario> &info) { return std::string(info.param.name); });
 // clang-format on
-
 }  // namespace

@@ -5,9 +5,11 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
+#include "engine/TranscoderRig.h"
 #include "support/FaultArming.h"
 #include "support/FifoEnd.h"
 #include "support/RecordingEventHandler.h"
+#include "support/RowBuilder.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
@@ -33,7 +35,7 @@ extern "C" {
 
 namespace {
 
-class TranscoderTest : public testing::Test {
+class TranscoderTest : public testing::Test, protected TranscoderRig {
 protected:
     void SetUp() override
     {
@@ -41,7 +43,6 @@ protected:
         getAppController().showOriginalFrame = true;
         getAppController().showCompressedFrame = true;
 
-        describeSmallJob(*info, *options, dir.file("movie.mov"), output);
         options->rescaleWidth = 64;
         options->rescaleHeight = 48;
 
@@ -54,38 +55,6 @@ protected:
         getAppController().showOriginalFrame = true;
         getAppController().showCompressedFrame = true;
     }
-
-    std::unique_ptr<Transcoder> makeTranscoder(std::shared_ptr<Decoder> importer)
-    {
-        return std::make_unique<Transcoder>(std::move(importer), events, &span, stop);
-    }
-    std::unique_ptr<Transcoder> makeTranscoder() { return makeTranscoder(decoder); }
-
-    // open() and, when that worked, run(); the result of the one that failed or of run().
-    int openAndRun(Transcoder &transcoder)
-    {
-        const int opened = transcoder.open(info, options);
-        return opened != 0 ? opened : transcoder.run();
-    }
-
-    std::vector<std::string> errorLines() const { return events->texts(EVT_LOG_ERROR); }
-
-    testing::AssertionResult loadOutput(TolvReader &reader)
-    {
-        if (!reader.load(output))
-            return testing::AssertionFailure() << reader.error();
-        return testing::AssertionSuccess();
-    }
-
-    TempDir dir;
-    std::string output = dir.file("movie.tvc");
-    std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
-    std::shared_ptr<EventHandler> workerHandler = events;
-    std::shared_ptr<ScriptedDecoder> decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
-    std::shared_ptr<ffmpegMovieInfo> info = std::make_shared<ffmpegMovieInfo>();
-    std::shared_ptr<encodeOptions> options = std::make_shared<encodeOptions>();
-    ProgressSpan span{0.0, 50.0, 0.5};
-    std::atomic<bool> stop{false};
 };
 
 TEST_F(TranscoderTest, KnownMovieComesOutWholeWithEveryFrameAndItsAudio)
@@ -437,14 +406,25 @@ TEST_F(TranscoderTest, WithoutAnImporterNothingIsOpenedAndNoFileIsMade)
 
 // Failures whose cause is scripted in the importer or the options. Each posts
 // the lines of its layers, then the Transcoder's own, and returns its code.
-struct ScriptedFailure {
-    const char *name;
-    int openResult, audioResult, videoResult;
-    int sampleRate;
-    float audioQuality;
-    bool expectFile;
-    int code;
+struct ScriptedFailure : RowBuilder<ScriptedFailure> {
+    const char *name = "";
+    int openResult = 0, audioResult = 0, videoResult = 0;  // of the importer's calls
+    int sampleRate = 48000;
+    float audioQuality = 0.5f;
+    bool expectFile = true;
+    int code = 0;
     std::vector<std::string> lines;
+
+    ScriptedFailure importerOpenFails(int result) const { return with(&ScriptedFailure::openResult, result); }
+    ScriptedFailure importerAudioFails(int result) const { return with(&ScriptedFailure::audioResult, result); }
+    ScriptedFailure importerVideoFails(int result) const { return with(&ScriptedFailure::videoResult, result); }
+    ScriptedFailure atSampleRate(int rate) const { return with(&ScriptedFailure::sampleRate, rate); }
+    ScriptedFailure atAudioQuality(float quality) const { return with(&ScriptedFailure::audioQuality, quality); }
+    ScriptedFailure leavesNoFile() const { return with(&ScriptedFailure::expectFile, false); }
+    ScriptedFailure failsWith(int result, std::vector<std::string> posted) const
+    {
+        return with(&ScriptedFailure::code, result).with(&ScriptedFailure::lines, std::move(posted));
+    }
 };
 
 class TranscoderFailure : public TranscoderTest, public testing::WithParamInterface<ScriptedFailure> {};
@@ -472,16 +452,22 @@ TEST_P(TranscoderFailure, PostsTheLinesAndReturnsTheCode)
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderFailure,
     testing::Values(
-        ScriptedFailure{"ImporterCannotOpen", -13001, 0, 0, 48000, 0.5f, false, -10001,
-                        {"Scripted importer failure (-13001).\n", "Couldn't open importer (-10001).\n"}},
-        ScriptedFailure{"VorbisRefusesTheSampleRate", 0, 0, 0, 0, 0.5f, true, -10004,
-                        {"Couldn't create audio track (-10004).\n"}},
-        ScriptedFailure{"VorbisRefusesTheQuality", 0, 0, 0, 48000, -0.5f, true, -10004,
-                        {"Couldn't create audio track (-10004).\n"}},
-        ScriptedFailure{"AudioFails", 0, -11003, 0, 48000, 0.5f, true, -10005,
-                        {"Scripted importer failure (-11003).\n", "Couldn't decompress audio (-10005).\n"}},
-        ScriptedFailure{"VideoFails", 0, 0, -13015, 48000, 0.5f, true, -10008,
-                        {"Scripted importer failure (-13015).\n", "Couldn't decode video (-10008).\n"}}),
+        ScriptedFailure::named("ImporterCannotOpen")
+            .importerOpenFails(-13001)
+            .leavesNoFile()
+            .failsWith(-10001, {"Scripted importer failure (-13001).\n", "Couldn't open importer (-10001).\n"}),
+        ScriptedFailure::named("VorbisRefusesTheSampleRate")
+            .atSampleRate(0)
+            .failsWith(-10004, {"Couldn't create audio track (-10004).\n"}),
+        ScriptedFailure::named("VorbisRefusesTheQuality")
+            .atAudioQuality(-0.5f)
+            .failsWith(-10004, {"Couldn't create audio track (-10004).\n"}),
+        ScriptedFailure::named("AudioFails")
+            .importerAudioFails(-11003)
+            .failsWith(-10005, {"Scripted importer failure (-11003).\n", "Couldn't decompress audio (-10005).\n"}),
+        ScriptedFailure::named("VideoFails")
+            .importerVideoFails(-13015)
+            .failsWith(-10008, {"Scripted importer failure (-13015).\n", "Couldn't decode video (-10008).\n"})),
     [](const testing::TestParamInfo<ScriptedFailure> &info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -497,13 +483,22 @@ TEST_F(TranscoderTest, MovieFileInAMissingFolderFailsToOpenTheEncoder)
     EXPECT_FALSE(fileExists(output));
 }
 
-struct InvalidJobCase {
-    const char *name;
-    bool hasVideo;
-    int num, den;
-    int channels;
+struct InvalidJobCase : RowBuilder<InvalidJobCase> {
+    const char *name = "";
+    bool hasVideo = true;
+    int num = 25, den = 1;
+    int channels = 2;
     int bitrate = 5000;
     int importerOpens = 0;  // 1: refused once the importer found audio to encode
+
+    InvalidJobCase withoutVideo() const { return with(&InvalidJobCase::hasVideo, false); }
+    InvalidJobCase atFrameRate(int rateNum, int rateDen) const
+    {
+        return with(&InvalidJobCase::num, rateNum).with(&InvalidJobCase::den, rateDen);
+    }
+    InvalidJobCase withChannels(int count) const { return with(&InvalidJobCase::channels, count); }
+    InvalidJobCase atBitrate(int kbits) const { return with(&InvalidJobCase::bitrate, kbits); }
+    InvalidJobCase refusedOnceTheImporterOpened() const { return with(&InvalidJobCase::importerOpens, 1); }
 };
 
 class TranscoderInvalidJob : public TranscoderTest, public testing::WithParamInterface<InvalidJobCase> {};
@@ -529,17 +524,17 @@ TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
-                         testing::Values(InvalidJobCase{"NoVideoTrack", false, 25, 1, 2},
-                                         InvalidJobCase{"ZeroDenominator", true, 25, 0, 2},
-                                         InvalidJobCase{"RateRoundsToZero", true, 1, 3, 2},
-                                         InvalidJobCase{"RateTooHigh", true, 2147483647, 1, 2},
-                                         InvalidJobCase{"NegativeRate", true, -25, 1, 2},
+                         testing::Values(InvalidJobCase::named("NoVideoTrack").withoutVideo(),
+                                         InvalidJobCase::named("ZeroDenominator").atFrameRate(25, 0),
+                                         InvalidJobCase::named("RateRoundsToZero").atFrameRate(1, 3),
+                                         InvalidJobCase::named("RateTooHigh").atFrameRate(2147483647, 1),
+                                         InvalidJobCase::named("NegativeRate").atFrameRate(-25, 1),
                                          // The scripted movie has audio.
-                                         InvalidJobCase{"NoChannels", true, 25, 1, 0, 5000, 1},
-                                         InvalidJobCase{"SixChannels", true, 25, 1, 6, 5000, 1},
+                                         InvalidJobCase::named("NoChannels").withChannels(0).refusedOnceTheImporterOpened(),
+                                         InvalidJobCase::named("SixChannels").withChannels(6).refusedOnceTheImporterOpened(),
                                          // libvpx would write no packet at all
-                                         InvalidJobCase{"ZeroBitrate", true, 25, 1, 2, 0},
-                                         InvalidJobCase{"NegativeBitrate", true, 25, 1, 2, -5000}),
+                                         InvalidJobCase::named("ZeroBitrate").atBitrate(0),
+                                         InvalidJobCase::named("NegativeBitrate").atBitrate(-5000)),
                          [](const testing::TestParamInfo<InvalidJobCase> &info) {
                              return std::string(info.param.name);
                          });
@@ -653,14 +648,23 @@ TEST_F(TranscoderTest, OutputThatIsTheMovieItselfIsRefusedAndTheMovieStaysAsItWa
 // its own with the frames written while the importer delivers the next ones.
 enum class DiskFills { kDuringTheVideo, kAfterTheVideo, kAfterTheAudio };
 
-struct DiskFullCase {
-    const char *name;
-    DiskFills fills;
-    bool encodeAside;
-    int result;
+struct DiskFullCase : RowBuilder<DiskFullCase> {
+    const char *name = "";
+    DiskFills fills = DiskFills::kDuringTheVideo;
+    bool encodeAside = false;
+    int result = 0;
     std::vector<std::string> errorLines;
-    int videoPasses;    // the importer's decodeVideo() calls
-    size_t framesLost;  // offered by the importer (the last one when it stops) but never encoded
+    int videoPasses = 1;    // the importer's decodeVideo() calls
+    size_t framesLost = 0;  // offered by the importer (the last one when it stops) but never encoded
+
+    DiskFullCase filling(DiskFills when) const { return with(&DiskFullCase::fills, when); }
+    DiskFullCase encodedAside() const { return with(&DiskFullCase::encodeAside, true); }
+    DiskFullCase failsWith(int code, std::vector<std::string> lines) const
+    {
+        return with(&DiskFullCase::result, code).with(&DiskFullCase::errorLines, std::move(lines));
+    }
+    DiskFullCase withoutVideoPass() const { return with(&DiskFullCase::videoPasses, 0); }
+    DiskFullCase losingFrames(size_t count) const { return with(&DiskFullCase::framesLost, count); }
 };
 
 void PrintTo(const DiskFullCase &c, std::ostream *os)
@@ -729,34 +733,55 @@ INSTANTIATE_TEST_SUITE_P(
     , TranscoderDiskFull,
     testing::Values(
         // The frame whose write failed is lost, and the importer stops at the next.
-        DiskFullCase{"DuringTheVideoFrameByFrame", DiskFills::kDuringTheVideo, false, Transcoder::kWriteFileFailed,
-                     kLostFrameLines, 1, 2},
+        DiskFullCase::named("DuringTheVideoFrameByFrame")
+            .filling(DiskFills::kDuringTheVideo)
+            .failsWith(Transcoder::kWriteFileFailed, kLostFrameLines)
+            .losingFrames(2),
         // With the encode aside, the frames delivered after the lost one were
         // taken before its write failed; they are dropped.
-        DiskFullCase{"DuringTheVideoEncodeAside", DiskFills::kDuringTheVideo, true, Transcoder::kWriteFileFailed,
-                     kLostFrameLines, 1, 2 + EncoderTolv::kFramesInFlight - 1},
-        DiskFullCase{"AfterTheVideoFrameByFrame", DiskFills::kAfterTheVideo, false, Transcoder::kWriteFileFailed,
-                     kIncompleteFileLines, 1, 0},
-        DiskFullCase{"AfterTheVideoEncodeAside", DiskFills::kAfterTheVideo, true, Transcoder::kWriteFileFailed,
-                     kIncompleteFileLines, 1, 0},
+        DiskFullCase::named("DuringTheVideoEncodeAside")
+            .filling(DiskFills::kDuringTheVideo)
+            .encodedAside()
+            .failsWith(Transcoder::kWriteFileFailed, kLostFrameLines)
+            .losingFrames(2 + EncoderTolv::kFramesInFlight - 1),
+        DiskFullCase::named("AfterTheVideoFrameByFrame")
+            .filling(DiskFills::kAfterTheVideo)
+            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines),
+        DiskFullCase::named("AfterTheVideoEncodeAside")
+            .filling(DiskFills::kAfterTheVideo)
+            .encodedAside()
+            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines),
         // The failed completion is reported, but the movie keeps its first
         // failure. The video pass never runs.
-        DiskFullCase{"AfterTheAudio", DiskFills::kAfterTheAudio, true, Transcoder::kAddAudioFailed,
-                     {"Couldn't add audio track (-21010).\n", "Couldn't add audio track (-10006).\n",
-                      "Couldn't complete tolv file (-21019).\n"},
-                     0, 0}),
+        DiskFullCase::named("AfterTheAudio")
+            .filling(DiskFills::kAfterTheAudio)
+            .encodedAside()
+            .failsWith(Transcoder::kAddAudioFailed,
+                       {"Couldn't add audio track (-21010).\n", "Couldn't add audio track (-10006).\n",
+                        "Couldn't complete tolv file (-21019).\n"})
+            .withoutVideoPass()),
     [](const testing::TestParamInfo<DiskFullCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
 // Times that 100-ns ticks can't hold (a start offset of millennia) reach the
 // Transcoder held at the limits of int64. The movie is refused at the first
 // one instead of being written with broken time stamps.
-struct TimeBeyondTicksCase {
-    const char *name;
-    bool inAudio;  // else in the video
-    size_t index;  // of the chunk or frame with the time
-    int64_t time;
-    size_t packets;  // written before it
+struct TimeBeyondTicksCase : RowBuilder<TimeBeyondTicksCase> {
+    const char *name = "";
+    bool inAudio = false;  // else in the video
+    size_t index = 0;      // of the chunk or frame with the time
+    int64_t time = 0;
+    size_t packets = 0;  // written before it
+
+    TimeBeyondTicksCase inFrame(size_t frame, int64_t at) const
+    {
+        return with(&TimeBeyondTicksCase::index, frame).with(&TimeBeyondTicksCase::time, at);
+    }
+    TimeBeyondTicksCase inAudioChunk(size_t chunk, int64_t at) const
+    {
+        return inFrame(chunk, at).with(&TimeBeyondTicksCase::inAudio, true);
+    }
+    TimeBeyondTicksCase writingPackets(size_t count) const { return with(&TimeBeyondTicksCase::packets, count); }
 };
 
 class TranscoderTimeBeyondTicks : public TranscoderTest, public testing::WithParamInterface<TimeBeyondTicksCase> {};
@@ -793,10 +818,11 @@ TEST_P(TranscoderTimeBeyondTicks, RefusesTheMovieAndEndsThePass)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderTimeBeyondTicks,
-    testing::Values(TimeBeyondTicksCase{"FirstFrameLate", false, 0, std::numeric_limits<int64_t>::max(), 0},
-                    TimeBeyondTicksCase{"ThirdFrameLate", false, 2, std::numeric_limits<int64_t>::max(), 2},
-                    TimeBeyondTicksCase{"FirstFrameEarly", false, 0, std::numeric_limits<int64_t>::min(), 0},
-                    TimeBeyondTicksCase{"AudioChunkLate", true, 3, std::numeric_limits<int64_t>::max(), 0}),
+    testing::Values(
+        TimeBeyondTicksCase::named("FirstFrameLate").inFrame(0, std::numeric_limits<int64_t>::max()),
+        TimeBeyondTicksCase::named("ThirdFrameLate").inFrame(2, std::numeric_limits<int64_t>::max()).writingPackets(2),
+        TimeBeyondTicksCase::named("FirstFrameEarly").inFrame(0, std::numeric_limits<int64_t>::min()),
+        TimeBeyondTicksCase::named("AudioChunkLate").inAudioChunk(3, std::numeric_limits<int64_t>::max())),
     [](const testing::TestParamInfo<TimeBeyondTicksCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -822,13 +848,25 @@ TEST_F(TranscoderTest, FrameThatCannotBeEncodedIsLeftOutAndTheOthersAreWritten)
 // written but can't be decoded again for the preview) post their lines and
 // the movie goes on to succeed. Only a movie of which not one packet reached
 // the file fails.
-struct FrameFailureCase {
-    const char *name;
-    const char *point;
-    int failCalls;  // from the second frame on; negative: every frame from there
-    int result;
+struct FrameFailureCase : RowBuilder<FrameFailureCase> {
+    const char *name = "";
+    const char *point = nullptr;
+    int failCalls = 0;  // from the second frame on; negative: every frame from there
+    int result = 0;
     std::vector<std::string> lines;
-    size_t packets;  // of the five frames
+    size_t packets = 5;  // of the five frames
+
+    FrameFailureCase failing(const char *at, int calls) const
+    {
+        return with(&FrameFailureCase::point, at).with(&FrameFailureCase::failCalls, calls);
+    }
+    FrameFailureCase failingEveryFrame(const char *at) const { return failing(at, -1); }
+    FrameFailureCase posting(std::vector<std::string> posted) const
+    {
+        return with(&FrameFailureCase::lines, std::move(posted));
+    }
+    FrameFailureCase failingTheMovie(int code) const { return with(&FrameFailureCase::result, code); }
+    FrameFailureCase writingPackets(size_t count) const { return with(&FrameFailureCase::packets, count); }
 };
 
 void PrintTo(const FrameFailureCase &c, std::ostream *os)
@@ -863,12 +901,21 @@ const std::string kNotWrittenLine = "Couldn't write the movie file (-10011).\n";
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderFrameFailure,
     testing::Values(
-        FrameFailureCase{"OneFrameNotScaled", encoderfault::kScale, 1, 0, {kScaleLine}, 4},
-        FrameFailureCase{"TwoPreviewsNotDecoded", encoderfault::kDecodeWritten, 2, 0, {kFrameLine, kFrameLine}, 5},
-        FrameFailureCase{"NoPreviewDecoded", encoderfault::kDecodeWritten, -1, 0,
-                         std::vector<std::string>(5, kFrameLine), 5},
-        FrameFailureCase{"NoFrameScaled", encoderfault::kScale, -1, Transcoder::kWriteFileFailed,
-                         {kScaleLine, kScaleLine, kScaleLine, kScaleLine, kScaleLine, kNotWrittenLine}, 0}),
+        FrameFailureCase::named("OneFrameNotScaled")
+            .failing(encoderfault::kScale, 1)
+            .posting({kScaleLine})
+            .writingPackets(4),
+        FrameFailureCase::named("TwoPreviewsNotDecoded")
+            .failing(encoderfault::kDecodeWritten, 2)
+            .posting({kFrameLine, kFrameLine}),
+        FrameFailureCase::named("NoPreviewDecoded")
+            .failingEveryFrame(encoderfault::kDecodeWritten)
+            .posting(std::vector<std::string>(5, kFrameLine)),
+        FrameFailureCase::named("NoFrameScaled")
+            .failingEveryFrame(encoderfault::kScale)
+            .posting({kScaleLine, kScaleLine, kScaleLine, kScaleLine, kScaleLine, kNotWrittenLine})
+            .failingTheMovie(Transcoder::kWriteFileFailed)
+            .writingPackets(0)),
     [](const testing::TestParamInfo<FrameFailureCase> &info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -5,12 +5,8 @@
 
 #include "app/AppController.h"
 #include "app/FrameView.h"
-#include "engine/EngineTestSupport.h"
+#include "engine/TranscoderRig.h"
 #include "support/Psnr.h"
-#include "support/RecordingEventHandler.h"
-#include "support/ScriptedDecoder.h"
-#include "support/TempDir.h"
-#include "support/TolvReader.h"
 
 #include "support/WxTestSupport.h"
 
@@ -42,7 +38,7 @@ double psnrAgainst(const wxImage &picture, const std::vector<uint8_t> &rgb)
                      picture.GetWidth() * 3, picture.GetHeight());
 }
 
-class TranscoderPreviewTest : public testing::Test {
+class TranscoderPreviewTest : public testing::Test, protected TranscoderRig {
 protected:
     void SetUp() override
     {
@@ -56,7 +52,6 @@ protected:
         controller.showOriginalFrame = true;
         controller.showCompressedFrame = true;
 
-        describeSmallJob(*info, *options, dir.file("movie.mov"), output);
         decoder->audio = false;
         decoder->frames = scriptedPatternFrames(64, 48, 25, 1, 3);
     }
@@ -74,15 +69,6 @@ protected:
     wxFrame *frame = nullptr;
     PictureView *original = nullptr;
     PictureView *compressed = nullptr;
-    TempDir dir;
-    std::string output = dir.file("movie.tvc");
-    std::shared_ptr<ObservingEventHandler> events = std::make_shared<ObservingEventHandler>();
-    std::shared_ptr<EventHandler> workerHandler = events;
-    std::shared_ptr<ScriptedDecoder> decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
-    std::shared_ptr<ffmpegMovieInfo> info = std::make_shared<ffmpegMovieInfo>();
-    std::shared_ptr<encodeOptions> options = std::make_shared<encodeOptions>();
-    ProgressSpan span{0.0, 50.0, 0.5};
-    std::atomic<bool> stop{false};
 };
 
 TEST_F(TranscoderPreviewTest, ViewsReceiveOnlyPicturesOfTheFrameAtHand)
@@ -105,16 +91,16 @@ TEST_F(TranscoderPreviewTest, ViewsReceiveOnlyPicturesOfTheFrameAtHand)
         if (index == 2)
             getAppController().showCompressedFrame = true;
     };
-    Transcoder transcoder(decoder, events, &span, stop);
-    ASSERT_EQ(transcoder.open(info, options), 0);
-    ASSERT_EQ(transcoder.run(), 0);
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(transcoder->open(info, options), 0);
+    ASSERT_EQ(transcoder->run(), 0);
 
     EXPECT_TRUE(compressedEmptyWhileOff);
     ASSERT_TRUE(originalBeforeThird.IsOk());
     EXPECT_GT(psnrAgainst(originalBeforeThird, decoder->frames[1].pixels), 30.0);
 
     TolvReader reader;
-    ASSERT_TRUE(reader.load(output)) << reader.error();
+    ASSERT_TRUE(loadOutput(reader));
     std::vector<I420Picture> pictures;
     ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
     ASSERT_EQ(pictures.size(), 3u);
@@ -135,9 +121,9 @@ TEST_F(TranscoderPreviewTest, ViewsReceiveOnlyPicturesOfTheFrameAtHand)
 TEST_F(TranscoderPreviewTest, SwitchedOffOriginalPreviewLeavesItsViewUntouched)
 {
     getAppController().showOriginalFrame = false;
-    Transcoder transcoder(decoder, events, &span, stop);
-    ASSERT_EQ(transcoder.open(info, options), 0);
-    ASSERT_EQ(transcoder.run(), 0);
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(transcoder->open(info, options), 0);
+    ASSERT_EQ(transcoder->run(), 0);
     EXPECT_FALSE(original->picture().IsOk());
     EXPECT_TRUE(compressed->picture().IsOk());
 }
