@@ -1,6 +1,5 @@
 #include "engine/EncoderTolv.h"
 
-#include "app/AppController.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
@@ -8,6 +7,7 @@
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
+#include "support/TestSessionWindow.h"
 #include "support/TolvReader.h"
 
 #include <gtest/gtest.h>
@@ -91,22 +91,8 @@ VideoStreamParams paramsFor(int width, int height)
 
 class EncoderTolvTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        av_log_set_level(AV_LOG_QUIET);
-        setSwitches(true, true);
-    }
-    void TearDown() override
-    {
-        faults::disarmAll();
-        setSwitches(true, true);
-    }
-
-    static void setSwitches(bool original, bool compressed)
-    {
-        getAppController().showOriginalFrame = original;
-        getAppController().showCompressedFrame = compressed;
-    }
+    void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
+    void TearDown() override { faults::disarmAll(); }
 
     int encode(EncoderTolv &encoder, const ScriptedFrame &frame, bool preview = true)
     {
@@ -120,6 +106,7 @@ protected:
     std::string path = dir.file("out.tvc");
     std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
     RecordingListener listener;
+    TestSessionWindow window;
 };
 
 struct DeadlineCase {
@@ -270,7 +257,7 @@ TEST_P(EncoderTolvSwitches, ListenerGetsOnlyThePicturesMadeInThisFrame)
     // A first frame with everything on, so that a stale picture would exist.
     ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), 0);
 
-    setSwitches(c.showOriginal, c.showCompressed);
+    window.setSwitches(c.showOriginal, c.showCompressed);
     ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, 1, 400000), c.preview), 0);
     ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, 2, 800000), c.preview), 0);
 
@@ -351,11 +338,12 @@ std::vector<uint8_t> encodePatternFrames(const std::string &path, EncoderListene
     VideoStreamParams params = paramsFor(96, 64);
     params.quality = 1;
     {
+        TestSessionWindow window;
         EncoderTolv encoder(std::move(events), &listener);
         EXPECT_EQ(encoder.open(wxString::FromUTF8(path), params), 0);
         EXPECT_EQ(encoder.encodesAside(), encodeAside);
         for (int i = 0; i < count; ++i) {
-            getAppController().showCompressedFrame = i % 5 < 3;
+            window.showCompressedFrame = i % 5 < 3;
             const ScriptedFrame frame = scriptedFrame(96, 64, i, i * 400000);
             if (!encodeAside) {
                 EXPECT_EQ(encoder.encodeVideoFrame(frame.pixels.data(), 96, 64, frame.stride, frame.time, true), 0);
@@ -630,7 +618,7 @@ class EncoderTolvFrameFault : public EncoderTolvTest, public testing::WithParamI
 TEST_P(EncoderTolvFrameFault, FailsThatFrameOnly)
 {
     const FrameFaultCase &c = GetParam();
-    setSwitches(c.showOriginal, true);
+    window.setSwitches(c.showOriginal, true);
     {
         EncoderTolv encoder(events, &listener);
         ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), 0);

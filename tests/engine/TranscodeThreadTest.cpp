@@ -1,9 +1,9 @@
 #include "engine/TranscodeThread.h"
 
-#include "app/AppController.h"
 #include "engine/BatchList.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
+#include "engine/NewJobDefaults.h"
 #include "import/Importers.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
@@ -12,6 +12,7 @@
 #include "support/RecordingEventHandler.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/TestSessionWindow.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
 #include "support/Waiting.h"
@@ -74,11 +75,7 @@ protected:
     static void SetUpTestSuite() { wxInitialize(); }
     static void TearDownTestSuite() { wxUninitialize(); }
 
-    void SetUp() override
-    {
-        av_log_set_level(AV_LOG_QUIET);
-        controller.eventHandler = events;
-    }
+    void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
 
     // A movie the probe accepts, with the options a newly added movie gets.
     BatchJob *addMovie(const std::string &name, int width = 64, int height = 48, int frames = kFrames,
@@ -114,9 +111,9 @@ protected:
 
     BatchJob *addJob(std::unique_ptr<BatchJob> job)
     {
-        controller.setDefaultOptions(job.get());
+        setNewJobDefaults(*job);
         job->options->quality = 1;  // good quality: libvpx's output depends on the pictures alone
-        controller.session.jobs.push_back(job.get());
+        session.jobs.push_back(job.get());
         jobs.push_back(std::move(job));
         return jobs.back().get();
     }
@@ -124,7 +121,7 @@ protected:
     // The session on its own joinable thread, as the controller runs it.
     void runOnWorker()
     {
-        auto *thread = new TranscodeThread(&controller, &controller.session);
+        auto *thread = new TranscodeThread(&window, &session);
         ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
         thread->Wait();
         delete thread;
@@ -138,7 +135,7 @@ protected:
     testing::AssertionResult runOnWorkerOrUnstick(const std::function<void()> &unstick,
                                                   const std::function<void()> &between)
     {
-        auto *thread = new TranscodeThread(&controller, &controller.session);
+        auto *thread = new TranscodeThread(&window, &session);
         if (thread->Run() != wxTHREAD_NO_ERROR) {
             delete thread;
             return testing::AssertionFailure() << "the worker did not start";
@@ -259,8 +256,9 @@ protected:
     }
 
     TempDir dir;
-    AppController controller;  // the session's controller; the engine reads the previews' switches from the global one
     std::shared_ptr<ObservingEventHandler> events = std::make_shared<ObservingEventHandler>();
+    TestSessionWindow window{events};  // the worker posts to `events`; both previews on, no panes
+    EncodeSession session;
     std::vector<std::unique_ptr<BatchJob>> jobs;
 };
 
@@ -281,7 +279,7 @@ protected:
     {
         TranscodeThreadTest::SetUp();
         enterQuickTime();
-        controller.session.importer = GetParam().importer;
+        session.importer = GetParam().importer;
     }
     void TearDown() override { exitQuickTime(); }
 };
@@ -331,7 +329,7 @@ TEST_P(TranscodeThreadSession, AStopDuringTheSecondMovieEndsTheSession)
         if (event.type == EVT_LOG_INFO && event.text.rfind("Encoding '", 0) == 0)
             ++moviesStarted;
         if (moviesStarted == 2 && event.type == EVT_TRACK_PROGRESS)
-            controller.session.stop = true;
+            session.stop = true;
     };
     runOnWorker();
 
@@ -361,7 +359,7 @@ TEST_P(TranscodeThreadSession, AJobWithoutOutputAudioSettingsEncodesAMovieWithou
     addMovie("silent.mov", 64, 48, kFrames, false);
     BatchList list;
     std::vector<BatchJob *> restored;
-    for (BatchJob *job : controller.session.jobs) {
+    for (BatchJob *job : session.jobs) {
         Json::Value object;
         list.writeJob(job, object);
         object.removeMember("o_at");
@@ -370,7 +368,7 @@ TEST_P(TranscodeThreadSession, AJobWithoutOutputAudioSettingsEncodesAMovieWithou
         ASSERT_EQ(jobs.back()->options->channels, 0);
         restored.push_back(jobs.back().get());
     }
-    controller.session.jobs = restored;
+    session.jobs = restored;
     const BatchJob *sound = restored[0];
     const BatchJob *silent = restored[1];
     runOnWorker();
@@ -618,7 +616,7 @@ class TranscodeThreadImporterCode : public TranscodeThreadTest, public testing::
 
 TEST_P(TranscodeThreadImporterCode, OtherThanZeroOrTwoMakesNoImporter)
 {
-    controller.session.importer = GetParam();
+    session.importer = GetParam();
     const BatchJob *first = addMovie("first.mov");
     const BatchJob *second = addMovie("second.mov");
     runOnWorker();
@@ -640,7 +638,7 @@ TEST_F(TranscodeThreadTest, QuickTimeCodeWithoutQuickTimeMakesNoImporter)
         {
             if (isQuickTimeAvailable())
                 std::exit(2);
-            controller.session.importer = kImporterQuickTime;
+            session.importer = kImporterQuickTime;
             const BatchJob *only = addMovie("only.mov");
             runOnWorker();
             expectEveryMovieWithoutImporter({only});

@@ -4,7 +4,6 @@
 // cut off in the middle fails.
 #include "engine/Transcoder.h"
 
-#include "app/AppController.h"
 #include "engine/PipelineSizing.h"
 #include "import/DecoderListener.h"
 #include "import/MovieProbe.h"
@@ -14,6 +13,7 @@
 #include "support/OddTimeMovies.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TestMedia.h"
+#include "support/TestSessionWindow.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
 
@@ -34,13 +34,6 @@ constexpr int kRate = 48000;
 template <typename Importer>
 class TranscoderImportTest : public MovieFixture {
 protected:
-    void SetUp() override
-    {
-        MovieFixture::SetUp();
-        getAppController().showOriginalFrame = true;
-        getAppController().showCompressedFrame = true;
-    }
-
     void TearDown() override
     {
         forgetPipelineSizing();
@@ -98,6 +91,7 @@ protected:
     std::shared_ptr<EventHandler> workerHandler = events;
     ProgressSpan span{0.0, 50.0, 0.5};
     std::atomic<bool> stop{false};
+    TestSessionWindow window;  // both previews on, no panes
 };
 
 TYPED_TEST_SUITE(TranscoderImportTest, ImporterTypes, ImporterNames);

@@ -4,7 +4,6 @@
 // and when the movie is stopped or something fails in the middle.
 #include "engine/Transcoder.h"
 
-#include "app/AppController.h"
 #include "engine/EncoderTolv.h"
 #include "engine/FileSizeLimit.h"
 #include "engine/PipelineSizing.h"
@@ -117,18 +116,11 @@ std::string describe(const PostedEvent &event)
 
 class TranscoderPipeline : public testing::TestWithParam<Scenario> {
 protected:
-    void SetUp() override
-    {
-        av_log_set_level(AV_LOG_QUIET);
-        getAppController().showOriginalFrame = GetParam().previews;
-        getAppController().showCompressedFrame = GetParam().previews;
-    }
+    void SetUp() override { av_log_set_level(AV_LOG_QUIET); }
     void TearDown() override
     {
         faults::disarmAll();
         forgetPipelineSizing();
-        getAppController().showOriginalFrame = true;
-        getAppController().showCompressedFrame = true;
     }
 
     Outcome transcode(const std::string &name, bool encodeAside, std::optional<rlim_t> fileLimit = std::nullopt)
@@ -137,6 +129,7 @@ protected:
         choosePipelineSizing(PipelineSizing{encodeAside, encodeAside ? 3 : 1});
         faults::disarmAll();
         TranscoderRig rig;
+        rig.window.setSwitches(scenario.previews, scenario.previews);
         rig.output = dir.file(name);
         ScriptedDecoder &decoder = *rig.decoder;
         decoder.audio = scenario.audio;

@@ -1,7 +1,8 @@
 // What a Transcoder needs around it in the engine tests: a scripted importer,
 // the worker's event handler that keeps what is posted, the small job of
-// describeSmallJob into `output`, the session's span and stop flag. The test
-// sets the importer's chunks and frames. Header-only, like ScriptedDecoder.
+// describeSmallJob into `output`, the session's span and stop flag, and the
+// window whose preview switches and panes it serves. The test sets the
+// importer's chunks and frames. Header-only, like ScriptedDecoder.
 //
 //   TranscoderRig rig;
 //   rig.decoder->frames = scriptedPatternFrames(64, 48, 25, 1, 5);
@@ -15,6 +16,7 @@
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
+#include "support/TestSessionWindow.h"
 #include "support/TolvReader.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +62,5 @@ public:
     std::shared_ptr<encodeOptions> options = std::make_shared<encodeOptions>();
     ProgressSpan span{0.0, 50.0, 0.5};
     std::atomic<bool> stop{false};
+    TestSessionWindow window;
 };

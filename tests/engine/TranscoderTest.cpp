@@ -1,6 +1,5 @@
 #include "engine/Transcoder.h"
 
-#include "app/AppController.h"
 #include "engine/EncoderTolv.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
@@ -40,8 +39,6 @@ protected:
     void SetUp() override
     {
         av_log_set_level(AV_LOG_QUIET);
-        getAppController().showOriginalFrame = true;
-        getAppController().showCompressedFrame = true;
 
         options->rescaleWidth = 64;
         options->rescaleHeight = 48;
@@ -49,12 +46,7 @@ protected:
         decoder->chunks = scriptedSine(2, 48000, 1.0, 4800);
         decoder->frames = scriptedPatternFrames(64, 48, 25, 1, 5);
     }
-    void TearDown() override
-    {
-        faults::disarmAll();
-        getAppController().showOriginalFrame = true;
-        getAppController().showCompressedFrame = true;
-    }
+    void TearDown() override { faults::disarmAll(); }
 };
 
 TEST_F(TranscoderTest, KnownMovieComesOutWholeWithEveryFrameAndItsAudio)
@@ -347,8 +339,7 @@ TEST_F(TranscoderTest, MovieWithoutAudioGetsNoAudioPassAndNoAudioTrack)
 
 TEST_F(TranscoderTest, BothPreviewSwitchesOffStillPostsPreviewReadyForEveryFrame)
 {
-    getAppController().showOriginalFrame = false;
-    getAppController().showCompressedFrame = false;
+    window.setSwitches(false, false);
     auto transcoder = makeTranscoder();
     ASSERT_EQ(openAndRun(*transcoder), 0);
     EXPECT_EQ(events->count(EVT_PREVIEW_READY), 5u);

@@ -1,6 +1,7 @@
 #include "import/Decoder.h"
 
 #include "app/EventHandler.h"
+#include "support/RecordingEventHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,6 @@
 #include <vector>
 
 namespace {
-
-struct PostedEvent {
-    wxEventType type;
-    std::string text;
-};
-
-// Keeps what is queued on it instead of handing it to the toolkit.
-class RecordingEventHandler : public EventHandler {
-public:
-    void QueueEvent(wxEvent *event) override
-    {
-        const auto *command = dynamic_cast<wxCommandEvent *>(event);
-        posted.push_back(
-            {event->GetEventType(), command ? std::string(command->GetString().utf8_str()) : std::string()});
-        delete event;
-    }
-
-    std::vector<PostedEvent> posted;
-};
 
 class TestDecoder : public Decoder {
 public:

@@ -1,6 +1,6 @@
 // An EventHandler that keeps every event queued on it, in order, instead of
 // handing it to the toolkit, so that tests can read what the engine posted
-// without an application or a display. Header-only (needs tolv_app).
+// without an application or a display. Header-only (needs tolv_session_events).
 #pragma once
 
 #include "app/EventHandler.h"
@@ -19,9 +19,11 @@ class RecordingEventHandler : public EventHandler {
 public:
     void QueueEvent(wxEvent *event) override
     {
-        const auto *command = dynamic_cast<wxCommandEvent *>(event);
-        posted.push_back({event->GetEventType(), command ? std::string(command->GetString().utf8_str()) : std::string(),
-                          command ? command->GetInt() : 0});
+        // A wxCommandEvent with the toolkit's GUI linked, a wxThreadEvent
+        // without it: both carry the text and the number in this mixin.
+        const auto *payload = dynamic_cast<wxEventBasicPayloadMixin *>(event);
+        posted.push_back({event->GetEventType(), payload ? std::string(payload->GetString().utf8_str()) : std::string(),
+                          payload ? payload->GetInt() : 0});
         delete event;
     }
 

@@ -4,12 +4,13 @@
 // pictures between the two threads (run this under ThreadSanitizer too).
 #include "engine/TranscodeThread.h"
 
-#include "app/AppController.h"
 #include "app/FrameView.h"
+#include "engine/NewJobDefaults.h"
 #include "import/MovieProbe.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/TestSessionWindow.h"
 #include "support/TolvReader.h"
 
 #include "support/WxTestSupport.h"
@@ -52,20 +53,11 @@ protected:
         original = new PaintedView(frame, 10008, wxPoint(0, 0), wxSize(400, 225), wxBORDER_SUNKEN, "original");
         compressed = new PaintedView(frame, 10027, wxPoint(410, 0), wxSize(400, 225), wxBORDER_SUNKEN, "compressed");
         frame->Show();
-        AppController &global = getAppController();
-        global.originalView = original;
-        global.compressedView = compressed;
-        global.showOriginalFrame = true;
-        global.showCompressedFrame = true;
-        sessionController.eventHandler = events;
+        window.setPanes(original, compressed);
     }
     void TearDown() override
     {
-        AppController &global = getAppController();
-        global.originalView = nullptr;
-        global.compressedView = nullptr;
-        global.showOriginalFrame = true;
-        global.showCompressedFrame = true;
+        window.setPanes(nullptr, nullptr);
         frame->Destroy();
         pumpEvents();
     }
@@ -79,8 +71,8 @@ protected:
         EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         auto job = std::make_unique<BatchJob>();
         EXPECT_EQ(probeMovie(wxString::FromUTF8(path), job->info), 0);
-        sessionController.setDefaultOptions(job.get());
-        sessionController.session.jobs.push_back(job.get());
+        setNewJobDefaults(*job);
+        session.jobs.push_back(job.get());
         jobs.push_back(std::move(job));
         return jobs.back().get();
     }
@@ -89,8 +81,9 @@ protected:
     PaintedView *original = nullptr;
     PaintedView *compressed = nullptr;
     TempDir dir;
-    AppController sessionController;  // the session's; the previews are the global controller's
     std::shared_ptr<ObservingEventHandler> events = std::make_shared<ObservingEventHandler>();
+    TestSessionWindow window{events};  // the worker posts to `events` and paints the two views
+    EncodeSession session;
     std::vector<std::unique_ptr<BatchJob>> jobs;
 };
 
@@ -106,12 +99,11 @@ TEST_F(TranscodeThreadPreviewTest, ViewsArePaintedAndClearedWhileTheWorkerHandsT
         if (event.type == EVT_LOG_INFO && event.text.rfind("Encoding '", 0) == 0)
             ++moviesStarted;
         if (moviesStarted == 2 && event.type == EVT_PREVIEW_READY && ++previewsOfSecond == 10)
-            sessionController.session.stop = true;
+            session.stop = true;
     };
 
-    auto *thread = new TranscodeThread(&sessionController, &sessionController.session);
+    auto *thread = new TranscodeThread(&window, &session);
     ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
-    AppController &global = getAppController();
     int rounds = 0;
     bool paintedAPicture = false;
     EXPECT_TRUE(waitUntil([&] { return !thread->IsRunning(); }, "the worker to return",
@@ -125,10 +117,10 @@ TEST_F(TranscodeThreadPreviewTest, ViewsArePaintedAndClearedWhileTheWorkerHandsT
                               if (++rounds % 7 == 0)
                                   original->clear();
                               if (rounds % 11 == 0)
-                                  global.showCompressedFrame = !global.showCompressedFrame.load();
+                                  window.showCompressedFrame = !window.showCompressedFrame.load();
                               wxYield();
                           }));
-    sessionController.session.stop = true;  // in case the wait gave up
+    session.stop = true;  // in case the wait gave up
     thread->Wait();
     delete thread;
 

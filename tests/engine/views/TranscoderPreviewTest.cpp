@@ -3,7 +3,6 @@
 // by one reading of its switch.
 #include "engine/Transcoder.h"
 
-#include "app/AppController.h"
 #include "app/FrameView.h"
 #include "engine/TranscoderRig.h"
 #include "support/Psnr.h"
@@ -46,22 +45,14 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "previews");
         original = new PictureView(frame, 10008, wxDefaultPosition, wxSize(400, 225), wxBORDER_SUNKEN, "original");
         compressed = new PictureView(frame, 10027, wxPoint(400, 0), wxSize(400, 225), wxBORDER_SUNKEN, "compressed");
-        AppController &controller = getAppController();
-        controller.originalView = original;
-        controller.compressedView = compressed;
-        controller.showOriginalFrame = true;
-        controller.showCompressedFrame = true;
+        window.setPanes(original, compressed);
 
         decoder->audio = false;
         decoder->frames = scriptedPatternFrames(64, 48, 25, 1, 3);
     }
     void TearDown() override
     {
-        AppController &controller = getAppController();
-        controller.originalView = nullptr;
-        controller.compressedView = nullptr;
-        controller.showOriginalFrame = true;
-        controller.showCompressedFrame = true;
+        window.setPanes(nullptr, nullptr);
         frame->Destroy();
         pumpEvents();
     }
@@ -77,7 +68,7 @@ TEST_F(TranscoderPreviewTest, ViewsReceiveOnlyPicturesOfTheFrameAtHand)
     // before the third is delivered. The views are looked at when the second
     // frame's preview-ready event is posted: the frame may be finished after
     // the importer has moved on to the next, but never after its event.
-    getAppController().showCompressedFrame = false;
+    window.showCompressedFrame = false;
     bool compressedEmptyWhileOff = false;
     wxImage originalBeforeThird;
     int previewsReady = 0;
@@ -89,7 +80,7 @@ TEST_F(TranscoderPreviewTest, ViewsReceiveOnlyPicturesOfTheFrameAtHand)
     };
     decoder->beforeFrame = [&](size_t index) {
         if (index == 2)
-            getAppController().showCompressedFrame = true;
+            window.showCompressedFrame = true;
     };
     auto transcoder = makeTranscoder();
     ASSERT_EQ(transcoder->open(info, options), 0);
@@ -120,7 +111,7 @@ TEST_F(TranscoderPreviewTest, ViewsReceiveOnlyPicturesOfTheFrameAtHand)
 
 TEST_F(TranscoderPreviewTest, SwitchedOffOriginalPreviewLeavesItsViewUntouched)
 {
-    getAppController().showOriginalFrame = false;
+    window.showOriginalFrame = false;
     auto transcoder = makeTranscoder();
     ASSERT_EQ(transcoder->open(info, options), 0);
     ASSERT_EQ(transcoder->run(), 0);
