@@ -1,6 +1,6 @@
 // The fixture of the cases that make their movies with the test media
 // generator: a folder that goes with the case, FFmpeg's log kept quiet, and
-// no fault point left armed for the next case. Header-only (needs tolv_core).
+// no fault point left armed for the next case. Header-only.
 #pragma once
 
 #include "support/FaultArming.h"

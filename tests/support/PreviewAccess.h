@@ -1,5 +1,5 @@
 // The previews' pictures and their locks, for tests that watch or hold them.
-// Header-only (needs tolv_core).
+// Header-only (needs tolv_app).
 #pragma once
 
 #include "app/FrameView.h"
