@@ -6,7 +6,10 @@
 // The events, the handler's table and the posts need the toolkit's base
 // library alone, so that the engine and the importers, which post, build and
 // run without its GUI. The methods here do nothing; the window program's
-// handler (WindowEventHandler) overrides them to show each report.
+// handler (WindowEventHandler) overrides them to show each report. In a
+// program without the GUI library an event is the base library's thread
+// event (see EventHandler.cpp): such a program (the benchmark, the engine's
+// tests) reads the events where they are queued, never through this table.
 #pragma once
 
 #include "util/ErrorLine.h"
