@@ -154,26 +154,15 @@ TEST_F(AppControllerSessionTest, ShutdownStopsARunningSessionAndReleasesTheDeleg
 
 TEST_F(AppControllerSessionTest, WorkerThatCannotStartIsReportedAndLeavesNoThread)
 {
-    struct Case {
-        const char *faultPoint;
-        int error;
-    };
-    const Case cases[] = {
-        {AppController::kFaultThreadCreate, wxTHREAD_NO_RESOURCE},
-    };
     addUnprobedRow("/nowhere/a.mov");
-    for (const Case &c : cases) {
-        logView->clear();
-        notebook->SetSelection(0);
-        faults::arm(c.faultPoint);
-        controller().beginSession();
-        faults::disarmAll();
-        EXPECT_EQ(controller().transcodeThread, nullptr) << c.faultPoint;
-        EXPECT_FALSE(controller().isSessionRunning());
-        EXPECT_EQ(logText(), wxString::Format("Couldn't start the encode session (%d).\n", c.error));
-        EXPECT_EQ(notebook->GetSelection(), 1);
-        EXPECT_TRUE(controller().canStartSession());
-    }
+    faults::arm(AppController::kFaultThreadCreate);
+    controller().beginSession();
+    faults::disarmAll();
+    EXPECT_EQ(controller().transcodeThread, nullptr);
+    EXPECT_FALSE(controller().isSessionRunning());
+    EXPECT_EQ(logText(), wxString::Format("Couldn't start the encode session (%d).\n", wxTHREAD_NO_RESOURCE));
+    EXPECT_EQ(notebook->GetSelection(), 1);
+    EXPECT_TRUE(controller().canStartSession());
     finishSession();
     EXPECT_EQ(modalAnswers->shown, 0);
 }

@@ -34,29 +34,32 @@ TEST(Importers, CodesWithoutAnImporterMakeNone)
 
 // QuickTime stays available once entered, so the case runs in a process of
 // its own that starts without it.
-TEST(Importers, QuickTimeIsMadeAndListedOnlyOnceAvailable)
+TEST(Importers, QuickTimeIsMadeOnlyOnceAvailable)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             ASSERT_FALSE(isQuickTimeAvailable());
             EXPECT_FALSE(makesQuickTime(2));
-            EXPECT_EQ(importerCodeAt(0), 0);
-            // Listed alone, AV Foundation is the only item; no selection, or
-            // one beyond the list, still names the last importer.
-            EXPECT_EQ(importerCodeAt(1), 2);
-            EXPECT_EQ(importerCodeAt(-1), 2);
+            EXPECT_TRUE(makesAVFoundation(0));
 
             enterQuickTime();
             EXPECT_TRUE(makesQuickTime(2));
             EXPECT_TRUE(makesAVFoundation(0));
-            EXPECT_EQ(importerCodeAt(0), 0);
-            EXPECT_EQ(importerCodeAt(1), 2);
-            EXPECT_EQ(importerCodeAt(-1), 2);
             exitQuickTime();
             std::exit(testing::Test::HasFailure() ? 1 : 0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// The first item is AV Foundation; any other, no selection or one beyond the
+// list names the last importer.
+TEST(Importers, PositionsInTheListNameTheirImporters)
+{
+    EXPECT_EQ(importerCodeAt(0), 0);
+    EXPECT_EQ(importerCodeAt(1), 2);
+    EXPECT_EQ(importerCodeAt(-1), 2);
+    EXPECT_EQ(importerCodeAt(5), 2);
 }
 
 TEST(Importers, NamesAreTheShortOnesAndTheLabelsAsOneLowerCaseWord)
