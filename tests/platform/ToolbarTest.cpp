@@ -234,6 +234,10 @@ TEST_F(ToolbarTest, RightClickMenuSwitchesTheDisplayModeAndTheWindowKeepsItsSize
         EXPECT_EQ(control->toolbar().displayMode(), c.mode) << c.label;
         EXPECT_EQ((control->GetWindowStyle() & wxTB_TEXT) != 0, c.text) << c.label;
         EXPECT_EQ((control->GetWindowStyle() & wxTB_NOICONS) == 0, c.icons) << c.label;
+        // GTK takes a new window size once the X server has confirmed it: on a
+        // busy machine the toolbar's new height can show before the window's.
+        EXPECT_TRUE(pumpUntil([&] { return window->GetClientSize() == content->GetBestSize(); },
+                              std::string("the window's content at its size after ") + c.label));
         EXPECT_EQ(window->GetClientSize(), content->GetBestSize()) << c.label;
         EXPECT_EQ(appkit::loadToolbarConfiguration(kToolbarIdentifier)->displayMode, static_cast<int>(c.mode));
         std::unique_ptr<wxMenu> menu = control->makeContextMenu();
