@@ -447,7 +447,7 @@ TEST_F(MainFrameEventsTest, SwitchingAPreviewOffDuringASessionClearsItAndEncodin
         "the session to end"));
     EXPECT_FALSE(pictureSeen);
     finishSession();
-    EXPECT_EQ(summariesShown, 1);
+    EXPECT_EQ(summariesShown(), 1);
     EXPECT_TRUE(wxFileExists(dir.file("movie0.tvc")));
 }
 
@@ -531,7 +531,7 @@ TEST_F(MainFrameEventsTest, AnsweringYesStopsTheSessionWaitsForTheWorkerAndClose
     }
     finishSession();
     EXPECT_FALSE(mainWindowAlive);
-    EXPECT_EQ(summariesShown, 0);
+    EXPECT_EQ(summariesShown(), 0);
     EXPECT_FALSE(wxFileExists(dir.file("movie1.tvc")));
 }
 
@@ -554,7 +554,7 @@ TEST_F(MainFrameEventsTest, CloseThatCannotBeRefusedStopsTheSessionAndCloses)
     }
     finishSession();
     EXPECT_FALSE(mainWindowAlive);
-    EXPECT_EQ(summariesShown, 0);
+    EXPECT_EQ(summariesShown(), 0);
     EXPECT_FALSE(wxFileExists(dir.file("movie1.tvc")));
 }
 

@@ -25,6 +25,7 @@
 #include <wx/image.h>
 #include <wx/weakref.h>
 
+#include <memory>
 #include <vector>
 
 class MainFrameFixture : public ControllerTestBase {
@@ -40,6 +41,10 @@ protected:
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
         forgetToolbarArrangements();
+        // Registered before any hook of the test's own, so that the test's
+        // hooks are asked first for as long as they live, whenever a box
+        // comes up.
+        unansweredDialogs = std::make_unique<AnsweringModalHook>(wxID_OK);
         createMainWindow();
     }
 
@@ -50,6 +55,7 @@ protected:
             mainWindow->Destroy();
             pumpEvents();
         }
+        unansweredDialogs.reset();
         ControllerTestBase::TearDown();
         forgetToolbarArrangements();
     }
@@ -74,14 +80,16 @@ protected:
     }
 
     // Ends a running session, joins a finished worker and handles every event
-    // it posted, the summary box included.
+    // it posted, the summary box included (answered by a hook of the test's
+    // own when it has one, else by unansweredDialogs).
     void finishSession()
     {
         stopAndJoinWorker();
-        AnsweringModalHook answer(wxID_OK);
         pumpEvents();
-        summariesShown += answer.shown;
     }
+
+    // The boxes that no hook of the test's own answered: the sessions' summaries.
+    int summariesShown() const { return unansweredDialogs->shown; }
 
     // A menu command or a tool of the window's event table, as chosen by the user.
     void choose(int id)
@@ -115,5 +123,7 @@ protected:
     wxWeakRef<wxWindow> mainWindowAlive;
 
     std::vector<appkit::PanelAnswer> panelAnswers;  // answered in order; then Cancel
-    int summariesShown = 0;
+
+private:
+    std::unique_ptr<AnsweringModalHook> unansweredDialogs;
 };
