@@ -16,8 +16,20 @@ targets=(batchlist import)
 "$root/scripts/install-deps.sh" fuzz
 "$root/scripts/build.sh" fuzz fuzz
 
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The sanitizers' options are the test presets' (CMakePresets.json), read
+# from there so that the fuzz targets and the tests run under the same ones.
+preset_option() {
+  local value
+  value=$(sed -n "s/^ *\"$1\": \"\(.*\)\",\{0,1\}$/\1/p" "$root/CMakePresets.json")
+  if [ -z "$value" ]; then
+    echo "fuzz.sh: no $1 in CMakePresets.json" >&2
+    exit 1
+  fi
+  echo "${value//\$\{sourceDir\}/$root}"
+}
+LSAN_OPTIONS=$(preset_option LSAN_OPTIONS)
+UBSAN_OPTIONS=$(preset_option UBSAN_OPTIONS)
+export LSAN_OPTIONS UBSAN_OPTIONS
 
 failed=0
 for target in "${targets[@]}"; do

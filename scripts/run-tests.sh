@@ -3,14 +3,13 @@
 # builds of CMakePresets.json (the window tests start a virtual X server of
 # their own):
 #   scripts/run-tests.sh [PRESET [cmake options...]]
-# PRESET is release (the default: every test, in build/), asan (every test
-# with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/) or tsan
-# (the programs whose code runs threads of its own, with ThreadSanitizer, in
-# build-tsan/). The options go to cmake's configure step; CTEST_ARGS go to
-# ctest, e.g. CTEST_ARGS="-R ^engine$". CMAKE_BUILD_PARALLEL_LEVEL and
-# CTEST_PARALLEL_LEVEL, when set, are the numbers of build jobs and of test
-# programs run at once; by default each is the number of cores this script
-# may use.
+# PRESET is release (the default, in build/), asan (AddressSanitizer and
+# UndefinedBehaviorSanitizer, in build-asan/) or tsan (ThreadSanitizer, in
+# build-tsan/); each runs every test. The options go to cmake's configure
+# step; CTEST_ARGS go to ctest, e.g. CTEST_ARGS="-R ^engine$".
+# CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, when set, are the
+# numbers of build jobs and of test programs run at once; by default each is
+# the number of cores this script may use.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:-release}
