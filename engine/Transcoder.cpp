@@ -71,6 +71,7 @@ Transcoder::~Transcoder()
     // Nobody else holds the encoder: releasing it completes the file if run()
     // has not.
     encoder.reset();
+    outputClaim.release();
     if (decoder) {
         decoder->listener = nullptr;
         decoder->eventHandler = importersOwnEvents;
@@ -83,6 +84,12 @@ template <const ErrorLine &line>
 int Transcoder::fail()
 {
     return postErrorLine<line>(eventHandler.get());
+}
+
+template <const ErrorLine &line>
+int Transcoder::failOnOutput()
+{
+    return postErrorLine<line>(eventHandler.get(), outputFile.c_str());
 }
 
 int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> jobOptions)
@@ -103,8 +110,9 @@ int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<enco
     // it. Such an output is offered to the encoder before the movie is opened,
     // so that the job fails with the encoder's lines and nothing is opened.
     const bool encoderFirst = outputIsNotAFile(options->path);
-    if (encoderFirst && openEncoder() != 0)
-        return kOpenEncoderFailed;
+    const int opened = encoderFirst ? openEncoder() : 0;
+    if (opened != 0)
+        return opened;
 
     // The importer is given the channel count whether or not the movie has
     // audio, and uses it only for the audio pass.
@@ -113,9 +121,7 @@ int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<enco
     if (decoder->hasAudio() && !isEncodableAudio(*options))
         return fail<kInvalidJobLine>();
 
-    if (!encoderFirst && openEncoder() != 0)
-        return kOpenEncoderFailed;
-    return 0;
+    return encoderFirst ? 0 : openEncoder();
 }
 
 int Transcoder::openEncoder()
@@ -123,8 +129,20 @@ int Transcoder::openEncoder()
     if (params.rescale)
         postLogInfo(eventHandler.get(), wxString::Format(kRescalingLine, params.sourceWidth, params.sourceHeight,
                                                          params.outputWidth, params.outputHeight));
-    if (encoder->open(options->path, params) < 0)
+    // Only an earlier output is replaced, and only while no other encode
+    // writes it; what can't be held at all is the codec's to refuse.
+    outputFile = options->path.utf8_str().data();
+    const OutputFileClaim::Outcome claim = outputClaim.take(outputFile);
+    if (claim == OutputFileClaim::Outcome::NotATolvFile)
+        return failOnOutput<kOutputNotATolvFileLine>();
+    if (claim == OutputFileClaim::Outcome::HeldElsewhere)
+        return failOnOutput<kOutputHeldElsewhereLine>();
+    if (encoder->open(options->path, params) < 0) {
+        outputClaim.removeMadeFileIfEmpty(outputFile);
         return fail<kOpenEncoderFailedLine>();
+    }
+    if (!outputClaim.namedBy(outputFile))
+        return failOnOutput<kOutputGoneLine>();
     return 0;
 }
 
@@ -140,6 +158,9 @@ int Transcoder::run()
     const bool completed = encoder->finish() == 0;
     if (result == 0 && (!completed || encoder->writeFailed() || encodedNothing))
         result = fail<kWriteFileFailedLine>();
+    // Success is told only of a file that the output path still names.
+    if (result == 0 && !outputClaim.namedBy(outputFile))
+        result = failOnOutput<kOutputGoneLine>();
     return result;
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/EncoderListener.h"
 #include "engine/JobRecords.h"
+#include "engine/OutputFileClaim.h"
 #include "engine/VideoStreamParams.h"
 #include "import/Decoder.h"
 #include "import/DecoderListener.h"
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class Encoder;
 class EventHandler;
@@ -59,6 +61,20 @@ public:
     // that failed on its own fails only itself.
     static constexpr ErrorLine kWriteFileFailedLine{-10011, "Couldn't write the movie file (%d).\n"};
     static constexpr int kWriteFileFailed = kWriteFileFailedLine.code;
+    // The output path names a file that is not an earlier output, which is
+    // never replaced (see OutputFileClaim).
+    static constexpr ErrorLine kOutputNotATolvFileLine{
+        -10013, "Output file '%s' is not a Tolv movie file and is left as it is (%d).\n"};
+    static constexpr int kOutputNotATolvFile = kOutputNotATolvFileLine.code;
+    // Another encode, in this program or another, is writing the output file.
+    static constexpr ErrorLine kOutputHeldElsewhereLine{-10014,
+                                                        "Output file '%s' is being written by another encode (%d).\n"};
+    static constexpr int kOutputHeldElsewhere = kOutputHeldElsewhereLine.code;
+    // The output path no longer names the file that was written (its folder
+    // was removed or renamed, or another file took its name).
+    static constexpr ErrorLine kOutputGoneLine{-10015,
+                                               "Output file '%s' was removed or replaced during the encode (%d).\n"};
+    static constexpr int kOutputGone = kOutputGoneLine.code;
 
     // `decoder` may be empty; open() then fails. `span` and `cancel` must
     // outlive the Transcoder.
@@ -68,8 +84,10 @@ public:
     Transcoder(const Transcoder &) = delete;
     Transcoder &operator=(const Transcoder &) = delete;
 
-    // 0, or kNoImporter, kInvalidJob, kOutputIsMovie, kOpenImporterFailed or
-    // kOpenEncoderFailed. The output file exists only after the encoder opened.
+    // 0, or kNoImporter, kInvalidJob, kOutputIsMovie, kOpenImporterFailed,
+    // kOutputNotATolvFile, kOutputHeldElsewhere, kOpenEncoderFailed or
+    // kOutputGone. The output file exists only after the encoder opened, and
+    // is held for this encode from then until the Transcoder is destroyed.
     // An output path that names something other than a regular file (a FIFO,
     // a device, a folder) fails with kOpenEncoderFailed before the movie is
     // opened. An audio channel count other than 1 or 2 fails with kInvalidJob
@@ -77,9 +95,9 @@ public:
     int open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> options);
 
     // Only after open() returned 0. 0, kStopped, or kNoImporterToRun to
-    // kDecodeVideoFailed, kInvalidJob (a time that 100-ns ticks can't hold)
-    // or kWriteFileFailed; the file is completed before it returns, whatever
-    // the result.
+    // kDecodeVideoFailed, kInvalidJob (a time that 100-ns ticks can't hold),
+    // kWriteFileFailed or kOutputGone; the file is completed before it
+    // returns, whatever the result.
     int run();
 
     void onAudio(const AudioChunk *chunk) override;
@@ -90,6 +108,8 @@ public:
 private:
     template <const ErrorLine &line>
     int fail();
+    template <const ErrorLine &line>
+    int failOnOutput();
     int openEncoder();
     int runPasses();
     int encodeAudio();
@@ -103,6 +123,8 @@ private:
     const std::atomic<bool> &cancel;
     std::shared_ptr<Decoder> decoder;
     std::shared_ptr<Encoder> encoder;
+    OutputFileClaim outputClaim;
+    std::string outputFile;  // the output path, in the bytes the encoder opens
     std::shared_ptr<EventHandler> eventHandler;
     // The importer posts through this while the Transcoder lives, the
     // encoder drained first; its own pointer is given back at the end.

@@ -25,6 +25,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -504,6 +505,62 @@ TEST_F(TranscodeThreadTest, AnOutputThatIsTheMovieOfALaterJobIsRefused)
                {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(named) + "'.\n"}});
     EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{2});
     EXPECT_EQ(readBytes(path(named)), before);
+}
+
+// A batch list whose job names the batch list itself as its output (or any
+// other file of the user's): the file is no Tolv movie file and stays as it
+// was, the movie fails with a line naming it, and the list loads again.
+TEST_F(TranscodeThreadTest, AnOutputThatIsTheBatchListItselfIsRefusedAndTheListStays)
+{
+    BatchJob *clip = addMovie("clip.mov");
+    BatchJob *next = addMovie("next.mov");
+    const std::string listFile = dir.file("batch.tbl");
+    clip->options->path = wxString::FromUTF8(listFile);
+    BatchList list;
+    ASSERT_EQ(list.saveTo(wxString::FromUTF8(listFile), session.jobs), 0);
+    const std::vector<uint8_t> before = readBytes(listFile);
+    runOnWorker();
+
+    expectLog(
+        {{EVT_LOG_INFO, "Encoding '" + path(clip) + "'...\n"},
+         {EVT_LOG_ERROR, "Output file '" + listFile + "' is not a Tolv movie file and is left as it is (-10013).\n"},
+         {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(clip) + "'.\n"},
+         {EVT_LOG_INFO, "Encoding '" + path(next) + "'...\n"},
+         {EVT_LOG_INFO, "Successfully encoded '" + path(next) + "'.\n"}});
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
+    EXPECT_EQ(readBytes(listFile), before);
+    std::vector<BatchJob *> loaded;
+    EXPECT_EQ(BatchList().load(wxString::FromUTF8(listFile), loaded), 0);
+    EXPECT_EQ(loaded.size(), 2u);
+    for (BatchJob *job : loaded)
+        delete job;
+    expectCompleteOutput(*next);
+}
+
+// The output's folder is removed while the movie is encoded: the movie is
+// not told encoded, since its file is gone.
+TEST_F(TranscodeThreadTest, AMovieWhoseOutputFolderWasRemovedDuringTheEncodeFails)
+{
+    BatchJob *clip = addMovie("clip.mov");
+    const std::string folder = dir.file("out");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string output = folder + "/clip.tvc";
+    clip->options->path = wxString::FromUTF8(output);
+    bool removed = false;
+    events->onPosted = [&](const PostedEvent &event) {
+        if (!removed && event.type == EVT_TRACK_STATUS && event.text.rfind("Encoding video track", 0) == 0) {
+            removed = true;
+            EXPECT_EQ(::unlink(output.c_str()), 0);
+            EXPECT_EQ(::rmdir(folder.c_str()), 0);
+        }
+    };
+    runOnWorker();
+
+    ASSERT_TRUE(removed);
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(clip) + "'...\n"},
+               {EVT_LOG_ERROR, "Output file '" + output + "' was removed or replaced during the encode (-10015).\n"},
+               {EVT_LOG_ERROR, "Failed to encode '" + path(clip) + "'.\n"}});
+    EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
 }
 
 // A batch whose second job names the first job's movie as its output, by any
