@@ -7,9 +7,11 @@
 #include "engine/TranscoderRig.h"
 #include "support/FaultArming.h"
 #include "support/FifoEnd.h"
+#include "support/LinePattern.h"
 #include "support/RecordingEventHandler.h"
 #include "support/RowBuilder.h"
 #include "support/ScriptedDecoder.h"
+#include "support/StandardErrorPipe.h"
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
@@ -33,6 +35,24 @@ extern "C" {
 #include <vector>
 
 namespace {
+
+// Whether the text's lines match the patterns (see LinePattern.h), one each.
+testing::AssertionResult matchLinePatterns(const std::string &text, const std::vector<std::string> &patterns)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, next - start));
+        start = next;
+    }
+    if (lines.size() != patterns.size())
+        return testing::AssertionFailure() << lines.size() << " lines instead of " << patterns.size() << ":\n" << text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!matchesLinePattern(lines[i], patterns[i]))
+            return testing::AssertionFailure() << "line " << i << " is " << lines[i];
+    return testing::AssertionSuccess();
+}
 
 class TranscoderTest : public testing::Test, protected TranscoderRig {
 protected:
@@ -645,14 +665,19 @@ struct DiskFullCase : RowBuilder<DiskFullCase> {
     bool encodeAside = false;
     int result = 0;
     std::vector<std::string> errorLines;
-    int videoPasses = 1;    // the importer's decodeVideo() calls
-    size_t framesLost = 0;  // offered by the importer (the last one when it stops) but never encoded
+    std::vector<std::string> codecLines;  // patterns of the codec's lines on standard error
+    int videoPasses = 1;                  // the importer's decodeVideo() calls
+    size_t framesLost = 0;                // offered by the importer (the last one when it stops) but never encoded
 
     DiskFullCase filling(DiskFills when) const { return with(&DiskFullCase::fills, when); }
     DiskFullCase encodedAside() const { return with(&DiskFullCase::encodeAside, true); }
     DiskFullCase failsWith(int code, std::vector<std::string> lines) const
     {
         return with(&DiskFullCase::result, code).with(&DiskFullCase::errorLines, std::move(lines));
+    }
+    DiskFullCase writingCodecLines(std::vector<std::string> lines) const
+    {
+        return with(&DiskFullCase::codecLines, std::move(lines));
     }
     DiskFullCase withoutVideoPass() const { return with(&DiskFullCase::videoPasses, 0); }
     DiskFullCase losingFrames(size_t count) const { return with(&DiskFullCase::framesLost, count); }
@@ -700,10 +725,13 @@ TEST_P(TranscoderDiskFull, FailsTheMovie)
     if (c.fills == DiskFills::kAfterTheAudio)
         decoder->afterAudio = fillTheDisk;
     auto transcoder = makeTranscoder();
+    StandardErrorPipe standardError;
     const int result = openAndRun(*transcoder);
+    const std::string codecLines = standardError.release();
     diskFull.reset();
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(errorLines(), c.errorLines);
+    EXPECT_TRUE(matchLinePatterns(codecLines, c.codecLines));
     EXPECT_EQ(decoder->decodeVideoCalls, c.videoPasses);
 
     const size_t framesEncoded = events->count(EVT_PREVIEW_READY);
@@ -718,6 +746,14 @@ const std::vector<std::string> kLostFrameLines = {"Couldn't encode video frame (
                                                   "Couldn't write the movie file (-10011).\n"};
 const std::vector<std::string> kIncompleteFileLines = {"Couldn't complete tolv file (-21019).\n",
                                                        "Couldn't write the movie file (-10011).\n"};
+// The codec's lines of a packet that could not be written, the packet
+// writer's (the header or the data) and then the frame's.
+const std::vector<std::string> kLostPacketCodecLines = {
+    "Tolv error: tolv_encoder_write_video_packet() : Couldn't write *.\n",
+    "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n",
+    "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n"};
+const std::vector<std::string> kIncompleteFileCodecLines = {
+    "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n"};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -727,6 +763,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiskFullCase::named("DuringTheVideoFrameByFrame")
             .filling(DiskFills::kDuringTheVideo)
             .failsWith(Transcoder::kWriteFileFailed, kLostFrameLines)
+            .writingCodecLines(kLostPacketCodecLines)
             .losingFrames(2),
         // With the encode aside, the frames delivered after the lost one were
         // taken before its write failed; they are dropped.
@@ -734,14 +771,17 @@ INSTANTIATE_TEST_SUITE_P(
             .filling(DiskFills::kDuringTheVideo)
             .encodedAside()
             .failsWith(Transcoder::kWriteFileFailed, kLostFrameLines)
+            .writingCodecLines(kLostPacketCodecLines)
             .losingFrames(2 + EncoderTolv::kFramesInFlight - 1),
         DiskFullCase::named("AfterTheVideoFrameByFrame")
             .filling(DiskFills::kAfterTheVideo)
-            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines),
+            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines)
+            .writingCodecLines(kIncompleteFileCodecLines),
         DiskFullCase::named("AfterTheVideoEncodeAside")
             .filling(DiskFills::kAfterTheVideo)
             .encodedAside()
-            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines),
+            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines)
+            .writingCodecLines(kIncompleteFileCodecLines),
         // The failed completion is reported, but the movie keeps its first
         // failure. The video pass never runs.
         DiskFullCase::named("AfterTheAudio")
@@ -750,6 +790,8 @@ INSTANTIATE_TEST_SUITE_P(
             .failsWith(Transcoder::kAddAudioFailed,
                        {"Couldn't add audio track (-21010).\n", "Couldn't add audio track (-10006).\n",
                         "Couldn't complete tolv file (-21019).\n"})
+            .writingCodecLines({"Tolv error: tolv_encoder_add_audio_track() : Couldn't write encrypted track data.\n",
+                                "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n"})
             .withoutVideoPass()),
     [](const testing::TestParamInfo<DiskFullCase> &info) { return std::string(info.param.name); });
 // clang-format on
@@ -818,7 +860,8 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 // A frame the codec can't take (here a time beyond its time base) is left
-// out with its line; the movie goes on and succeeds.
+// out with its lines, the codec's and the encoder's; the movie goes on and
+// succeeds.
 TEST_F(TranscoderTest, FrameThatCannotBeEncodedIsLeftOutAndTheOthersAreWritten)
 {
     info->videoTracks[0].frameRateNum = 1000000000;
@@ -826,7 +869,9 @@ TEST_F(TranscoderTest, FrameThatCannotBeEncodedIsLeftOutAndTheOthersAreWritten)
     decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(64, 48, 1, std::numeric_limits<int64_t>::max() / 2),
                        scriptedFrame(64, 48, 2, 400)};
     auto transcoder = makeTranscoder();
+    StandardErrorPipe standardError;
     EXPECT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(standardError.release(), "Tolv error: tolv_encoder_video_encode_frame() : Couldn't encode frame.\n");
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't encode video frame (-16008).\n"});
     EXPECT_EQ(events->count(EVT_PREVIEW_READY), 2u);
     TolvReader reader;
