@@ -134,11 +134,10 @@ int Transcoder::run()
     // The file is complete before the movie's result is known to anyone. A
     // movie that already failed or was stopped keeps its result; the
     // encoder has posted its own line for the completion either way. A frame
-    // that failed on its own is no failure of the movie: only a file that
-    // lost a write, or one without a single video packet, is.
-    const bool encodedNothing = encoder->encodedNothing();
+    // that failed on its own is no failure of the movie, nor is a video that
+    // gave no frame: only a file that lost a write is.
     const bool completed = encoder->finish() == 0;
-    if (result == 0 && (!completed || encoder->writeFailed() || encodedNothing))
+    if (result == 0 && (!completed || encoder->writeFailed()))
         result = fail<kWriteFileFailedLine>();
     return result;
 }

@@ -55,8 +55,8 @@ public:
     static constexpr int kInvalidJob = kInvalidJobLine.code;
     static constexpr ErrorLine kOutputIsMovieLine{-10010, "Output file would replace the movie (%d).\n"};
     static constexpr int kOutputIsMovie = kOutputIsMovieLine.code;
-    // The file lost a write, or not one video packet was written; a frame
-    // that failed on its own fails only itself.
+    // The file lost a write or could not be completed; a frame that failed
+    // on its own fails only itself.
     static constexpr ErrorLine kWriteFileFailedLine{-10011, "Couldn't write the movie file (%d).\n"};
     static constexpr int kWriteFileFailed = kWriteFileFailedLine.code;
 

@@ -882,13 +882,12 @@ TEST_F(TranscoderTest, FrameThatCannotBeEncodedIsLeftOutAndTheOthersAreWritten)
 
 // Frames that fail on their own (one can't be scaled, or its packet is
 // written but can't be decoded again for the preview) post their lines and
-// the movie goes on to succeed. Only a movie of which not one packet reached
-// the file fails.
+// the movie goes on to succeed, even when not one packet reached the file:
+// its result is the importer's.
 struct FrameFailureCase : RowBuilder<FrameFailureCase> {
     const char *name = "";
     const char *point = nullptr;
     int failCalls = 0;  // from the second frame on; negative: every frame from there
-    int result = 0;
     std::vector<std::string> lines;
     size_t packets = 5;  // of the five frames
 
@@ -901,7 +900,6 @@ struct FrameFailureCase : RowBuilder<FrameFailureCase> {
     {
         return with(&FrameFailureCase::lines, std::move(posted));
     }
-    FrameFailureCase failingTheMovie(int code) const { return with(&FrameFailureCase::result, code); }
     FrameFailureCase writingPackets(size_t count) const { return with(&FrameFailureCase::packets, count); }
 };
 
@@ -912,7 +910,7 @@ void PrintTo(const FrameFailureCase &c, std::ostream *os)
 
 class TranscoderFrameFailure : public TranscoderTest, public testing::WithParamInterface<FrameFailureCase> {};
 
-TEST_P(TranscoderFrameFailure, FailsTheMovieOnlyWhenNoPacketIsWritten)
+TEST_P(TranscoderFrameFailure, FailsOnlyThatFrame)
 {
     const FrameFailureCase &c = GetParam();
     decoder->audio = false;
@@ -921,7 +919,7 @@ TEST_P(TranscoderFrameFailure, FailsTheMovieOnlyWhenNoPacketIsWritten)
             faults::arm(c.point, 0, c.failCalls);
     };
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(openAndRun(*transcoder), c.result);
+    EXPECT_EQ(openAndRun(*transcoder), 0);
     EXPECT_EQ(errorLines(), c.lines);
     TolvReader reader;
     ASSERT_TRUE(loadOutput(reader));
@@ -931,7 +929,6 @@ TEST_P(TranscoderFrameFailure, FailsTheMovieOnlyWhenNoPacketIsWritten)
 
 const std::string kScaleLine = "Couldn't scale (-16007).\n";
 const std::string kFrameLine = "Couldn't encode video frame (-16008).\n";
-const std::string kNotWrittenLine = "Couldn't write the movie file (-10011).\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -949,23 +946,26 @@ INSTANTIATE_TEST_SUITE_P(
             .posting(std::vector<std::string>(5, kFrameLine)),
         FrameFailureCase::named("NoFrameScaled")
             .failingEveryFrame(encoderfault::kScale)
-            .posting({kScaleLine, kScaleLine, kScaleLine, kScaleLine, kScaleLine, kNotWrittenLine})
-            .failingTheMovie(Transcoder::kWriteFileFailed)
+            .posting({kScaleLine, kScaleLine, kScaleLine, kScaleLine, kScaleLine})
             .writingPackets(0)),
     [](const testing::TestParamInfo<FrameFailureCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
-// A movie whose importer gives no picture at all (every packet of its video
-// undecodable, say) is no success: its file holds no video.
-TEST_F(TranscoderTest, MovieWithoutAnyFrameFailsAsAFileWithoutVideo)
+// A movie whose video gives no frame, every write of its file good, is
+// encoded: the file holds its headers, its audio and the end record.
+TEST_F(TranscoderTest, MovieWhoseVideoGivesNoFrameIsEncoded)
 {
     decoder->frames.clear();
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kWriteFileFailed);
-    EXPECT_EQ(errorLines(), std::vector<std::string>{kNotWrittenLine});
+    EXPECT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_TRUE(errorLines().empty());
     TolvReader reader;
     ASSERT_TRUE(loadOutput(reader));
     EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_EQ(reader.trailingBytes(), 0u);
+    EXPECT_EQ(reader.header().audioTrackCount, 1u);
+    EXPECT_EQ(reader.header().videoTrackCount, 1u);
+    EXPECT_EQ(reader.header().maxPacketSize, 0u);
     EXPECT_TRUE(reader.packets().empty());
 }
 
