@@ -5,8 +5,7 @@
 #include "import/DecoderListener.h"
 #include "import/FrameTimes.h"
 #include "import/FrameworkTime.h"
-
-#include "import/PictureSide.h"
+#include "import/PictureMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -114,9 +113,10 @@ int DecoderQuickTime::open(const wxString &path, int channels, int sampleRate)
     qt::GetMovieBox(movie, &movieBox);
     qt::GetMovieGWorld(movie, &savedPort, &savedDevice);
 
-    // A size the engine can't encode is refused before any picture is made.
-    if (!isEncodablePictureSide(naturalWidth()) || !isEncodablePictureSide(naturalHeight()))
-        return postError<kPictureSizeLine>();
+    // A picture too large to hold is refused before any picture is made.
+    if (!isPictureHeldInMemory(naturalWidth(), naturalHeight()) ||
+        !isPictureHeldInMemory(movieBox.right - movieBox.left, movieBox.bottom - movieBox.top))
+        return postError<kPictureTooLargeLine>();
     if (qt::QTNewGWorld(&gworld, qt::k32ARGBPixelFormat, &movieBox, nullptr, nullptr, 0) != qt::noErr)
         return postError<kGWorldNotMadeLine>();
     qt::SetMovieGWorld(movie, gworld, nullptr);
