@@ -98,20 +98,27 @@ int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<enco
     if (outputWouldReplaceMovie(movieInfo->path, options->path))
         return fail<kOutputIsMovieLine>();
     params = makeStreamParams(*movieInfo, *options);
+    // A job that tells no frame rate takes its time base from the movie's
+    // video, which the importer tells once it has the movie open.
+    const bool rateFromMovie = movieInfo->videoTracks.front().frameRateDen == 0;
 
     // The codec refuses an output that is not a regular file without opening
     // it. Such an output is offered to the encoder before the movie is opened,
     // so that the job fails with the encoder's lines and nothing is opened.
-    const bool encoderFirst = outputIsNotAFile(options->path);
+    const bool encoderFirst = !rateFromMovie && outputIsNotAFile(options->path);
     if (encoderFirst && openEncoder() != 0)
         return kOpenEncoderFailed;
 
-    // The importer is given the channel count whether or not the movie has
-    // audio, and uses it only for the audio pass.
+    // The importer is given the audio settings whether or not the movie has
+    // audio; they are checked by the audio stream, in the audio pass.
     if (decoder->open(movieInfo->path, options->channels, options->sampleRate) < 0)
         return fail<kOpenImporterFailedLine>();
-    if (decoder->hasAudio() && !isEncodableAudio(*options))
-        return fail<kInvalidJobLine>();
+    if (rateFromMovie) {
+        const double movieRate = decoder->videoFrameRate();
+        if (!(movieRate > 0.0))
+            return fail<kInvalidJobLine>();
+        params.timeBaseDen = roundedFrameRate(movieRate);
+    }
 
     if (!encoderFirst && openEncoder() != 0)
         return kOpenEncoderFailed;

@@ -72,14 +72,16 @@ public:
     // kOpenEncoderFailed. The output file exists only after the encoder opened.
     // An output path that names something other than a regular file (a FIFO,
     // a device, a folder) fails with kOpenEncoderFailed before the movie is
-    // opened. An audio channel count other than 1 or 2 fails with kInvalidJob
-    // only when the importer, once open, finds audio to encode.
+    // opened, unless the job tells no frame rate: its time base is then 1
+    // over the rate the importer tells once it has the movie open (rounded),
+    // and kInvalidJob when the importer tells none.
     int open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> options);
 
     // Only after open() returned 0. 0, kStopped, or kNoImporterToRun to
-    // kDecodeVideoFailed, kInvalidJob (a time that 100-ns ticks can't hold)
-    // or kWriteFileFailed; the file is completed before it returns, whatever
-    // the result.
+    // kDecodeVideoFailed (kCreateAudioFailed for audio settings the audio
+    // stream refuses, such as a channel count other than 1 or 2), kInvalidJob
+    // (a time that 100-ns ticks can't hold) or kWriteFileFailed; the file is
+    // completed before it returns, whatever the result.
     int run();
 
     void onAudio(const AudioChunk *chunk) override;

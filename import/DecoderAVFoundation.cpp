@@ -208,3 +208,11 @@ bool DecoderAVFoundation::hasAudio()
 {
     return hasAudioTrack;
 }
+
+double DecoderAVFoundation::videoFrameRate()
+{
+    if (!asset)
+        return 0.0;
+    const auto videoTracks = asset->tracksWithMediaType(avf::AVMediaTypeVideo);
+    return videoTracks.empty() ? 0.0 : static_cast<double>(videoTracks[0]->nominalFrameRate());
+}

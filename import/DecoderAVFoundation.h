@@ -44,6 +44,8 @@ public:
     int decodeAudio(int trackIndex, const std::atomic<bool> &cancel) override;
     int decodeVideo(const std::atomic<bool> &cancel) override;
     bool hasAudio() override;
+    // The first video track's nominal frame rate.
+    double videoFrameRate() override;
 
 private:
     // The end of a pass: 0 when the reader finished the track, the reader's

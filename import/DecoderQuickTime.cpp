@@ -310,3 +310,23 @@ bool DecoderQuickTime::hasAudio()
 {
     return hasAudioTrack;
 }
+
+// The movie tells no rate of its own: the time from its first video sample to
+// the next tells it.
+double DecoderQuickTime::videoFrameRate()
+{
+    if (movie == nullptr)
+        return 0.0;
+    const qt::TimeScale timeScale = qt::GetMovieTimeScale(movie);
+    const qt::OSType kVideoMediaType = qt::VideoMediaType;
+    qt::TimeValue64 first = kNoMoreSamples;
+    qt::TimeValue64 second = kNoMoreSamples;
+    const auto atOrAfter = static_cast<short>(qt::nextTimeMediaSample | qt::nextTimeEdgeOK);
+    qt::GetMovieNextInterestingTime64(movie, atOrAfter, 1, &kVideoMediaType, 0, 0, &first, nullptr);
+    if (first != kNoMoreSamples)
+        qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample, 1, &kVideoMediaType, first, 0, &second,
+                                          nullptr);
+    if (timeScale <= 0 || first == kNoMoreSamples || second == kNoMoreSamples || second <= first)
+        return 0.0;
+    return static_cast<double>(timeScale) / static_cast<double>(second - first);
+}

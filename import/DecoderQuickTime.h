@@ -71,6 +71,8 @@ public:
     int decodeAudio(int trackIndex, const std::atomic<bool> &cancel) override;
     int decodeVideo(const std::atomic<bool> &cancel) override;
     bool hasAudio() override;
+    // From the times of the first two video samples.
+    double videoFrameRate() override;
 
     int naturalWidth() const;
     int naturalHeight() const;

@@ -416,19 +416,33 @@ TEST_F(TranscoderTest, WithoutAnImporterNothingIsOpenedAndNoFileIsMade)
 }
 
 // Failures whose cause is scripted in the importer or the options. Each posts
-// the lines of its layers, then the Transcoder's own, and returns its code.
+// the lines of its layers, then the Transcoder's own, and returns its code;
+// the codec writes its own line to standard error.
 struct ScriptedFailure : RowBuilder<ScriptedFailure> {
     const char *name = "";
     int openResult = 0, audioResult = 0, videoResult = 0;  // of the importer's calls
+    int rateNum = 25, rateDen = 1;                         // the job's
+    double movieRate = 0.0;                                // what the importer tells
+    int channels = 2;
     int sampleRate = 48000;
     float audioQuality = 0.5f;
     bool expectFile = true;
     int code = 0;
     std::vector<std::string> lines;
+    std::string codecLines;
 
     ScriptedFailure importerOpenFails(int result) const { return with(&ScriptedFailure::openResult, result); }
     ScriptedFailure importerAudioFails(int result) const { return with(&ScriptedFailure::audioResult, result); }
     ScriptedFailure importerVideoFails(int result) const { return with(&ScriptedFailure::videoResult, result); }
+    ScriptedFailure atFrameRate(int num, int den) const
+    {
+        return with(&ScriptedFailure::rateNum, num).with(&ScriptedFailure::rateDen, den);
+    }
+    ScriptedFailure whoseMovieTellsTheRate(double rate) const
+    {
+        return atFrameRate(0, 0).with(&ScriptedFailure::movieRate, rate);
+    }
+    ScriptedFailure withChannels(int count) const { return with(&ScriptedFailure::channels, count); }
     ScriptedFailure atSampleRate(int rate) const { return with(&ScriptedFailure::sampleRate, rate); }
     ScriptedFailure atAudioQuality(float quality) const { return with(&ScriptedFailure::audioQuality, quality); }
     ScriptedFailure leavesNoFile() const { return with(&ScriptedFailure::expectFile, false); }
@@ -436,7 +450,17 @@ struct ScriptedFailure : RowBuilder<ScriptedFailure> {
     {
         return with(&ScriptedFailure::code, result).with(&ScriptedFailure::lines, std::move(posted));
     }
+    // The codec can't be made for the job: its line tells why.
+    ScriptedFailure failsToMakeTheCodec(std::string line) const
+    {
+        return failsWith(Transcoder::kOpenEncoderFailed,
+                         {"Couldn't create tolv compressor (-21002).\n", "Couldn't open Tolv encoder (-10002).\n"})
+            .leavesNoFile()
+            .with(&ScriptedFailure::codecLines, std::move(line));
+    }
 };
+
+const std::string kCodecNotInitialisedLine = "Tolv error: tolv_encoder_create() : Couldn't initialise encoder.\n";
 
 class TranscoderFailure : public TranscoderTest, public testing::WithParamInterface<ScriptedFailure> {};
 
@@ -446,10 +470,16 @@ TEST_P(TranscoderFailure, PostsTheLinesAndReturnsTheCode)
     decoder->openResult = c.openResult;
     decoder->audioResult = c.audioResult;
     decoder->videoResult = c.videoResult;
+    decoder->frameRate = c.movieRate;
+    info->videoTracks[0].frameRateNum = c.rateNum;
+    info->videoTracks[0].frameRateDen = c.rateDen;
+    options->channels = c.channels;
     options->sampleRate = c.sampleRate;
     options->audioQuality = c.audioQuality;
     auto transcoder = makeTranscoder();
+    StandardErrorPipe standardError;
     EXPECT_EQ(openAndRun(*transcoder), c.code);
+    EXPECT_EQ(standardError.release(), c.codecLines);
     EXPECT_EQ(errorLines(), c.lines);
     ASSERT_EQ(fileExists(output), c.expectFile);
     if (c.expectFile) {  // completed before run() returned
@@ -467,6 +497,24 @@ INSTANTIATE_TEST_SUITE_P(
             .importerOpenFails(-13001)
             .leavesNoFile()
             .failsWith(-10001, {"Scripted importer failure (-13001).\n", "Couldn't open importer (-10001).\n"}),
+        // The codec refuses a time base (1 over the rounded rate) outside
+        // 1 to 10^9, once the importer has opened the movie.
+        ScriptedFailure::named("RateRoundsToZero").atFrameRate(2, 5).failsToMakeTheCodec(kCodecNotInitialisedLine),
+        ScriptedFailure::named("RateTooHigh").atFrameRate(2147483647, 1).failsToMakeTheCodec(kCodecNotInitialisedLine),
+        ScriptedFailure::named("NegativeRate").atFrameRate(-25, 1).failsToMakeTheCodec(kCodecNotInitialisedLine),
+        ScriptedFailure::named("MovieTellsARateThatRoundsToZero")
+            .whoseMovieTellsTheRate(0.4)
+            .failsToMakeTheCodec(kCodecNotInitialisedLine),
+        // The audio stream takes one or two channels.
+        ScriptedFailure::named("VorbisRefusesNoChannels")
+            .withChannels(0)
+            .failsWith(-10004, {"Couldn't create audio track (-10004).\n"}),
+        ScriptedFailure::named("VorbisRefusesSixChannels")
+            .withChannels(6)
+            .failsWith(-10004, {"Couldn't create audio track (-10004).\n"}),
+        ScriptedFailure::named("VorbisRefusesANegativeChannelCount")
+            .withChannels(-1)
+            .failsWith(-10004, {"Couldn't create audio track (-10004).\n"}),
         ScriptedFailure::named("VorbisRefusesTheSampleRate")
             .atSampleRate(0)
             .failsWith(-10004, {"Couldn't create audio track (-10004).\n"}),
@@ -494,20 +542,21 @@ TEST_F(TranscoderTest, MovieFileInAMissingFolderFailsToOpenTheEncoder)
     EXPECT_FALSE(fileExists(output));
 }
 
+// Jobs refused before anything is written: no video track, a bit rate at
+// which libvpx writes no packet, and a frame rate that neither the job nor
+// the movie tells.
 struct InvalidJobCase : RowBuilder<InvalidJobCase> {
     const char *name = "";
     bool hasVideo = true;
     int num = 25, den = 1;
-    int channels = 2;
     int bitrate = 5000;
-    int importerOpens = 0;  // 1: refused once the importer found audio to encode
+    int importerOpens = 0;  // 1: refused once the importer told what it knows of the movie
 
     InvalidJobCase withoutVideo() const { return with(&InvalidJobCase::hasVideo, false); }
     InvalidJobCase atFrameRate(int rateNum, int rateDen) const
     {
         return with(&InvalidJobCase::num, rateNum).with(&InvalidJobCase::den, rateDen);
     }
-    InvalidJobCase withChannels(int count) const { return with(&InvalidJobCase::channels, count); }
     InvalidJobCase atBitrate(int kbits) const { return with(&InvalidJobCase::bitrate, kbits); }
     InvalidJobCase refusedOnceTheImporterOpened() const { return with(&InvalidJobCase::importerOpens, 1); }
 };
@@ -523,7 +572,6 @@ TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
         info->videoTracks[0].frameRateNum = c.num;
         info->videoTracks[0].frameRateDen = c.den;
     }
-    options->channels = c.channels;
     options->bitrate = c.bitrate;
     auto transcoder = makeTranscoder();
     EXPECT_EQ(transcoder->open(info, options), Transcoder::kInvalidJob);
@@ -536,20 +584,74 @@ TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
                          testing::Values(InvalidJobCase::named("NoVideoTrack").withoutVideo(),
-                                         InvalidJobCase::named("ZeroDenominator").atFrameRate(25, 0),
-                                         InvalidJobCase::named("RateRoundsToZero").atFrameRate(1, 3),
-                                         InvalidJobCase::named("RateTooHigh").atFrameRate(2147483647, 1),
-                                         InvalidJobCase::named("NegativeRate").atFrameRate(-25, 1),
-                                         // The scripted movie has audio.
-                                         InvalidJobCase::named("NoChannels").withChannels(0).refusedOnceTheImporterOpened(),
-                                         InvalidJobCase::named("SixChannels").withChannels(6).refusedOnceTheImporterOpened(),
                                          // libvpx would write no packet at all
                                          InvalidJobCase::named("ZeroBitrate").atBitrate(0),
-                                         InvalidJobCase::named("NegativeBitrate").atBitrate(-5000)),
+                                         // The scripted importer tells no rate either.
+                                         InvalidJobCase::named("ZeroDenominator").atFrameRate(25, 0).refusedOnceTheImporterOpened(),
+                                         InvalidJobCase::named("UnknownRate").atFrameRate(0, 0).refusedOnceTheImporterOpened()),
                          [](const testing::TestParamInfo<InvalidJobCase> &info) {
                              return std::string(info.param.name);
                          });
 // clang-format on
+
+// A job that tells no frame rate (FFmpeg could tell no average) takes its
+// time base from the rate the importer tells once it has the movie open; the
+// importer is asked only then. The file keeps the job's frame rate.
+TEST_F(TranscoderTest, JobWithoutAFrameRateTakesTheTimeBaseOfTheMoviesOwnRate)
+{
+    const struct {
+        int num, den;
+        double movieRate;
+        int32_t timeBaseDen;
+        int rateAsked;
+    } cases[] = {
+        {0, 0, 1000.0, 1000, 1},
+        {25, 0, 30000.0 / 1001.0, 30, 1},
+        {0, 0, 12.5, 13, 1},
+        {25, 1, 1000.0, 25, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.num << "/" << c.den << " and " << c.movieRate);
+        events->posted.clear();
+        decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
+        decoder->audio = false;
+        decoder->frames = scriptedPatternFrames(64, 48, 25, 1, 5);
+        decoder->frameRate = c.movieRate;
+        info->videoTracks[0].frameRateNum = c.num;
+        info->videoTracks[0].frameRateDen = c.den;
+        auto transcoder = makeTranscoder();
+        ASSERT_EQ(openAndRun(*transcoder), 0);
+        transcoder.reset();
+        EXPECT_TRUE(errorLines().empty());
+        EXPECT_EQ(decoder->frameRateCalls, c.rateAsked);
+
+        TolvReader reader;
+        ASSERT_TRUE(loadOutput(reader));
+        EXPECT_EQ(reader.header().timeBaseNum, 1);
+        EXPECT_EQ(reader.header().timeBaseDen, c.timeBaseDen);
+        EXPECT_EQ(reader.header().frameRateNum, c.num);
+        EXPECT_EQ(reader.header().frameRateDen, c.den);
+        ASSERT_EQ(reader.videoTracks().size(), 1u);
+        EXPECT_EQ(reader.videoTracks()[0].timeBaseDen, c.timeBaseDen);
+        EXPECT_EQ(reader.packets().size(), 5u);
+    }
+}
+
+// libvpx reads the bit rate unsigned: a negative one from a batch-list file is
+// a target of terabits, and the movie is encoded.
+TEST_F(TranscoderTest, NegativeBitRateIsHandedToTheCodecAsItIs)
+{
+    options->bitrate = -5000;
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_TRUE(errorLines().empty());
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_EQ(reader.header().bitrate, -5000);
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    EXPECT_EQ(pictures.size(), 5u);
+}
 
 class TranscoderChannelsWithoutAudio : public TranscoderTest, public testing::WithParamInterface<int> {};
 
@@ -632,6 +734,23 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TranscoderOutputNotAFile,
                              return std::string(info.param.name);
                          });
 // clang-format on
+
+// A job that tells no frame rate needs the movie open to choose its time
+// base: the movie is opened first, and the output is refused after it.
+TEST_F(TranscoderTest, OutputThatIsNotAFileOfAJobWithoutARateIsRefusedOnceTheMovieIsOpen)
+{
+    ASSERT_EQ(::mkdir(output.c_str(), 0700), 0);
+    info->videoTracks[0].frameRateNum = 0;
+    info->videoTracks[0].frameRateDen = 0;
+    decoder->frameRate = 25.0;
+    auto transcoder = makeTranscoder();
+    StandardErrorPipe standardError;
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kOpenEncoderFailed);
+    EXPECT_EQ(standardError.release(), "Tolv error: tolv_encoder_create() : Couldn't create file.\n");
+    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't create tolv compressor (-21006).\n",
+                                                      "Couldn't open Tolv encoder (-10002).\n"}));
+    EXPECT_EQ(decoder->openCalls, 1);
+}
 
 TEST_F(TranscoderTest, OutputThatIsTheMovieItselfIsRefusedAndTheMovieStaysAsItWas)
 {
