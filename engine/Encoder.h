@@ -88,8 +88,6 @@ public:
     // Whether a write into the movie file failed: the file can't be whole,
     // so no later frame is worth sending.
     virtual bool writeFailed() const = 0;
-    // Whether not a single packet reached the file; asked before finish().
-    virtual bool encodedNothing() const = 0;
 
     // Completes the file (end record, final header, closed) and reports
     // whether that worked: 0 or a negative code. Nothing may be added after

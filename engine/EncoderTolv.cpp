@@ -447,11 +447,6 @@ int EncoderTolv::addVideoTrack(const tolv_track_header &header)
     return result == 0 ? 0 : post(Line{result, formatLine(kAddVideoTrackLine, result)});
 }
 
-bool EncoderTolv::encodedNothing() const
-{
-    return writable() && tolv_encoder_get_packet_count(codec.get()) == 0;
-}
-
 int EncoderTolv::finish()
 {
     if (codec == nullptr)

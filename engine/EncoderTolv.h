@@ -99,9 +99,6 @@ public:
     bool encodesAside() const { return encodeStage && encodeStage->threaded(); }
 
     bool writeFailed() const override { return lostWrite; }
-    // Also when libvpx makes no packet at some settings, or no frame could be
-    // scaled or encoded.
-    bool encodedNothing() const override;
 
     // What open() asks the codec library for, made from the stream parameters.
     static tolv_encoder_info codecInfo(const VideoStreamParams &params);

@@ -2,9 +2,8 @@
 // has been encoded. Plain data with no rules of their own: the probe, the
 // controller's defaults, the movie options dialog and the batch-list reader
 // fill them (the reader checks each value's type, not its range), and the
-// Transcoder checks a job with isEncodableJob (and isEncodableAudio when the
-// movie has audio), and that its output is not the movie itself, before it
-// writes any file.
+// Transcoder checks a job with isEncodableJob, and that its output is not
+// the movie itself, before it writes any file.
 #pragma once
 
 #include <wx/string.h>

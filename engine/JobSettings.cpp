@@ -6,33 +6,23 @@
 #include <sys/stat.h>
 
 #include <cmath>
-
-namespace {
-
-double frameRateOf(const VideoTrackInfo &video)
-{
-    return static_cast<double>(video.frameRateNum) / static_cast<double>(video.frameRateDen);
-}
-
-}  // namespace
+#include <limits>
 
 bool isEncodableJob(const ffmpegMovieInfo &info, const encodeOptions &options)
 {
-    if (info.videoTracks.empty())
-        return false;
-    const VideoTrackInfo &video = info.videoTracks.front();
-    if (video.frameRateDen == 0)
-        return false;
-    const double rounded = std::round(frameRateOf(video));
-    if (!(rounded >= 1.0 && rounded <= kMaxRoundedFrameRate))
-        return false;
-    // libvpx makes no packet at all of frames with a target below 1 kbit/s.
-    return options.bitrate >= 1;
+    return !info.videoTracks.empty() && options.bitrate != 0;
 }
 
-bool isEncodableAudio(const encodeOptions &options)
+int32_t roundedFrameRate(double framesPerSecond)
 {
-    return options.channels == 1 || options.channels == 2;
+    const double rounded = std::round(framesPerSecond);
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(rounded);
 }
 
 int64_t durationToTicks(double seconds)
@@ -46,7 +36,10 @@ VideoStreamParams makeStreamParams(const ffmpegMovieInfo &info, const encodeOpti
     VideoStreamParams params;
     params.duration = durationToTicks(info.duration);
     params.timeBaseNum = 1;
-    params.timeBaseDen = static_cast<int32_t>(std::round(frameRateOf(video)));
+    params.timeBaseDen =
+        video.frameRateDen == 0
+            ? 0
+            : roundedFrameRate(static_cast<double>(video.frameRateNum) / static_cast<double>(video.frameRateDen));
     params.frameRateDen = video.frameRateDen;
     params.frameRateNum = video.frameRateNum;
     params.bitrate = options.bitrate;

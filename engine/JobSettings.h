@@ -9,24 +9,25 @@
 
 #include <cstdint>
 
-// The codec accepts time-base denominators (rounded frame rates) up to this.
-constexpr double kMaxRoundedFrameRate = 1000000000.0;
-
-// False for a job that can't be encoded as it stands: no video track, a
-// frame-rate denominator of 0, a frame rate that rounds to something outside
-// 1 .. kMaxRoundedFrameRate, or a video bit rate below 1 kbit/s. The audio
-// settings count only for a movie with audio: isEncodableAudio.
+// False for a job that can't be encoded as it stands: no video track (a
+// batch-list file may list none), or a video bit rate of 0, at which libvpx
+// takes every frame and writes no packet at all. Every other setting goes to
+// the encoder and the audio stream as it is, which refuse what they can't
+// take with their own lines.
 bool isEncodableJob(const ffmpegMovieInfo &info, const encodeOptions &options);
 
-// False for audio settings that the audio pass can't encode: a channel count
-// other than 1 or 2 (a batch-list file without output audio settings gives 0).
-bool isEncodableAudio(const encodeOptions &options);
+// The time-base denominator for a frame rate: the rate rounded to the nearest
+// whole number, halves away from zero. A rate beyond int32 is held at its
+// limits (the codec refuses it, as any beyond its range); NaN gives 0.
+int32_t roundedFrameRate(double framesPerSecond);
 
 // Seconds to 100-ns ticks, truncated toward zero. A count that int64 can't
 // hold is held at its limits; NaN gives 0.
 int64_t durationToTicks(double seconds);
 
-// The parameters of the encoder for an encodable job.
+// The parameters of the encoder for an encodable job. A job whose frame-rate
+// denominator is 0 tells no rate: its time-base denominator is 0 until the
+// caller chooses one.
 VideoStreamParams makeStreamParams(const ffmpegMovieInfo &info, const encodeOptions &options);
 
 // True when the output path names the movie file itself (same device and

@@ -105,21 +105,28 @@ int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<enco
     if (outputWouldReplaceMovie(movieInfo->path, options->path))
         return fail<kOutputIsMovieLine>();
     params = makeStreamParams(*movieInfo, *options);
+    // A job that tells no frame rate takes its time base from the movie's
+    // video, which the importer tells once it has the movie open.
+    const bool rateFromMovie = movieInfo->videoTracks.front().frameRateDen == 0;
 
     // The codec refuses an output that is not a regular file without opening
     // it. Such an output is offered to the encoder before the movie is opened,
     // so that the job fails with the encoder's lines and nothing is opened.
-    const bool encoderFirst = outputIsNotAFile(options->path);
+    const bool encoderFirst = !rateFromMovie && outputIsNotAFile(options->path);
     const int opened = encoderFirst ? openEncoder() : 0;
     if (opened != 0)
         return opened;
 
-    // The importer is given the channel count whether or not the movie has
-    // audio, and uses it only for the audio pass.
+    // The importer is given the audio settings whether or not the movie has
+    // audio; they are checked by the audio stream, in the audio pass.
     if (decoder->open(movieInfo->path, options->channels, options->sampleRate) < 0)
         return fail<kOpenImporterFailedLine>();
-    if (decoder->hasAudio() && !isEncodableAudio(*options))
-        return fail<kInvalidJobLine>();
+    if (rateFromMovie) {
+        const double movieRate = decoder->videoFrameRate();
+        if (!(movieRate > 0.0))
+            return fail<kInvalidJobLine>();
+        params.timeBaseDen = roundedFrameRate(movieRate);
+    }
 
     return encoderFirst ? 0 : openEncoder();
 }
@@ -152,11 +159,10 @@ int Transcoder::run()
     // The file is complete before the movie's result is known to anyone. A
     // movie that already failed or was stopped keeps its result; the
     // encoder has posted its own line for the completion either way. A frame
-    // that failed on its own is no failure of the movie: only a file that
-    // lost a write, or one without a single video packet, is.
-    const bool encodedNothing = encoder->encodedNothing();
+    // that failed on its own is no failure of the movie, nor is a video that
+    // gave no frame: only a file that lost a write is.
     const bool completed = encoder->finish() == 0;
-    if (result == 0 && (!completed || encoder->writeFailed() || encodedNothing))
+    if (result == 0 && (!completed || encoder->writeFailed()))
         result = fail<kWriteFileFailedLine>();
     // Success is told only of a file that the output path still names.
     if (result == 0 && !outputClaim.namedBy(outputFile))

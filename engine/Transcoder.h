@@ -57,8 +57,8 @@ public:
     static constexpr int kInvalidJob = kInvalidJobLine.code;
     static constexpr ErrorLine kOutputIsMovieLine{-10010, "Output file would replace the movie (%d).\n"};
     static constexpr int kOutputIsMovie = kOutputIsMovieLine.code;
-    // The file lost a write, or not one video packet was written; a frame
-    // that failed on its own fails only itself.
+    // The file lost a write or could not be completed; a frame that failed
+    // on its own fails only itself.
     static constexpr ErrorLine kWriteFileFailedLine{-10011, "Couldn't write the movie file (%d).\n"};
     static constexpr int kWriteFileFailed = kWriteFileFailedLine.code;
     // The output path names a file that is not an earlier output, which is
@@ -90,14 +90,16 @@ public:
     // is held for this encode from then until the Transcoder is destroyed.
     // An output path that names something other than a regular file (a FIFO,
     // a device, a folder) fails with kOpenEncoderFailed before the movie is
-    // opened. An audio channel count other than 1 or 2 fails with kInvalidJob
-    // only when the importer, once open, finds audio to encode.
+    // opened, unless the job tells no frame rate: its time base is then 1
+    // over the rate the importer tells once it has the movie open (rounded),
+    // and kInvalidJob when the importer tells none.
     int open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> options);
 
     // Only after open() returned 0. 0, kStopped, or kNoImporterToRun to
-    // kDecodeVideoFailed, kInvalidJob (a time that 100-ns ticks can't hold),
-    // kWriteFileFailed or kOutputGone; the file is completed before it
-    // returns, whatever the result.
+    // kDecodeVideoFailed (kCreateAudioFailed for audio settings the audio
+    // stream refuses, such as a channel count other than 1 or 2), kInvalidJob
+    // (a time that 100-ns ticks can't hold), kWriteFileFailed or kOutputGone;
+    // the file is completed before it returns, whatever the result.
     int run();
 
     void onAudio(const AudioChunk *chunk) override;

@@ -45,6 +45,11 @@ public:
     // Whether open() found an audio track; false before it.
     virtual bool hasAudio() = 0;
 
+    // The frame rate of the movie's video in frames per second, as the open
+    // movie tells it; 0 where it tells none, and before open(). Asked only
+    // for a movie whose probed frame rate is unknown.
+    virtual double videoFrameRate() { return 0.0; }
+
     DecoderListener *listener = nullptr;          // not owned; nothing is delivered while null
     std::shared_ptr<EventHandler> *eventHandler;  // not owned; whoever reads the movie may point it at its own
 

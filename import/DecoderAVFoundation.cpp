@@ -5,10 +5,10 @@
 #include "import/DecoderListener.h"
 #include "import/FrameTimes.h"
 #include "import/FrameworkTime.h"
-
-#include "import/PictureSide.h"
+#include "import/PictureMemory.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -22,13 +22,6 @@ constexpr auto kTracksLoadPoll = std::chrono::microseconds(25000);
 std::string describe(const avf::ErrorPtr &error)
 {
     return error ? error->localizedDescription() : std::string(kUnknownError);
-}
-
-// The side is the natural size truncated toward zero.
-bool isPictureSize(double size)
-{
-    return size >= 1.0 && size < TOLV_MAX_FRAME_SIDE + 1.0  // false for NaN too
-           && isEncodablePictureSide(static_cast<int>(size));
 }
 
 avf::Dictionary audioOutputSettings(int channels, int sampleRate)
@@ -95,13 +88,16 @@ int DecoderAVFoundation::open(const wxString &path, int channels, int sampleRate
     videoReader->addOutput(output);
     videoOutput = output.get();
 
-    // No transform of the track is applied. A size the engine can't encode
-    // is refused before the frame buffer is made for it.
+    // No transform of the track is applied; each side is the natural size
+    // truncated toward zero. A picture too large to hold is refused before
+    // the frame buffer is made for it.
     const avf::Size naturalSize = videoTracks[0]->naturalSize();
-    if (!isPictureSize(naturalSize.width) || !isPictureSize(naturalSize.height))
-        return postError<kPictureSizeLine>();
-    width = static_cast<int>(naturalSize.width);
-    height = static_cast<int>(naturalSize.height);
+    const double naturalWidth = std::trunc(naturalSize.width);
+    const double naturalHeight = std::trunc(naturalSize.height);
+    if (!isPictureHeldInMemory(naturalWidth, naturalHeight))
+        return postError<kPictureTooLargeLine>();
+    width = static_cast<int>(naturalWidth);
+    height = static_cast<int>(naturalHeight);
 
     const size_t frameBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
     frameBuffer = std::shared_ptr<uint8_t[]>(new uint8_t[frameBytes]());
@@ -211,4 +207,12 @@ int DecoderAVFoundation::decodeVideo(const std::atomic<bool> &cancel)
 bool DecoderAVFoundation::hasAudio()
 {
     return hasAudioTrack;
+}
+
+double DecoderAVFoundation::videoFrameRate()
+{
+    if (!asset)
+        return 0.0;
+    const auto videoTracks = asset->tracksWithMediaType(avf::AVMediaTypeVideo);
+    return videoTracks.empty() ? 0.0 : static_cast<double>(videoTracks[0]->nominalFrameRate());
 }

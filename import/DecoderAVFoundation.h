@@ -19,9 +19,6 @@ public:
     static constexpr int kTracksNotLoaded = kTracksNotLoadedLine.code;
     static constexpr ErrorLine kNoVideoTrackLine{-11001, "No video tracks (%d).\n"};
     static constexpr int kNoVideoTrack = kNoVideoTrackLine.code;
-    // A picture side that the encoder can't take: outside 1 .. 16382, since the
-    // encoder rounds it up to even and takes at most TOLV_MAX_FRAME_SIDE (16383).
-    static constexpr ErrorLine kPictureSizeLine{kNoVideoTrack, "Unsupported picture size (%d).\n"};
     static constexpr ErrorLine kAudioReaderNotMadeLine{-11002, kDescribedLine};
     static constexpr int kAudioReaderNotMade = kAudioReaderNotMadeLine.code;
     static constexpr ErrorLine kVideoReaderNotMadeLine{-11003, kDescribedLine};
@@ -34,6 +31,9 @@ public:
     static constexpr int kAudioReadFailed = kAudioReadFailedLine.code;
     static constexpr ErrorLine kVideoReadFailedLine{-11007, kDescribedLine};
     static constexpr int kVideoReadFailed = kVideoReadFailedLine.code;
+    // The movie claims a picture larger than the importer holds (PictureMemory.h).
+    static constexpr ErrorLine kPictureTooLargeLine{-11008, "Picture too large to hold in memory (%d).\n"};
+    static constexpr int kPictureTooLarge = kPictureTooLargeLine.code;
 
     explicit DecoderAVFoundation(std::shared_ptr<EventHandler> *eventHandler);
     ~DecoderAVFoundation() override;
@@ -44,6 +44,8 @@ public:
     int decodeAudio(int trackIndex, const std::atomic<bool> &cancel) override;
     int decodeVideo(const std::atomic<bool> &cancel) override;
     bool hasAudio() override;
+    // The first video track's nominal frame rate.
+    double videoFrameRate() override;
 
 private:
     // The end of a pass: 0 when the reader finished the track, the reader's

@@ -5,8 +5,7 @@
 #include "import/DecoderListener.h"
 #include "import/FrameTimes.h"
 #include "import/FrameworkTime.h"
-
-#include "import/PictureSide.h"
+#include "import/PictureMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -114,9 +113,10 @@ int DecoderQuickTime::open(const wxString &path, int channels, int sampleRate)
     qt::GetMovieBox(movie, &movieBox);
     qt::GetMovieGWorld(movie, &savedPort, &savedDevice);
 
-    // A size the engine can't encode is refused before any picture is made.
-    if (!isEncodablePictureSide(naturalWidth()) || !isEncodablePictureSide(naturalHeight()))
-        return postError<kPictureSizeLine>();
+    // A picture too large to hold is refused before any picture is made.
+    if (!isPictureHeldInMemory(naturalWidth(), naturalHeight()) ||
+        !isPictureHeldInMemory(movieBox.right - movieBox.left, movieBox.bottom - movieBox.top))
+        return postError<kPictureTooLargeLine>();
     if (qt::QTNewGWorld(&gworld, qt::k32ARGBPixelFormat, &movieBox, nullptr, nullptr, 0) != qt::noErr)
         return postError<kGWorldNotMadeLine>();
     qt::SetMovieGWorld(movie, gworld, nullptr);
@@ -309,4 +309,24 @@ int DecoderQuickTime::decodeVideo(const std::atomic<bool> &cancel)
 bool DecoderQuickTime::hasAudio()
 {
     return hasAudioTrack;
+}
+
+// The movie tells no rate of its own: the time from its first video sample to
+// the next tells it.
+double DecoderQuickTime::videoFrameRate()
+{
+    if (movie == nullptr)
+        return 0.0;
+    const qt::TimeScale timeScale = qt::GetMovieTimeScale(movie);
+    const qt::OSType kVideoMediaType = qt::VideoMediaType;
+    qt::TimeValue64 first = kNoMoreSamples;
+    qt::TimeValue64 second = kNoMoreSamples;
+    const auto atOrAfter = static_cast<short>(qt::nextTimeMediaSample | qt::nextTimeEdgeOK);
+    qt::GetMovieNextInterestingTime64(movie, atOrAfter, 1, &kVideoMediaType, 0, 0, &first, nullptr);
+    if (first != kNoMoreSamples)
+        qt::GetMovieNextInterestingTime64(movie, qt::nextTimeMediaSample, 1, &kVideoMediaType, first, 0, &second,
+                                          nullptr);
+    if (timeScale <= 0 || first == kNoMoreSamples || second == kNoMoreSamples || second <= first)
+        return 0.0;
+    return static_cast<double>(timeScale) / static_cast<double>(second - first);
 }

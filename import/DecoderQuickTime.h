@@ -20,9 +20,6 @@ public:
     static constexpr int kMovieNotOpened = kMovieNotOpenedLine.code;
     static constexpr ErrorLine kGWorldNotMadeLine{-13002, "Couldn't create custom GWorld (%d).\n"};
     static constexpr int kGWorldNotMade = kGWorldNotMadeLine.code;
-    // A picture side that the encoder can't take: outside 1 .. 16382, since the
-    // encoder rounds it up to even and takes at most TOLV_MAX_FRAME_SIDE (16383).
-    static constexpr ErrorLine kPictureSizeLine{kGWorldNotMade, "Unsupported picture size (%d).\n"};
     static constexpr ErrorLine kExtractionNotBegunLine{-13005, "Couldn't open audio extraction session (%d).\n"};
     static constexpr int kExtractionNotBegun = kExtractionNotBegunLine.code;
     static constexpr ErrorLine kMixdownNotSetLine{-13006, "Couldn't enable mixdown (%d).\n"};
@@ -57,6 +54,9 @@ public:
     // The movie's video could not be read to its end.
     static constexpr ErrorLine kVideoReadFailedLine{-13020, "Couldn't read the video (%d).\n"};
     static constexpr int kVideoReadFailed = kVideoReadFailedLine.code;
+    // The movie claims a picture larger than the importer holds (PictureMemory.h).
+    static constexpr ErrorLine kPictureTooLargeLine{-13021, "Picture too large to hold in memory (%d).\n"};
+    static constexpr int kPictureTooLarge = kPictureTooLargeLine.code;
 
     // Sample frames asked of each fill of the extraction.
     static constexpr qt::UInt32 kFramesPerFill = 1024;
@@ -71,6 +71,8 @@ public:
     int decodeAudio(int trackIndex, const std::atomic<bool> &cancel) override;
     int decodeVideo(const std::atomic<bool> &cancel) override;
     bool hasAudio() override;
+    // From the times of the first two video samples.
+    double videoFrameRate() override;
 
     int naturalWidth() const;
     int naturalHeight() const;

@@ -9,6 +9,18 @@ namespace {
 constexpr char kOpenFailedText[] = "The movie file could not be opened: ";
 constexpr char kUnsupportedKeyText[] = "The asset has no value for the key ";
 constexpr char kFaultText[] = "The operation could not be completed";
+
+bool isRate(AVRational rate)
+{
+    return rate.num > 0 && rate.den > 0;
+}
+
+float nominalFrameRate(const AVStream *stream)
+{
+    if (isRate(stream->avg_frame_rate))
+        return static_cast<float>(av_q2d(stream->avg_frame_rate));
+    return isRate(stream->r_frame_rate) ? static_cast<float>(av_q2d(stream->r_frame_rate)) : 0.0f;
+}
 }  // namespace
 
 std::shared_ptr<URLAsset> URLAsset::create(const std::string &utf8Path, const Dictionary &)
@@ -89,7 +101,8 @@ void URLAsset::loadTracks(KeyState &state)
             tracks.push_back(std::make_shared<AssetTrack>(AVMediaTypeAudio, index, Size{}));
         else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO)
             tracks.push_back(std::make_shared<AssetTrack>(AVMediaTypeVideo, index,
-                                                          Size{double(parameters->width), double(parameters->height)}));
+                                                          Size{double(parameters->width), double(parameters->height)},
+                                                          nominalFrameRate(stream)));
     }
     std::lock_guard<std::mutex> lock(mutex);
     loadedTracks = std::move(tracks);

@@ -1,8 +1,9 @@
 // The two steps of encoding a picture taken on two threads, one picture
 // apart (the next picture is encoded while the one before is written and
 // decoded), against the one call, which takes them back to back on one: the
-// same file, the same previews, the same results, and the same lines but for
-// the name of the function that failed, on the way and when something fails.
+// same file, the same previews, the same results, and the same lines, on the
+// way and when something fails: a frame's line is the one the one call
+// writes, whichever step failed.
 #include "EncoderTestSupport.h"
 #include "FileSizeCap.h"
 #include "support/TempDir.h"
@@ -129,24 +130,6 @@ EncodedRun twoSteps(const Scenario &scenario, const std::string &path, size_t ca
     return run;
 }
 
-// The lines of the one-call form as the two-step form writes them: each
-// frame's line names the function of the step that failed.
-std::string namingTheTwoSteps(std::string lines)
-{
-    const std::pair<std::string, std::string> renamed[] = {
-        {"tolv_encoder_video_encode_frame() : Couldn't encode frame.",
-         "tolv_encoder_encode_picture() : Couldn't encode frame."},
-        {"tolv_encoder_video_encode_frame() : Couldn't write packet.",
-         "tolv_encoder_write_encoded() : Couldn't write packet."},
-        {"tolv_encoder_video_encode_frame() : Couldn't decode frame.",
-         "tolv_encoder_write_encoded() : Couldn't decode frame."},
-    };
-    for (const auto &[oneCall, twoSteps] : renamed)
-        for (size_t at = lines.find(oneCall); at != std::string::npos; at = lines.find(oneCall, at + twoSteps.size()))
-            lines.replace(at, oneCall.size(), twoSteps);
-    return lines;
-}
-
 class EncoderTwoSteps : public testing::TestWithParam<Scenario> {
 protected:
     TempDir dir;
@@ -165,8 +148,7 @@ TEST_P(EncoderTwoSteps, WriteWhatOneCallWrites)
     const EncodedRun actual = twoSteps(scenario, dir.file("two.tvc"), cap);
 
     EXPECT_EQ(actual.results, expected.results);
-    EXPECT_EQ(actual.errorLines, namingTheTwoSteps(expected.errorLines));
-    EXPECT_EQ(actual.errorLines.find("tolv_encoder_video_encode_frame()"), std::string::npos);
+    EXPECT_EQ(actual.errorLines, expected.errorLines);
     EXPECT_TRUE(actual.bytes == expected.bytes) << "the files differ";
     ASSERT_EQ(actual.previews.size(), expected.previews.size());
     for (size_t i = 0; i < expected.previews.size(); ++i) {

@@ -411,7 +411,6 @@ TEST_F(MemoryHooks, ALaterPacketThatCannotBeKeptEndsTheMovieAfterTheFramesBefore
 }
 
 const std::string kDecodeLine = "Tolv error: tolv_encoder_video_encode_frame() : Couldn't decode frame.\n";
-const std::string kTwoStepDecodeLine = "Tolv error: tolv_encoder_write_encoded() : Couldn't decode frame.\n";
 
 // Every packet goes through the decoder as it is written, whether a preview
 // is asked for or not: that is the check that it is sound. A packet damaged
@@ -467,9 +466,10 @@ TEST_F(MemoryHooks, EveryPacketIsDecodedWhenItIsWrittenWithoutAPreview)
     std::vector<int> expected(size_t(frames), 0);
     std::fill_n(expected.begin(), nextKeyFrame, TOLV_ENCODER_ERROR_DECODE);
     EXPECT_EQ(results, expected);
+    // Either form, the same line: the one the codec's table gives the code.
     std::string expectedLines;
     for (int frame = 0; frame < nextKeyFrame; ++frame)
-        expectedLines += frame < 3 ? kTwoStepDecodeLine : kDecodeLine;
+        expectedLines += kDecodeLine;
     EXPECT_EQ(errorLines, expectedLines);
     EXPECT_TRUE(hookLog.live.empty());
 }

@@ -712,42 +712,6 @@ TEST_F(EncoderTolvTest, FinishThatCannotWriteTheFileReportsTheCodecsCode)
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't complete tolv file (-21019).\n"});
 }
 
-// What the Transcoder asks before it finishes the file: whether no packet
-// came out (libvpx makes none below 1 kbit/s; a frame that can't be scaled
-// makes none either; no frame at all makes none).
-struct EncodedNothingCase {
-    int bitrate;
-    int frames;
-    bool encodedNothing;
-    bool scaleFails = false;
-};
-
-class EncoderTolvEncodedNothing : public EncoderTolvTest, public testing::WithParamInterface<EncodedNothingCase> {};
-
-TEST_P(EncoderTolvEncodedNothing, TellsAFileWithoutAnyPacket)
-{
-    const EncodedNothingCase &c = GetParam();
-    VideoStreamParams params = paramsFor(64, 48);
-    params.bitrate = c.bitrate;
-    EncoderTolv encoder(events, &listener);
-    ASSERT_EQ(encoder.open(wxString::FromUTF8(path), params), 0);
-    if (c.scaleFails)
-        faults::arm(encoderfault::kScale, 0, -1);
-    for (int frame = 0; frame < c.frames; ++frame)
-        ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, frame, frame * 400000)),
-                  c.scaleFails ? EncoderTolv::kScaleFailed : 0);
-    EXPECT_EQ(encoder.encodedNothing(), c.encodedNothing);
-    EXPECT_EQ(encoder.finish(), 0);
-    EXPECT_FALSE(encoder.encodedNothing()) << "nothing is asked of a finished file";
-    EXPECT_FALSE(encoder.writeFailed());
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(, EncoderTolvEncodedNothing,
-                         testing::Values(EncodedNothingCase{0, 10, true}, EncodedNothingCase{5000, 10, false},
-                                         EncodedNothingCase{0, 0, true}, EncodedNothingCase{5000, 10, true, true}));
-// clang-format on
-
 // A frame whose packet can't be written loses the file; one that libvpx
 // refuses (a time beyond its time base) does not.
 TEST_F(EncoderTolvTest, WriteFailedTellsALostPacketFromARefusedFrame)

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -55,11 +56,18 @@ TEST_P(TranscoderTimeBase, IsOneOverTheFrameRateRoundedHalvesAwayFromZero)
     EXPECT_EQ(params.frameRateDen, c.den);
 }
 
+// A rate the codec refuses (0 after rounding, negative, beyond 10^9) is
+// handed on for it to refuse; one beyond int32 is held at its limits. A
+// job without a rate leaves the time base to be chosen.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(, TranscoderTimeBase,
                          testing::Values(TimeBaseCase{30000, 1001, 30}, TimeBaseCase{24000, 1001, 24},
                                          TimeBaseCase{25, 2, 13}, TimeBaseCase{25, 1, 25},
-                                         TimeBaseCase{1000000000, 1, 1000000000}, TimeBaseCase{3, 2, 2}));
+                                         TimeBaseCase{1000000000, 1, 1000000000}, TimeBaseCase{3, 2, 2},
+                                         TimeBaseCase{2, 5, 0}, TimeBaseCase{1, 3, 0}, TimeBaseCase{-25, 1, -25},
+                                         TimeBaseCase{2147483647, 1, 2147483647},
+                                         TimeBaseCase{-2147483647 - 1, -1, 2147483647},
+                                         TimeBaseCase{25, 0, 0}, TimeBaseCase{0, 0, 0}));
 // clang-format on
 
 struct DurationCase {
@@ -125,59 +133,49 @@ TEST(TranscoderStreamParams, TakeTheFirstVideoTrackAndTheOptions)
 struct JobCase {
     const char *name;
     bool hasVideo;
-    int num, den;
-    int channels;
+    int bitrate;
     bool encodable;
 };
 
 class TranscoderJobCheck : public testing::TestWithParam<JobCase> {};
 
-TEST_P(TranscoderJobCheck, RefusesJobsThatCannotBeEncodedAsTheyStand)
+// Only what would crash the encode or lose the movie's every frame without a
+// word is refused before the encoder and the audio stream see the job: no
+// video track to take the size and rate from, and a bit rate of 0, at which
+// libvpx writes no packet of any frame. A frame rate or an audio setting the
+// codec or the audio stream refuses fails there, with their lines.
+TEST_P(TranscoderJobCheck, RefusesOnlyWhatNoEncoderCouldReport)
 {
     const JobCase &c = GetParam();
-    ffmpegMovieInfo info = movieWithRate(c.num, c.den);
+    ffmpegMovieInfo info = movieWithRate(25, 1);
     if (!c.hasVideo)
         info.videoTracks.clear();
     encodeOptions options = stereoOptions();
-    options.channels = c.channels;
+    options.bitrate = c.bitrate;
     EXPECT_EQ(isEncodableJob(info, options), c.encodable);
+
+    // A rate or an audio setting is no reason to refuse the job here.
+    for (const auto &[num, den] : {std::pair{0, 0}, {25, 0}, {1, 3}, {-25, 1}, {2147483647, 2}}) {
+        info = movieWithRate(num, den);
+        if (!c.hasVideo)
+            info.videoTracks.clear();
+        for (int channels : {0, 1, 2, 6, -1}) {
+            options.channels = channels;
+            EXPECT_EQ(isEncodableJob(info, options), c.encodable) << num << "/" << den << ", " << channels;
+        }
+    }
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     , TranscoderJobCheck,
-    testing::Values(JobCase{"Stereo", true, 25, 1, 2, true}, JobCase{"Mono", true, 30000, 1001, 1, true},
-                    JobCase{"NoVideoTrack", false, 25, 1, 2, false},
-                    JobCase{"ZeroDenominator", true, 25, 0, 2, false},
-                    JobCase{"UnknownRate", true, 0, 0, 2, false},
-                    JobCase{"RoundsToZero", true, 1, 3, 2, false},
-                    JobCase{"RoundsToOne", true, 1, 2, 2, true},
-                    JobCase{"Negative", true, -25, 1, 2, false},
-                    JobCase{"HighestRate", true, 1000000000, 1, 2, true},
-                    JobCase{"AboveHighestRate", true, 2147483647, 2, 2, false},
-                    // The channel count matters only to a movie with audio (below).
-                    JobCase{"NoChannels", true, 25, 1, 0, true},
-                    JobCase{"SixChannels", true, 25, 1, 6, true}),
+    testing::Values(JobCase{"AnyBitrate", true, 5000, true}, JobCase{"LowestBitrate", true, 1, true},
+                    // libvpx reads the bit rate unsigned: a target of terabits.
+                    JobCase{"NegativeBitrate", true, -5000, true},
+                    JobCase{"NoVideoTrack", false, 5000, false},
+                    JobCase{"ZeroBitrate", true, 0, false}),
     [](const testing::TestParamInfo<JobCase> &info) { return std::string(info.param.name); });
 // clang-format on
-
-struct AudioCase {
-    int channels;
-    bool encodable;
-};
-
-class TranscoderAudioCheck : public testing::TestWithParam<AudioCase> {};
-
-TEST_P(TranscoderAudioCheck, TakesOneOrTwoChannels)
-{
-    encodeOptions options = stereoOptions();
-    options.channels = GetParam().channels;
-    EXPECT_EQ(isEncodableAudio(options), GetParam().encodable);
-}
-
-INSTANTIATE_TEST_SUITE_P(, TranscoderAudioCheck,
-                         testing::Values(AudioCase{1, true}, AudioCase{2, true}, AudioCase{0, false},
-                                         AudioCase{6, false}, AudioCase{-1, false}));
 
 class TranscoderOutputCheck : public testing::Test {
 protected:

@@ -352,8 +352,8 @@ TEST_P(TranscodeThreadSession, AStopDuringTheSecondMovieEndsTheSession)
 
 // A job restored from a batch-list file without output audio settings ("o_at")
 // has a channel count of 0. A movie without audio is encoded all the same; one
-// with audio is refused once its importer has found the audio, before its
-// file is made.
+// with audio fails when its audio stream refuses the count, and its file is
+// completed without tracks.
 TEST_P(TranscodeThreadSession, AJobWithoutOutputAudioSettingsEncodesAMovieWithoutAudio)
 {
     addMovie("sound.mov");
@@ -375,11 +375,14 @@ TEST_P(TranscodeThreadSession, AJobWithoutOutputAudioSettingsEncodesAMovieWithou
     runOnWorker();
 
     expectLog({{EVT_LOG_INFO, "Encoding '" + path(sound) + "'...\n"},
-               {EVT_LOG_ERROR, "Invalid movie or output settings (-10009).\n"},
-               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(sound) + "'.\n"},
+               {EVT_LOG_ERROR, "Couldn't create audio track (-10004).\n"},
+               {EVT_LOG_ERROR, "Failed to encode '" + path(sound) + "'.\n"},
                {EVT_LOG_INFO, "Encoding '" + path(silent) + "'...\n"},
                {EVT_LOG_INFO, "Successfully encoded '" + path(silent) + "'.\n"}});
-    EXPECT_FALSE(fileExists(std::string(sound->options->path.utf8_str())));
+    TolvReader refused;
+    ASSERT_TRUE(refused.load(std::string(sound->options->path.utf8_str()))) << refused.error();
+    EXPECT_TRUE(refused.hasEndRecord());
+    EXPECT_EQ(refused.header().audioTrackCount + refused.header().videoTrackCount, 0u);
     TolvReader reader;
     ASSERT_TRUE(reader.load(std::string(silent->options->path.utf8_str()))) << reader.error();
     EXPECT_TRUE(reader.hasEndRecord());

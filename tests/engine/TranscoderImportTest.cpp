@@ -12,6 +12,7 @@
 #include "support/MovieFixture.h"
 #include "support/OddTimeMovies.h"
 #include "support/RecordingEventHandler.h"
+#include "support/StandardErrorPipe.h"
 #include "support/TestMedia.h"
 #include "support/TestSessionWindow.h"
 #include "support/TolvReader.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,11 +44,13 @@ protected:
 
     // Probes the movie, then opens and runs a Transcoder on it with the
     // importer, or with `decoder` when given; the result of open() when it
-    // fails, else of run().
-    int transcode(const std::string &moviePath, std::shared_ptr<Decoder> decoder = nullptr)
+    // fails, else of run(). `adjust` changes the new job's options.
+    int transcode(const std::string &moviePath, std::shared_ptr<Decoder> decoder = nullptr,
+                  const std::function<void(encodeOptions &)> &adjust = nullptr)
     {
         auto info = std::make_shared<ffmpegMovieInfo>();
         EXPECT_EQ(probeMovie(wxString::FromUTF8(moviePath), info), 0);
+        probed = *info;
         if (info->videoTracks.empty())
             return -1;
         auto options = std::make_shared<encodeOptions>();
@@ -59,6 +63,8 @@ protected:
         options->rescaleAlg = 1;
         options->rescaleWidth = info->videoTracks[0].width;
         options->rescaleHeight = info->videoTracks[0].height;
+        if (adjust)
+            adjust(*options);
         if (!decoder)
             decoder = std::make_shared<typename Importer::Type>(&workerHandler);
         Transcoder transcoder(decoder, events, &span, stop);
@@ -86,7 +92,8 @@ protected:
     }
 
     std::string output = dir.file("movie.tvc");
-    int quality = 1;  // good quality: libvpx's output depends on the pictures alone
+    ffmpegMovieInfo probed;  // of the movie transcoded last
+    int quality = 1;         // good quality: libvpx's output depends on the pictures alone
     std::shared_ptr<RecordingEventHandler> events = std::make_shared<RecordingEventHandler>();
     std::shared_ptr<EventHandler> workerHandler = events;
     ProgressSpan span{0.0, 50.0, 0.5};
@@ -156,6 +163,7 @@ public:
     }
     int decodeVideo(const std::atomic<bool> &cancel) override { return importer->decodeVideo(cancel); }
     bool hasAudio() override { return importer->hasAudio(); }
+    double videoFrameRate() override { return importer->videoFrameRate(); }
 
     void onAudio(const AudioChunk *chunk) override
     {
@@ -257,6 +265,119 @@ TYPED_TEST(TranscoderImportTest, AMovieCutOffInTheMiddleFails)
         movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
     ASSERT_EQ(this->transcode(this->cutOff("cut.mkv", matroska, 50)), Transcoder::kDecodeAudioFailed);
     EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio (-10005).\n"}));
+}
+
+// A movie whose video track holds no frame, its audio whole, is encoded: the
+// file holds its headers, the audio and the end record, and no packet. (The
+// QuickTime importer gives the picture at time 0 all the same: a black one.)
+TYPED_TEST(TranscoderImportTest, AMovieWhoseVideoHoldsNoFrameIsEncoded)
+{
+    const std::string path = this->movie("empty.mkv", movieOf({"png", 64, 48, 25, 1, 0, 0}, AudioRecipe{}));
+    ASSERT_EQ(this->transcode(path), 0);
+    EXPECT_TRUE(this->events->texts(EVT_LOG_ERROR).empty());
+
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(this->output)) << reader.error();
+    EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_EQ(reader.trailingBytes(), 0u);
+    EXPECT_EQ(reader.header().audioTrackCount, 1u);
+    EXPECT_EQ(reader.header().videoTrackCount, 1u);
+    if (TypeParam::kFirstFrameAtZero) {
+        EXPECT_EQ(reader.packets().size(), 1u);
+    } else {
+        EXPECT_EQ(reader.header().maxPacketSize, 0u);
+        EXPECT_TRUE(reader.packets().empty());
+    }
+    VorbisAudio audio;
+    std::string error;
+    ASSERT_EQ(reader.audioTracks().size(), 1u);
+    ASSERT_TRUE(decodeVorbis(reader.audioTracks()[0].data, audio, error)) << error;
+    EXPECT_NEAR(double(audio.frames()) / kRate, 1.0, 0.05);
+}
+
+// FFmpeg tells no average frame rate of some movies: MPEG-4 video in NUT, as
+// FFmpeg itself writes it, and a 1000-fps Matroska file. The probe records
+// 0/0; the encode takes the time base of the movie's own rate, and every
+// frame comes out at its time.
+TYPED_TEST(TranscoderImportTest, AMovieWithoutAnAverageFrameRateIsEncodedAtItsOwnRate)
+{
+    const struct {
+        const char *file;
+        MovieRecipe recipe;
+        int32_t timeBaseDen;
+    } cases[] = {
+        {"pal.nut", movieOf({"mpeg4", 64, 48, 25, 1, 25, 0}), 25},
+        {"fast.mkv", movieOf({"png", 64, 48, 1000, 1, 30, 0}), 1000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        this->events->posted.clear();
+        ASSERT_EQ(this->transcode(this->movie(c.file, c.recipe)), 0);
+        EXPECT_TRUE(this->events->texts(EVT_LOG_ERROR).empty());
+        ASSERT_EQ(this->probed.videoTracks.size(), 1u);
+        EXPECT_EQ(this->probed.videoTracks[0].frameRateNum, 0);
+        EXPECT_EQ(this->probed.videoTracks[0].frameRateDen, 0);
+
+        TolvReader reader;
+        ASSERT_TRUE(reader.load(this->output)) << reader.error();
+        EXPECT_EQ(reader.header().timeBaseNum, 1);
+        EXPECT_EQ(reader.header().timeBaseDen, c.timeBaseDen);
+        EXPECT_EQ(reader.header().frameRateDen, 0);  // as the probe recorded it
+        const std::vector<TolvPacket> &packets = reader.packets();
+        ASSERT_EQ(packets.size(), size_t(c.recipe.video->frames));
+        for (size_t i = 0; i < packets.size(); ++i)
+            EXPECT_EQ(packets[i].pts, int64_t(i) * TOLV_TICKS_PER_SECOND / c.timeBaseDen) << "packet " << i;
+        std::vector<I420Picture> pictures;
+        ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+        EXPECT_EQ(pictures.size(), packets.size());
+    }
+}
+
+// What the codec can't take fails the movie with the codec's line, once the
+// importer has opened it: a picture wider than the encoder takes unless it
+// is rescaled, a frame rate that rounds to 0. Nothing is written.
+TYPED_TEST(TranscoderImportTest, AMovieTheCodecCannotTakeFailsWithTheCodecsLine)
+{
+    const struct {
+        const char *file;
+        MovieRecipe recipe;
+    } cases[] = {
+        {"wide.mov", movieOf({"png", TOLV_MAX_FRAME_SIDE + 1, 2, 25, 1, 2, 0})},
+        {"slow.mov", movieOf({"png", 64, 48, 2, 5, 3, 0})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        this->events->posted.clear();
+        const std::string path = this->movie(c.file, c.recipe);
+        StandardErrorPipe standardError;
+        EXPECT_EQ(this->transcode(path), Transcoder::kOpenEncoderFailed);
+        EXPECT_EQ(standardError.release(), "Tolv error: tolv_encoder_create() : Couldn't initialise encoder.\n");
+        EXPECT_EQ(this->events->texts(EVT_LOG_ERROR),
+                  (std::vector<std::string>{"Couldn't create tolv compressor (-21002).\n",
+                                            "Couldn't open Tolv encoder (-10002).\n"}));
+        EXPECT_FALSE(std::filesystem::exists(this->output));
+    }
+}
+
+// A picture wider than the encoder takes, rescaled into its range, is encoded.
+TYPED_TEST(TranscoderImportTest, AWidePictureRescaledIsEncoded)
+{
+    const std::string path = this->movie("wide.mov", movieOf({"png", TOLV_MAX_FRAME_SIDE + 1, 2, 25, 1, 2, 0}));
+    ASSERT_EQ(this->transcode(path, nullptr,
+                              [](encodeOptions &options) {
+                                  options.rescale = true;
+                                  options.rescaleWidth = 640;
+                                  options.rescaleHeight = 360;
+                              }),
+              0);
+    EXPECT_TRUE(this->events->texts(EVT_LOG_ERROR).empty());
+    TolvReader reader;
+    ASSERT_TRUE(reader.load(this->output)) << reader.error();
+    EXPECT_EQ(reader.header().width, 640);
+    EXPECT_EQ(reader.header().height, 360);
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    EXPECT_EQ(pictures.size(), 2u);
 }
 
 }  // namespace

@@ -292,9 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A frame whose packet is written but can't be decoded again for its
         // preview fails alone.
         Scenario::named("PreviewThatCannotBeDecoded").expecting(0, 1).given(armFault(encoderfault::kDecodeWritten, 4)),
-        // Not one frame reaches the file: the movie fails.
+        // Not one frame reaches the file, each with its line: the movie
+        // goes on to its end all the same.
         Scenario::named("NoFrameCanBeScaled")
-            .expecting(Transcoder::kWriteFileFailed, kScenarioFrames + 1, 0)
+            .expecting(0, kScenarioFrames, 0)
             .withoutAudio()
             .given([](ScriptedDecoder &, std::atomic<bool> &, ObservingEventHandler &) {
                 faults::arm(encoderfault::kScale, 0, -1);

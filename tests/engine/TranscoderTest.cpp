@@ -7,9 +7,11 @@
 #include "engine/TranscoderRig.h"
 #include "support/FaultArming.h"
 #include "support/FifoEnd.h"
+#include "support/LinePattern.h"
 #include "support/RecordingEventHandler.h"
 #include "support/RowBuilder.h"
 #include "support/ScriptedDecoder.h"
+#include "support/StandardErrorPipe.h"
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
@@ -33,6 +35,24 @@ extern "C" {
 #include <vector>
 
 namespace {
+
+// Whether the text's lines match the patterns (see LinePattern.h), one each.
+testing::AssertionResult matchLinePatterns(const std::string &text, const std::vector<std::string> &patterns)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, next - start));
+        start = next;
+    }
+    if (lines.size() != patterns.size())
+        return testing::AssertionFailure() << lines.size() << " lines instead of " << patterns.size() << ":\n" << text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!matchesLinePattern(lines[i], patterns[i]))
+            return testing::AssertionFailure() << "line " << i << " is " << lines[i];
+    return testing::AssertionSuccess();
+}
 
 class TranscoderTest : public testing::Test, protected TranscoderRig {
 protected:
@@ -396,19 +416,33 @@ TEST_F(TranscoderTest, WithoutAnImporterNothingIsOpenedAndNoFileIsMade)
 }
 
 // Failures whose cause is scripted in the importer or the options. Each posts
-// the lines of its layers, then the Transcoder's own, and returns its code.
+// the lines of its layers, then the Transcoder's own, and returns its code;
+// the codec writes its own line to standard error.
 struct ScriptedFailure : RowBuilder<ScriptedFailure> {
     const char *name = "";
     int openResult = 0, audioResult = 0, videoResult = 0;  // of the importer's calls
+    int rateNum = 25, rateDen = 1;                         // the job's
+    double movieRate = 0.0;                                // what the importer tells
+    int channels = 2;
     int sampleRate = 48000;
     float audioQuality = 0.5f;
     bool expectFile = true;
     int code = 0;
     std::vector<std::string> lines;
+    std::string codecLines;
 
     ScriptedFailure importerOpenFails(int result) const { return with(&ScriptedFailure::openResult, result); }
     ScriptedFailure importerAudioFails(int result) const { return with(&ScriptedFailure::audioResult, result); }
     ScriptedFailure importerVideoFails(int result) const { return with(&ScriptedFailure::videoResult, result); }
+    ScriptedFailure atFrameRate(int num, int den) const
+    {
+        return with(&ScriptedFailure::rateNum, num).with(&ScriptedFailure::rateDen, den);
+    }
+    ScriptedFailure whoseMovieTellsTheRate(double rate) const
+    {
+        return atFrameRate(0, 0).with(&ScriptedFailure::movieRate, rate);
+    }
+    ScriptedFailure withChannels(int count) const { return with(&ScriptedFailure::channels, count); }
     ScriptedFailure atSampleRate(int rate) const { return with(&ScriptedFailure::sampleRate, rate); }
     ScriptedFailure atAudioQuality(float quality) const { return with(&ScriptedFailure::audioQuality, quality); }
     ScriptedFailure leavesNoFile() const { return with(&ScriptedFailure::expectFile, false); }
@@ -416,7 +450,17 @@ struct ScriptedFailure : RowBuilder<ScriptedFailure> {
     {
         return with(&ScriptedFailure::code, result).with(&ScriptedFailure::lines, std::move(posted));
     }
+    // The codec can't be made for the job: its line tells why.
+    ScriptedFailure failsToMakeTheCodec(std::string line) const
+    {
+        return failsWith(Transcoder::kOpenEncoderFailed,
+                         {"Couldn't create tolv compressor (-21002).\n", "Couldn't open Tolv encoder (-10002).\n"})
+            .leavesNoFile()
+            .with(&ScriptedFailure::codecLines, std::move(line));
+    }
 };
+
+const std::string kCodecNotInitialisedLine = "Tolv error: tolv_encoder_create() : Couldn't initialise encoder.\n";
 
 class TranscoderFailure : public TranscoderTest, public testing::WithParamInterface<ScriptedFailure> {};
 
@@ -426,10 +470,16 @@ TEST_P(TranscoderFailure, PostsTheLinesAndReturnsTheCode)
     decoder->openResult = c.openResult;
     decoder->audioResult = c.audioResult;
     decoder->videoResult = c.videoResult;
+    decoder->frameRate = c.movieRate;
+    info->videoTracks[0].frameRateNum = c.rateNum;
+    info->videoTracks[0].frameRateDen = c.rateDen;
+    options->channels = c.channels;
     options->sampleRate = c.sampleRate;
     options->audioQuality = c.audioQuality;
     auto transcoder = makeTranscoder();
+    StandardErrorPipe standardError;
     EXPECT_EQ(openAndRun(*transcoder), c.code);
+    EXPECT_EQ(standardError.release(), c.codecLines);
     EXPECT_EQ(errorLines(), c.lines);
     ASSERT_EQ(fileExists(output), c.expectFile);
     if (c.expectFile) {  // completed before run() returned
@@ -447,6 +497,24 @@ INSTANTIATE_TEST_SUITE_P(
             .importerOpenFails(-13001)
             .leavesNoFile()
             .failsWith(-10001, {"Scripted importer failure (-13001).\n", "Couldn't open importer (-10001).\n"}),
+        // The codec refuses a time base (1 over the rounded rate) outside
+        // 1 to 10^9, once the importer has opened the movie.
+        ScriptedFailure::named("RateRoundsToZero").atFrameRate(2, 5).failsToMakeTheCodec(kCodecNotInitialisedLine),
+        ScriptedFailure::named("RateTooHigh").atFrameRate(2147483647, 1).failsToMakeTheCodec(kCodecNotInitialisedLine),
+        ScriptedFailure::named("NegativeRate").atFrameRate(-25, 1).failsToMakeTheCodec(kCodecNotInitialisedLine),
+        ScriptedFailure::named("MovieTellsARateThatRoundsToZero")
+            .whoseMovieTellsTheRate(0.4)
+            .failsToMakeTheCodec(kCodecNotInitialisedLine),
+        // The audio stream takes one or two channels.
+        ScriptedFailure::named("VorbisRefusesNoChannels")
+            .withChannels(0)
+            .failsWith(-10004, {"Couldn't create audio track (-10004).\n"}),
+        ScriptedFailure::named("VorbisRefusesSixChannels")
+            .withChannels(6)
+            .failsWith(-10004, {"Couldn't create audio track (-10004).\n"}),
+        ScriptedFailure::named("VorbisRefusesANegativeChannelCount")
+            .withChannels(-1)
+            .failsWith(-10004, {"Couldn't create audio track (-10004).\n"}),
         ScriptedFailure::named("VorbisRefusesTheSampleRate")
             .atSampleRate(0)
             .failsWith(-10004, {"Couldn't create audio track (-10004).\n"}),
@@ -474,20 +542,21 @@ TEST_F(TranscoderTest, MovieFileInAMissingFolderFailsToOpenTheEncoder)
     EXPECT_FALSE(fileExists(output));
 }
 
+// Jobs refused before anything is written: no video track, a bit rate at
+// which libvpx writes no packet, and a frame rate that neither the job nor
+// the movie tells.
 struct InvalidJobCase : RowBuilder<InvalidJobCase> {
     const char *name = "";
     bool hasVideo = true;
     int num = 25, den = 1;
-    int channels = 2;
     int bitrate = 5000;
-    int importerOpens = 0;  // 1: refused once the importer found audio to encode
+    int importerOpens = 0;  // 1: refused once the importer told what it knows of the movie
 
     InvalidJobCase withoutVideo() const { return with(&InvalidJobCase::hasVideo, false); }
     InvalidJobCase atFrameRate(int rateNum, int rateDen) const
     {
         return with(&InvalidJobCase::num, rateNum).with(&InvalidJobCase::den, rateDen);
     }
-    InvalidJobCase withChannels(int count) const { return with(&InvalidJobCase::channels, count); }
     InvalidJobCase atBitrate(int kbits) const { return with(&InvalidJobCase::bitrate, kbits); }
     InvalidJobCase refusedOnceTheImporterOpened() const { return with(&InvalidJobCase::importerOpens, 1); }
 };
@@ -503,7 +572,6 @@ TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
         info->videoTracks[0].frameRateNum = c.num;
         info->videoTracks[0].frameRateDen = c.den;
     }
-    options->channels = c.channels;
     options->bitrate = c.bitrate;
     auto transcoder = makeTranscoder();
     EXPECT_EQ(transcoder->open(info, options), Transcoder::kInvalidJob);
@@ -516,20 +584,74 @@ TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(, TranscoderInvalidJob,
                          testing::Values(InvalidJobCase::named("NoVideoTrack").withoutVideo(),
-                                         InvalidJobCase::named("ZeroDenominator").atFrameRate(25, 0),
-                                         InvalidJobCase::named("RateRoundsToZero").atFrameRate(1, 3),
-                                         InvalidJobCase::named("RateTooHigh").atFrameRate(2147483647, 1),
-                                         InvalidJobCase::named("NegativeRate").atFrameRate(-25, 1),
-                                         // The scripted movie has audio.
-                                         InvalidJobCase::named("NoChannels").withChannels(0).refusedOnceTheImporterOpened(),
-                                         InvalidJobCase::named("SixChannels").withChannels(6).refusedOnceTheImporterOpened(),
                                          // libvpx would write no packet at all
                                          InvalidJobCase::named("ZeroBitrate").atBitrate(0),
-                                         InvalidJobCase::named("NegativeBitrate").atBitrate(-5000)),
+                                         // The scripted importer tells no rate either.
+                                         InvalidJobCase::named("ZeroDenominator").atFrameRate(25, 0).refusedOnceTheImporterOpened(),
+                                         InvalidJobCase::named("UnknownRate").atFrameRate(0, 0).refusedOnceTheImporterOpened()),
                          [](const testing::TestParamInfo<InvalidJobCase> &info) {
                              return std::string(info.param.name);
                          });
 // clang-format on
+
+// A job that tells no frame rate (FFmpeg could tell no average) takes its
+// time base from the rate the importer tells once it has the movie open; the
+// importer is asked only then. The file keeps the job's frame rate.
+TEST_F(TranscoderTest, JobWithoutAFrameRateTakesTheTimeBaseOfTheMoviesOwnRate)
+{
+    const struct {
+        int num, den;
+        double movieRate;
+        int32_t timeBaseDen;
+        int rateAsked;
+    } cases[] = {
+        {0, 0, 1000.0, 1000, 1},
+        {25, 0, 30000.0 / 1001.0, 30, 1},
+        {0, 0, 12.5, 13, 1},
+        {25, 1, 1000.0, 25, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.num << "/" << c.den << " and " << c.movieRate);
+        events->posted.clear();
+        decoder = std::make_shared<ScriptedDecoder>(&workerHandler);
+        decoder->audio = false;
+        decoder->frames = scriptedPatternFrames(64, 48, 25, 1, 5);
+        decoder->frameRate = c.movieRate;
+        info->videoTracks[0].frameRateNum = c.num;
+        info->videoTracks[0].frameRateDen = c.den;
+        auto transcoder = makeTranscoder();
+        ASSERT_EQ(openAndRun(*transcoder), 0);
+        transcoder.reset();
+        EXPECT_TRUE(errorLines().empty());
+        EXPECT_EQ(decoder->frameRateCalls, c.rateAsked);
+
+        TolvReader reader;
+        ASSERT_TRUE(loadOutput(reader));
+        EXPECT_EQ(reader.header().timeBaseNum, 1);
+        EXPECT_EQ(reader.header().timeBaseDen, c.timeBaseDen);
+        EXPECT_EQ(reader.header().frameRateNum, c.num);
+        EXPECT_EQ(reader.header().frameRateDen, c.den);
+        ASSERT_EQ(reader.videoTracks().size(), 1u);
+        EXPECT_EQ(reader.videoTracks()[0].timeBaseDen, c.timeBaseDen);
+        EXPECT_EQ(reader.packets().size(), 5u);
+    }
+}
+
+// libvpx reads the bit rate unsigned: a negative one from a batch-list file is
+// a target of terabits, and the movie is encoded.
+TEST_F(TranscoderTest, NegativeBitRateIsHandedToTheCodecAsItIs)
+{
+    options->bitrate = -5000;
+    auto transcoder = makeTranscoder();
+    ASSERT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_TRUE(errorLines().empty());
+    TolvReader reader;
+    ASSERT_TRUE(loadOutput(reader));
+    EXPECT_EQ(reader.header().bitrate, -5000);
+    std::vector<I420Picture> pictures;
+    ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
+    EXPECT_EQ(pictures.size(), 5u);
+}
 
 class TranscoderChannelsWithoutAudio : public TranscoderTest, public testing::WithParamInterface<int> {};
 
@@ -613,6 +735,23 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TranscoderOutputNotAFile,
                          });
 // clang-format on
 
+// A job that tells no frame rate needs the movie open to choose its time
+// base: the movie is opened first, and the output is refused after it.
+TEST_F(TranscoderTest, OutputThatIsNotAFileOfAJobWithoutARateIsRefusedOnceTheMovieIsOpen)
+{
+    ASSERT_EQ(::mkdir(output.c_str(), 0700), 0);
+    info->videoTracks[0].frameRateNum = 0;
+    info->videoTracks[0].frameRateDen = 0;
+    decoder->frameRate = 25.0;
+    auto transcoder = makeTranscoder();
+    StandardErrorPipe standardError;
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kOpenEncoderFailed);
+    EXPECT_EQ(standardError.release(), "Tolv error: tolv_encoder_create() : Couldn't create file.\n");
+    EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't create tolv compressor (-21006).\n",
+                                                      "Couldn't open Tolv encoder (-10002).\n"}));
+    EXPECT_EQ(decoder->openCalls, 1);
+}
+
 TEST_F(TranscoderTest, OutputThatIsTheMovieItselfIsRefusedAndTheMovieStaysAsItWas)
 {
     // A movie whose extension already is "tvc" gets itself as the output.
@@ -645,14 +784,19 @@ struct DiskFullCase : RowBuilder<DiskFullCase> {
     bool encodeAside = false;
     int result = 0;
     std::vector<std::string> errorLines;
-    int videoPasses = 1;    // the importer's decodeVideo() calls
-    size_t framesLost = 0;  // offered by the importer (the last one when it stops) but never encoded
+    std::vector<std::string> codecLines;  // patterns of the codec's lines on standard error
+    int videoPasses = 1;                  // the importer's decodeVideo() calls
+    size_t framesLost = 0;                // offered by the importer (the last one when it stops) but never encoded
 
     DiskFullCase filling(DiskFills when) const { return with(&DiskFullCase::fills, when); }
     DiskFullCase encodedAside() const { return with(&DiskFullCase::encodeAside, true); }
     DiskFullCase failsWith(int code, std::vector<std::string> lines) const
     {
         return with(&DiskFullCase::result, code).with(&DiskFullCase::errorLines, std::move(lines));
+    }
+    DiskFullCase writingCodecLines(std::vector<std::string> lines) const
+    {
+        return with(&DiskFullCase::codecLines, std::move(lines));
     }
     DiskFullCase withoutVideoPass() const { return with(&DiskFullCase::videoPasses, 0); }
     DiskFullCase losingFrames(size_t count) const { return with(&DiskFullCase::framesLost, count); }
@@ -700,10 +844,13 @@ TEST_P(TranscoderDiskFull, FailsTheMovie)
     if (c.fills == DiskFills::kAfterTheAudio)
         decoder->afterAudio = fillTheDisk;
     auto transcoder = makeTranscoder();
+    StandardErrorPipe standardError;
     const int result = openAndRun(*transcoder);
+    const std::string codecLines = standardError.release();
     diskFull.reset();
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(errorLines(), c.errorLines);
+    EXPECT_TRUE(matchLinePatterns(codecLines, c.codecLines));
     EXPECT_EQ(decoder->decodeVideoCalls, c.videoPasses);
 
     const size_t framesEncoded = events->count(EVT_PREVIEW_READY);
@@ -718,6 +865,14 @@ const std::vector<std::string> kLostFrameLines = {"Couldn't encode video frame (
                                                   "Couldn't write the movie file (-10011).\n"};
 const std::vector<std::string> kIncompleteFileLines = {"Couldn't complete tolv file (-21019).\n",
                                                        "Couldn't write the movie file (-10011).\n"};
+// The codec's lines of a packet that could not be written, the packet
+// writer's (the header or the data) and then the frame's.
+const std::vector<std::string> kLostPacketCodecLines = {
+    "Tolv error: tolv_encoder_write_video_packet() : Couldn't write *.\n",
+    "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n",
+    "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n"};
+const std::vector<std::string> kIncompleteFileCodecLines = {
+    "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n"};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -727,6 +882,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiskFullCase::named("DuringTheVideoFrameByFrame")
             .filling(DiskFills::kDuringTheVideo)
             .failsWith(Transcoder::kWriteFileFailed, kLostFrameLines)
+            .writingCodecLines(kLostPacketCodecLines)
             .losingFrames(2),
         // With the encode aside, the frames delivered after the lost one were
         // taken before its write failed; they are dropped.
@@ -734,14 +890,17 @@ INSTANTIATE_TEST_SUITE_P(
             .filling(DiskFills::kDuringTheVideo)
             .encodedAside()
             .failsWith(Transcoder::kWriteFileFailed, kLostFrameLines)
+            .writingCodecLines(kLostPacketCodecLines)
             .losingFrames(2 + EncoderTolv::kFramesInFlight - 1),
         DiskFullCase::named("AfterTheVideoFrameByFrame")
             .filling(DiskFills::kAfterTheVideo)
-            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines),
+            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines)
+            .writingCodecLines(kIncompleteFileCodecLines),
         DiskFullCase::named("AfterTheVideoEncodeAside")
             .filling(DiskFills::kAfterTheVideo)
             .encodedAside()
-            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines),
+            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines)
+            .writingCodecLines(kIncompleteFileCodecLines),
         // The failed completion is reported, but the movie keeps its first
         // failure. The video pass never runs.
         DiskFullCase::named("AfterTheAudio")
@@ -750,6 +909,8 @@ INSTANTIATE_TEST_SUITE_P(
             .failsWith(Transcoder::kAddAudioFailed,
                        {"Couldn't add audio track (-21010).\n", "Couldn't add audio track (-10006).\n",
                         "Couldn't complete tolv file (-21019).\n"})
+            .writingCodecLines({"Tolv error: tolv_encoder_add_audio_track() : Couldn't write encrypted track data.\n",
+                                "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n"})
             .withoutVideoPass()),
     [](const testing::TestParamInfo<DiskFullCase> &info) { return std::string(info.param.name); });
 // clang-format on
@@ -818,7 +979,8 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 // A frame the codec can't take (here a time beyond its time base) is left
-// out with its line; the movie goes on and succeeds.
+// out with its lines, the codec's and the encoder's; the movie goes on and
+// succeeds.
 TEST_F(TranscoderTest, FrameThatCannotBeEncodedIsLeftOutAndTheOthersAreWritten)
 {
     info->videoTracks[0].frameRateNum = 1000000000;
@@ -826,7 +988,9 @@ TEST_F(TranscoderTest, FrameThatCannotBeEncodedIsLeftOutAndTheOthersAreWritten)
     decoder->frames = {scriptedFrame(64, 48, 0, 0), scriptedFrame(64, 48, 1, std::numeric_limits<int64_t>::max() / 2),
                        scriptedFrame(64, 48, 2, 400)};
     auto transcoder = makeTranscoder();
+    StandardErrorPipe standardError;
     EXPECT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_EQ(standardError.release(), "Tolv error: tolv_encoder_video_encode_frame() : Couldn't encode frame.\n");
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't encode video frame (-16008).\n"});
     EXPECT_EQ(events->count(EVT_PREVIEW_READY), 2u);
     TolvReader reader;
@@ -837,13 +1001,12 @@ TEST_F(TranscoderTest, FrameThatCannotBeEncodedIsLeftOutAndTheOthersAreWritten)
 
 // Frames that fail on their own (one can't be scaled, or its packet is
 // written but can't be decoded again for the preview) post their lines and
-// the movie goes on to succeed. Only a movie of which not one packet reached
-// the file fails.
+// the movie goes on to succeed, even when not one packet reached the file:
+// its result is the importer's.
 struct FrameFailureCase : RowBuilder<FrameFailureCase> {
     const char *name = "";
     const char *point = nullptr;
     int failCalls = 0;  // from the second frame on; negative: every frame from there
-    int result = 0;
     std::vector<std::string> lines;
     size_t packets = 5;  // of the five frames
 
@@ -856,7 +1019,6 @@ struct FrameFailureCase : RowBuilder<FrameFailureCase> {
     {
         return with(&FrameFailureCase::lines, std::move(posted));
     }
-    FrameFailureCase failingTheMovie(int code) const { return with(&FrameFailureCase::result, code); }
     FrameFailureCase writingPackets(size_t count) const { return with(&FrameFailureCase::packets, count); }
 };
 
@@ -867,7 +1029,7 @@ void PrintTo(const FrameFailureCase &c, std::ostream *os)
 
 class TranscoderFrameFailure : public TranscoderTest, public testing::WithParamInterface<FrameFailureCase> {};
 
-TEST_P(TranscoderFrameFailure, FailsTheMovieOnlyWhenNoPacketIsWritten)
+TEST_P(TranscoderFrameFailure, FailsOnlyThatFrame)
 {
     const FrameFailureCase &c = GetParam();
     decoder->audio = false;
@@ -876,7 +1038,7 @@ TEST_P(TranscoderFrameFailure, FailsTheMovieOnlyWhenNoPacketIsWritten)
             faults::arm(c.point, 0, c.failCalls);
     };
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(openAndRun(*transcoder), c.result);
+    EXPECT_EQ(openAndRun(*transcoder), 0);
     EXPECT_EQ(errorLines(), c.lines);
     TolvReader reader;
     ASSERT_TRUE(loadOutput(reader));
@@ -886,7 +1048,6 @@ TEST_P(TranscoderFrameFailure, FailsTheMovieOnlyWhenNoPacketIsWritten)
 
 const std::string kScaleLine = "Couldn't scale (-16007).\n";
 const std::string kFrameLine = "Couldn't encode video frame (-16008).\n";
-const std::string kNotWrittenLine = "Couldn't write the movie file (-10011).\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -904,23 +1065,26 @@ INSTANTIATE_TEST_SUITE_P(
             .posting(std::vector<std::string>(5, kFrameLine)),
         FrameFailureCase::named("NoFrameScaled")
             .failingEveryFrame(encoderfault::kScale)
-            .posting({kScaleLine, kScaleLine, kScaleLine, kScaleLine, kScaleLine, kNotWrittenLine})
-            .failingTheMovie(Transcoder::kWriteFileFailed)
+            .posting({kScaleLine, kScaleLine, kScaleLine, kScaleLine, kScaleLine})
             .writingPackets(0)),
     [](const testing::TestParamInfo<FrameFailureCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
-// A movie whose importer gives no picture at all (every packet of its video
-// undecodable, say) is no success: its file holds no video.
-TEST_F(TranscoderTest, MovieWithoutAnyFrameFailsAsAFileWithoutVideo)
+// A movie whose video gives no frame, every write of its file good, is
+// encoded: the file holds its headers, its audio and the end record.
+TEST_F(TranscoderTest, MovieWhoseVideoGivesNoFrameIsEncoded)
 {
     decoder->frames.clear();
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kWriteFileFailed);
-    EXPECT_EQ(errorLines(), std::vector<std::string>{kNotWrittenLine});
+    EXPECT_EQ(openAndRun(*transcoder), 0);
+    EXPECT_TRUE(errorLines().empty());
     TolvReader reader;
     ASSERT_TRUE(loadOutput(reader));
     EXPECT_TRUE(reader.hasEndRecord());
+    EXPECT_EQ(reader.trailingBytes(), 0u);
+    EXPECT_EQ(reader.header().audioTrackCount, 1u);
+    EXPECT_EQ(reader.header().videoTrackCount, 1u);
+    EXPECT_EQ(reader.header().maxPacketSize, 0u);
     EXPECT_TRUE(reader.packets().empty());
 }
 

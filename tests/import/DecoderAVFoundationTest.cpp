@@ -9,7 +9,6 @@
 #include "support/FaultArming.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
-#include "tolv_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -86,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                  0, Pass::Open, -11000, "Unknown error (-11000).\n"},
         CodeCase{"NoVideoTrack", [](const TempDir &d) { return importmedia::audioOnly(d, "sound.wav"); }, nullptr, 0,
                  Pass::Open, -11001, "No video tracks (-11001).\n"},
-        CodeCase{"PictureTooWide",
-                 [](const TempDir &d) { return importmedia::tooWide(d, TOLV_MAX_FRAME_SIDE + 1); },
-                 nullptr, 0, Pass::Open, -11001, "Unsupported picture size (-11001).\n"},
+        CodeCase{"PictureTooLargeToHold",
+                 [](const TempDir &d) { return importmedia::claimingPictureSize(d, 40000, 40000); },
+                 nullptr, 0, Pass::Open, -11008, "Picture too large to hold in memory (-11008).\n"},
         CodeCase{"NoAudioReader", importmedia::withAudioAndVideo, avf::faultpoint::kCreateReader, 0, Pass::Open, -11002,
                  "The operation could not be completed (-11002).\n"},
         CodeCase{"NoVideoReader", importmedia::withAudioAndVideo, avf::faultpoint::kCreateReader, 1, Pass::Open, -11003,

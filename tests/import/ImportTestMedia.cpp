@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <memory>
 
 namespace importmedia {
@@ -120,9 +121,44 @@ Movie audioOnly(const TempDir &dir, const char *name)
     return writeRecipe(dir, name, recipe);
 }
 
-Movie tooWide(const TempDir &dir, int width)
+Movie claimingPictureSize(const TempDir &dir, int width, int height)
 {
-    return writeRecipe(dir, "wide.mov", testmedia::movieOf(testmedia::VideoRecipe{"png", width, 2, 25, 1, 1, 0}));
+    Movie m{dir.file("claims.mkv")};
+    AVFormatContext *allocated = nullptr;
+    if (avformat_alloc_output_context2(&allocated, nullptr, nullptr, m.path.c_str()) < 0 || !allocated) {
+        m.made = testing::AssertionFailure() << "no container for " << m.path;
+        return m;
+    }
+    testmedia::OutputContextPtr format(allocated);
+    AVStream *stream = avformat_new_stream(format.get(), nullptr);
+    if (!stream) {
+        m.made = testing::AssertionFailure() << "cannot add a stream";
+        return m;
+    }
+    stream->time_base = AVRational{1, 25};
+    stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    stream->codecpar->codec_id = AV_CODEC_ID_AVS2;
+    stream->codecpar->width = width;
+    stream->codecpar->height = height;
+    int result = avio_open(&format->pb, m.path.c_str(), AVIO_FLAG_WRITE);
+    if (result >= 0)
+        result = avformat_write_header(format.get(), nullptr);
+    ffmpeg::PacketPtr packet(av_packet_alloc());
+    for (int64_t i = 0; result >= 0 && i < 3; ++i) {
+        if ((result = av_new_packet(packet.get(), 16)) < 0)
+            break;
+        std::fill(packet->data, packet->data + packet->size, uint8_t(i));
+        packet->stream_index = 0;
+        packet->pts = packet->dts = av_rescale_q(i, AVRational{1, 25}, stream->time_base);
+        packet->flags |= AV_PKT_FLAG_KEY;
+        result = av_write_frame(format.get(), packet.get());
+        av_packet_unref(packet.get());
+    }
+    if (result >= 0)
+        result = av_write_trailer(format.get());
+    if (result < 0)
+        m.made = testing::AssertionFailure() << "cannot write " << m.path << ": " << errorText(result);
+    return m;
 }
 
 Movie garbage(const TempDir &dir)

@@ -29,8 +29,10 @@ Movie writeRecipe(const TempDir &dir, const char *name, const testmedia::MovieRe
 Movie withAudioAndVideo(const TempDir &dir);
 // kStereoPcm alone, in a file of that name.
 Movie audioOnly(const TempDir &dir, const char *name);
-// wide.mov: one png frame of width x 2.
-Movie tooWide(const TempDir &dir, int width);
+// claims.mkv: a video stream whose header claims a picture of width x height,
+// in a format FFmpeg can't decode (AVS2), so that nothing corrects the claim;
+// its three packets hold no picture.
+Movie claimingPictureSize(const TempDir &dir, int width, int height);
 // garbage.mov: 4,096 bytes that no demuxer recognises.
 Movie garbage(const TempDir &dir);
 

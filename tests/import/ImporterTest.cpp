@@ -461,58 +461,61 @@ TYPED_TEST(ImporterTest, APictureThatChangesSizeComesWholeAtTheMoviesSize)
     EXPECT_TRUE(this->events->posted.empty());
 }
 
-struct PictureSizeCase {
-    int width;
-    int height;
-    bool taken;
-};
-
-// A picture is taken at exactly the sizes the encoder takes: it rounds each
-// side up to even, and the rounded side must not exceed its largest, so an
-// odd largest side is refused at open, before anything else is made for it.
-TYPED_TEST(ImporterTest, APictureIsTakenOnlyAtASizeTheEncoderTakes)
+// A picture is taken at any side, those the encoder takes and those beyond
+// (it may rescale them): each frame comes at the movie's size.
+TYPED_TEST(ImporterTest, APictureIsTakenAtAnySide)
 {
     constexpr int kLargest = TOLV_MAX_FRAME_SIDE;
     // clang-format off
-    const PictureSizeCase cases[] = {
-        {1, 1, true},
-        {kLargest - 2, 2, true}, {2, kLargest - 2, true},
-        {kLargest - 1, 2, true}, {2, kLargest - 1, true},
-        {kLargest, 2, false},    {2, kLargest, false},
-        {kLargest + 1, 2, false}, {2, kLargest + 1, false},
+    const std::pair<int, int> sizes[] = {
+        {1, 1},
+        {kLargest - 1, 2}, {2, kLargest - 1},
+        {kLargest, 2}, {2, kLargest},
+        {kLargest + 1, 2}, {2, kLargest + 1},
+        {20000, 3},
     };
     // clang-format on
-    for (const PictureSizeCase &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        const std::string path = this->movie("size.mov", movieOf(VideoRecipe{"png", c.width, c.height, 25, 1, 1, 0}));
+    for (const auto &[width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        this->listener.frames.clear();
+        const std::string path = this->movie("size.mov", movieOf(VideoRecipe{"png", width, height, 25, 1, 1, 0}));
         auto decoder = this->importer();
-        const int opened = decoder->open(wxString::FromUTF8(path), 2, kRate);
-        if (c.taken) {
-            ASSERT_EQ(opened, 0);
-            ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
-            ASSERT_EQ(this->listener.frames.size(), 1u);
-            EXPECT_EQ(this->listener.frames[0].width, c.width);
-            EXPECT_EQ(this->listener.frames[0].height, c.height);
+        ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+        ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+        ASSERT_EQ(this->listener.frames.size(), 1u);
+        EXPECT_EQ(this->listener.frames[0].width, width);
+        EXPECT_EQ(this->listener.frames[0].height, height);
+        EXPECT_TRUE(this->events->posted.empty());
+    }
+}
+
+// A movie may claim a picture that no memory holds: it is refused at open,
+// before any picture is made for it, with the importer's own line. A side
+// the encoder can't take is no reason to refuse it.
+TYPED_TEST(ImporterTest, APictureTooLargeToHoldIsRefusedAtOpen)
+{
+    const struct {
+        int width, height;
+        bool held;
+    } cases[] = {
+        {40000, 40000, false},
+        {2147483647, 2147483647, false},
+        {20000, 20, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        this->events->posted.clear();
+        const importmedia::Movie claiming = importmedia::claimingPictureSize(this->dir, c.width, c.height);
+        ASSERT_TRUE(claiming.made);
+        auto decoder = this->importer();
+        const int opened = decoder->open(wxString::FromUTF8(claiming.path), 2, kRate);
+        if (c.held) {
+            EXPECT_EQ(opened, 0);
             EXPECT_TRUE(this->events->posted.empty());
         } else {
-            EXPECT_EQ(opened, TypeParam::kPictureSizeRefused);
-            EXPECT_TRUE(this->onlyLine(TypeParam::kPictureSizeLine));
+            EXPECT_EQ(opened, TypeParam::kPictureTooLarge);
+            EXPECT_TRUE(this->onlyLine(TypeParam::kPictureTooLargeLine));
         }
-
-        // The encoder agrees.
-        tolv_encoder_info info{};
-        info.frame_rate_num = info.time_base_den = 25;
-        info.frame_rate_den = info.time_base_num = 1;
-        info.bitrate = 100;
-        info.deadline = VPX_DL_GOOD_QUALITY;
-        info.width = c.width;
-        info.height = c.height;
-        int error = 0;
-        testing::internal::CaptureStderr();
-        tolv_encoder *encoder = tolv_encoder_create(this->dir.file("size.tvc").c_str(), &info, &error);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(encoder != nullptr, c.taken) << "the encoder's code " << error;
-        tolv_encoder_destroy(encoder);
     }
 }
 

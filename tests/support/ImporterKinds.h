@@ -20,8 +20,8 @@ struct AvfImporter {
     static constexpr const char *kNotRegularLine =
         "The movie file could not be opened: the path is not a regular file (-11000).\n";
     static constexpr const char *kOpenLine = "The movie file could not be opened: * (-11000).\n";
-    static constexpr int kPictureSizeRefused = DecoderAVFoundation::kPictureSizeLine.code;
-    static constexpr const char *kPictureSizeLine = "Unsupported picture size (-11001).\n";
+    static constexpr int kPictureTooLarge = DecoderAVFoundation::kPictureTooLarge;
+    static constexpr const char *kPictureTooLargeLine = "Picture too large to hold in memory (-11008).\n";
     static constexpr int kAudioReadFailed = DecoderAVFoundation::kAudioReadFailed;
     static constexpr const char *kAudioReadLine = "The movie file could not be read: * (-11006).\n";
     static constexpr int kVideoReadFailed = DecoderAVFoundation::kVideoReadFailed;
@@ -38,8 +38,8 @@ struct QtImporter {
     static constexpr int kOpenFailed = DecoderQuickTime::kMovieNotOpened;
     static constexpr const char *kNotRegularLine = "Couldn't open movie (-13001).\n";
     static constexpr const char *kOpenLine = kNotRegularLine;
-    static constexpr int kPictureSizeRefused = DecoderQuickTime::kPictureSizeLine.code;
-    static constexpr const char *kPictureSizeLine = "Unsupported picture size (-13002).\n";
+    static constexpr int kPictureTooLarge = DecoderQuickTime::kPictureTooLarge;
+    static constexpr const char *kPictureTooLargeLine = "Picture too large to hold in memory (-13021).\n";
     static constexpr int kAudioReadFailed = DecoderQuickTime::kFillFailed;
     static constexpr const char *kAudioReadLine = "Couldn't fill audio buffer (-13017).\n";
     static constexpr int kVideoReadFailed = DecoderQuickTime::kVideoReadFailed;

@@ -91,11 +91,18 @@ public:
 
     bool hasAudio() override { return audio; }
 
+    double videoFrameRate() override
+    {
+        ++frameRateCalls;
+        return frameRate;
+    }
+
     // The script.
     bool audio = true;
-    int openResult = 0;   // negative: open fails with it
-    int audioResult = 0;  // negative: decodeAudio fails with it after delivering the chunks
-    int videoResult = 0;  // negative: decodeVideo fails with it after delivering the frames
+    double frameRate = 0.0;  // what videoFrameRate() tells
+    int openResult = 0;      // negative: open fails with it
+    int audioResult = 0;     // negative: decodeAudio fails with it after delivering the chunks
+    int videoResult = 0;     // negative: decodeVideo fails with it after delivering the frames
     std::vector<AudioChunk> chunks;
     std::vector<ScriptedFrame> frames;
     std::function<void(size_t)> beforeChunk;  // called before the stop flag is read for chunk i
@@ -108,6 +115,7 @@ public:
     int closeCalls = 0;
     int decodeAudioCalls = 0;
     int decodeVideoCalls = 0;
+    int frameRateCalls = 0;
     wxString openedPath;
     int openedChannels = 0;
     int openedSampleRate = 0;

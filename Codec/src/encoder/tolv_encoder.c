@@ -433,20 +433,6 @@ static vpx_codec_cx_pkt_t tolv_encoder_kept_packet(const tolv_packet_backlog *pa
     return packet;
 }
 
-/* The lines of a frame's failures, each naming the function that the caller
- * called. */
-typedef struct tolv_frame_lines {
-    const char *encode;
-    const char *write_packet;
-    const char *decode;
-} tolv_frame_lines;
-
-static const tolv_frame_lines tolv_one_call_lines = {TOLV_ENCODER_MESSAGE_ENCODE, TOLV_ENCODER_MESSAGE_WRITE_PACKET,
-                                                     TOLV_ENCODER_MESSAGE_DECODE};
-static const tolv_frame_lines tolv_two_step_lines = {TOLV_ENCODER_MESSAGE_ENCODE_PICTURE,
-                                                     TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET,
-                                                     TOLV_ENCODER_MESSAGE_WRITE_ENCODED_DECODE};
-
 static int tolv_encoder_frame_failed(int code, const char *line)
 {
     tolv_log_error("%s", line);
@@ -455,26 +441,25 @@ static int tolv_encoder_frame_failed(int code, const char *line)
 
 /* Writes and decodes each frame of an encoded picture, stopping at the first
  * failure. */
-static int tolv_encoder_write_picture(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview,
-                                      const tolv_frame_lines *lines)
+static int tolv_encoder_write_picture(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview)
 {
     if (encoder->packet_write_failed)
-        return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_WRITE_PACKET, lines->write_packet);
+        return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_WRITE_PACKET, TOLV_ENCODER_MESSAGE_WRITE_PACKET);
     if (encoded->result == TOLV_ENCODER_ERROR_ENCODE)
-        return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_ENCODE, lines->encode);
+        return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_ENCODE, TOLV_ENCODER_MESSAGE_ENCODE);
     encoder->writing = encoded->time;
     for (size_t index = 0; index < encoded->packets.count; ++index) {
         const vpx_codec_cx_pkt_t packet = tolv_encoder_kept_packet(&encoded->packets, index);
         if (tolv_encoder_write_video_packet(encoder, &packet) < 0)
-            return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_WRITE_PACKET, lines->write_packet);
+            return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_WRITE_PACKET, TOLV_ENCODER_MESSAGE_WRITE_PACKET);
         if (!tolv_encoder_decode(encoder, packet.data.frame.buf, packet.data.frame.sz, preview))
-            return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_DECODE, lines->decode);
+            return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_DECODE, TOLV_ENCODER_MESSAGE_DECODE);
     }
     /* A frame that could not be kept follows those that were: it is lost like
      * a packet that could not be copied for writing. */
     if (encoded->result == TOLV_ENCODER_ERROR_PACKET_COPY) {
         tolv_encoder_packet_failed(encoder, TOLV_ENCODER_ERROR_PACKET_COPY, TOLV_ENCODER_MESSAGE_PACKET_COPY);
-        return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_WRITE_PACKET, lines->write_packet);
+        return tolv_encoder_frame_failed(TOLV_ENCODER_ERROR_WRITE_PACKET, TOLV_ENCODER_MESSAGE_WRITE_PACKET);
     }
     return 0;
 }
@@ -483,7 +468,7 @@ int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture
 {
     assert(encoder != NULL && encoded != NULL);
     TOLV_ASSERT_NOT_FINISHED(encoder);
-    return tolv_encoder_write_picture(encoder, encoded, preview, &tolv_two_step_lines);
+    return tolv_encoder_write_picture(encoder, encoded, preview);
 }
 
 int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview)
@@ -491,7 +476,7 @@ int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool pre
     assert(encoder != NULL);
     TOLV_ASSERT_NOT_FINISHED(encoder);
     tolv_encoder_encode_picture(encoder, encoder->input_image, pts, &encoder->picture);
-    return tolv_encoder_write_picture(encoder, &encoder->picture, preview, &tolv_one_call_lines);
+    return tolv_encoder_write_picture(encoder, &encoder->picture, preview);
 }
 
 tolv_encoded_picture *tolv_encoded_picture_create(void)

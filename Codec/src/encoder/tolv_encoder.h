@@ -21,11 +21,12 @@
  * The encoder writes in the order of the calls and does not enforce it.
  *
  * Every failure writes one "Tolv error: " line to standard error and returns
- * its negative code; the messages stand next to the codes below. A packet
- * that can't be written while a frame is written
- * (tolv_encoder_video_encode_frame, tolv_encoder_write_encoded) writes two:
- * the packet's own line (-21016, -21017 or -21018), then the frame's, whose
- * code -21014 the call returns. A null
+ * its negative code; the messages stand next to the codes below. A frame's
+ * failure has the same line in either form, the one that names
+ * tolv_encoder_video_encode_frame: the two steps are that call taken apart.
+ * A packet that can't be written while a frame is written writes two lines:
+ * the packet's own (-21016, -21017 or -21018), then the frame's, whose code
+ * -21014 the call returns. A null
  * pointer where one is required, and any call but tolv_encoder_destroy after
  * tolv_encoder_finish, stops the process with an assertion. An encoder
  * belongs to one thread at a time, with one exception: the two-step form lets
@@ -139,7 +140,7 @@ vpx_image_t *tolv_encoder_get_input_image(tolv_encoder *encoder);
 #define TOLV_ENCODER_ERROR_DECODE (-21015)
 #define TOLV_ENCODER_MESSAGE_DECODE "tolv_encoder_video_encode_frame() : Couldn't decode frame."
 
-/* Encodes the input image as the frame at pts (100-ns ticks), writes its packets and decodes each again; when preview is set, copies the decoded picture of each into the output image, else leaves the output image as it is; returns 0 or a code above. It is tolv_encoder_encode_picture and tolv_encoder_write_encoded one after the other, into an encoded picture of the encoder's own, with its own lines (above). */
+/* Encodes the input image as the frame at pts (100-ns ticks), writes its packets and decodes each again; when preview is set, copies the decoded picture of each into the output image, else leaves the output image as it is; returns 0 or a code above. It is tolv_encoder_encode_picture and tolv_encoder_write_encoded one after the other, into an encoded picture of the encoder's own. */
 int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview);
 
 /* Gives the I420 image that holds the decoded picture of the last frame encoded with preview set. */
@@ -162,14 +163,7 @@ void tolv_encoded_picture_destroy(tolv_encoded_picture *encoded);
 void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *picture, int64_t pts,
                                  tolv_encoded_picture *encoded);
 
-/* The lines of the two-step form, with the codes of tolv_encoder_video_encode_frame's: the encode that failed in
- * tolv_encoder_encode_picture (reported when its picture is written), and a packet lost or a frame not decoded in
- * tolv_encoder_write_encoded. */
-#define TOLV_ENCODER_MESSAGE_ENCODE_PICTURE "tolv_encoder_encode_picture() : Couldn't encode frame."
-#define TOLV_ENCODER_MESSAGE_WRITE_ENCODED_PACKET "tolv_encoder_write_encoded() : Couldn't write packet."
-#define TOLV_ENCODER_MESSAGE_WRITE_ENCODED_DECODE "tolv_encoder_write_encoded() : Couldn't decode frame."
-
-/* Writes a picture encoded by tolv_encoder_encode_picture, stopping at the first failure: after a lost packet -21014; a failed encode -21013; else writes each frame with tolv_encoder_write_video_packet (a failure there: -21014) and decodes it (-21015), copying its picture into the output image when preview is set. The lines name the two-step functions (above). Allocates only to grow the copy buffer of tolv_encoder_write_video_packet. */
+/* Writes a picture encoded by tolv_encoder_encode_picture, stopping at the first failure: after a lost packet -21014; a failed encode -21013; else writes each frame with tolv_encoder_write_video_packet (a failure there: -21014) and decodes it (-21015), copying its picture into the output image when preview is set. The encode that failed in tolv_encoder_encode_picture is reported here, when its picture is written; every failure has the line of tolv_encoder_video_encode_frame with the same code. Allocates only to grow the copy buffer of tolv_encoder_write_video_packet. */
 int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview);
 
 /* Failures of tolv_encoder_write_video_packet, each also ending the writing of packets for good. */
