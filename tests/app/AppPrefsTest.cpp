@@ -1,7 +1,7 @@
 #include "app/AppPrefs.h"
 #include "app/AppPrefsStore.h"
 
-#include "AssertRecorder.h"
+#include "support/AssertRecorder.h"
 #include "support/CapturingLog.h"
 #include "support/TempDir.h"
 #include "support/Waiting.h"
