@@ -42,25 +42,26 @@ AppPrefsStore &processStore()
 }  // namespace
 
 // The user's file goes over the system-wide one, key by key; a key that is
-// missing or no boolean keeps what was there.
+// missing or no boolean keeps what was there. A line that does not read costs
+// nothing but itself: the keys beside it are read.
 void AppPrefs::load()
 {
     *this = AppPrefs();
     for (const std::string &path : {systemFile(), userFile()}) {
         ToolkitComplaints quiet;  // whatever the toolkit says while reading, the user sees nothing
         const appkit::ConfigurationReading reading = appkit::readConfigurationFile(path, kLargestFile);
-        if (!reading.config || !reading.clean)
+        if (!reading.config)
             continue;
-        wxFileConfig *config = reading.config.get();
-        config->Read(kClearLogKey, &clearLog, clearLog);
-        config->Read(kShowRequireKey, &showRequire, showRequire);
+        reading.config->Read(kClearLogKey, &clearLog, clearLog);
+        reading.config->Read(kShowRequireKey, &showRequire, showRequire);
     }
 }
 
 // Both keys go into what the user's file holds, and the file is replaced
-// whole, through a link where it is one. A bad file, one this program can't
-// read as its own (far too large, or holding what the toolkit complains of),
-// holds nothing to keep: it is replaced by the two keys alone.
+// whole, through a link where it is one. A file this program can't take as
+// its own (far too large, or with lines the toolkit complains of) is replaced
+// by the two keys alone: what was read from it is in the fields, and the lines
+// that did not read are dropped.
 void AppPrefs::save() const
 {
     std::string target;
