@@ -205,11 +205,11 @@ TEST_F(MainFrameTest, ImporterChoiceShowsItsItemsWholeInEveryToolbarMode)
     }
 }
 
-// The window's controls stand in one column: the Preview box, the notebook
-// and the Session box have the same left edge and width, whatever the
-// toolbar shows, and the window is as large as its toolbar and its controls
-// need, no more.
-TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
+// However wide the toolbar makes the window, the Preview and Session boxes
+// keep the size their controls need and stay in the middle of the window; the
+// notebook spans its width. The window is as large as its toolbar and its
+// controls need, no more.
+TEST_F(MainFrameTest, BoxesStayCentredAtTheirOwnSizeWhateverTheToolbar)
 {
     appkit::Toolbar &model = toolbar()->toolbar();
     std::vector<wxString> everyCommand;
@@ -236,7 +236,10 @@ TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
             (box->GetLabel() == "Preview" ? previewBox : sessionBox) = box;
     ASSERT_NE(previewBox, nullptr);
     ASSERT_NE(sessionBox, nullptr);
+    const wxSize previewSize = previewBox->GetSize();
+    const wxSize sessionSize = sessionBox->GetSize();
     wxWindow *notebook = controller().notebook;
+    bool widerThanTheControls = false;
 
     for (const Arrangement &arrangement : arrangements) {
         model.setItemIdentifiers(arrangement.items);
@@ -250,20 +253,18 @@ TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
                                   "the window to take its new size, " + where));
             EXPECT_EQ(mainWindow->GetClientSize(), needed) << where;
             EXPECT_EQ(panel->GetSize(), needed) << where;
+            widerThanTheControls = widerThanTheControls || needed.x > panel->GetBestSize().x;
 
-            const wxRect notebookRect = notebook->GetRect();
+            EXPECT_EQ(previewBox->GetSize(), previewSize) << where;
+            EXPECT_EQ(sessionBox->GetSize(), sessionSize) << where;
             for (wxWindow *box : {static_cast<wxWindow *>(previewBox), static_cast<wxWindow *>(sessionBox)}) {
-                EXPECT_EQ(box->GetRect().GetLeft(), notebookRect.GetLeft()) << box->GetLabel() << ", " << where;
-                EXPECT_EQ(box->GetRect().GetWidth(), notebookRect.GetWidth()) << box->GetLabel() << ", " << where;
+                const wxRect area = box->GetRect();
+                EXPECT_NEAR(area.GetLeft(), needed.x - 1 - area.GetRight(), 1) << box->GetLabel() << ", " << where;
             }
-            // The previews stay in the middle of their box.
-            const wxRect original = controller().originalView->GetRect();
-            const wxRect compressed = controller().compressedView->GetRect();
-            const int leftGap = original.GetLeft();
-            const int rightGap = previewBox->GetClientSize().x - compressed.GetRight() - 1;
-            EXPECT_NEAR(leftGap, rightGap, 1) << where;
+            EXPECT_EQ(notebook->GetSize().x, needed.x - 2 * 10) << where;
         }
     }
+    EXPECT_TRUE(widerThanTheControls) << "no toolbar made the window wider than its controls";
 }
 
 // A saved toolbar of every command is wider than the controls: the window
