@@ -276,9 +276,7 @@ void MovieConfigDlg::createControls()
 
     auto *rescaleBox = new wxStaticBox(videoPage, wxID_ANY, _("Re-scale"), wxDefaultPosition, wxDefaultSize, 0);
     auto *rescaleSizer = new wxStaticBoxSizer(rescaleBox, wxVERTICAL);
-    // GTK draws the box's frame and title at its very edge: the toolkit's
-    // usual border keeps them off the page's own border.
-    videoSizer->Add(rescaleSizer, 0, wxALL, wxSizerFlags::GetDefaultBorder());
+    videoSizer->Add(rescaleSizer, 0, wxALL, 2);
 
     wxBoxSizer *rescaleRow = addRow(rescaleSizer);
     auto *rescale = new wxCheckBox(rescaleBox, ID_RESCALE, _("Rescale"), wxDefaultPosition, wxDefaultSize, 0);

@@ -75,17 +75,14 @@ wxMenu *makeMenu(std::initializer_list<MenuEntry> entries)
     return menu;
 }
 
-// The Preview and Session boxes sit centred in rows of the top column. A
-// toolbar wider than the controls (all its items, or its labels in a wider
-// font) makes the window wider than the controls need: the rows and their
-// boxes then take the whole width, as the notebook does, with their controls
-// kept in the middle, so the boxes still line up in one column.
+// The Preview and Session boxes sit centred in rows of the top column, at
+// the size their controls need, however wide a toolbar makes the window.
 wxStaticBoxSizer *addBoxRow(wxSizer *topColumn, wxWindow *panel, const wxString &title)
 {
     auto *row = new wxBoxSizer(wxHORIZONTAL);
-    topColumn->Add(row, 0, wxEXPAND | wxALL, 5);
+    topColumn->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     auto *box = new wxStaticBoxSizer(new wxStaticBox(panel, wxID_ANY, title), wxHORIZONTAL);
-    row->Add(box, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     return box;
 }
 
@@ -215,12 +212,10 @@ void frame::createControlTree(wxPanel *panel)
     wxStaticBoxSizer *previewSizer = addBoxRow(topColumn, panel, _("Preview"));
     wxStaticBox *previewBox = previewSizer->GetStaticBox();
 
-    previewSizer->AddStretchSpacer();
     addPreviewColumn(previewSizer, previewBox, ID_ORIGINAL_VIEW, ID_SHOW_ORIGINAL, _("Show Original Frame"),
                      _("Show the original frame from the input movie."));
     addPreviewColumn(previewSizer, previewBox, ID_COMPRESSED_VIEW, ID_SHOW_COMPRESSED, _("Show Tolv Frame"),
                      _("Show the current compressed Tolv frame from the output movie."));
-    previewSizer->AddStretchSpacer();
 
     auto *notebookColumn = new wxBoxSizer(wxVERTICAL);
     topColumn->Add(notebookColumn, 0, wxEXPAND | wxALL, 5);
@@ -236,7 +231,6 @@ void frame::createControlTree(wxPanel *panel)
 
     wxStaticBoxSizer *sessionSizer = addBoxRow(topColumn, panel, _("Session"));
     wxStaticBox *sessionBox = sessionSizer->GetStaticBox();
-    sessionSizer->AddStretchSpacer();
 
     const struct {
         int statusId;
@@ -253,7 +247,6 @@ void frame::createControlTree(wxPanel *panel)
         gauge->SetValue(0);
         column->Add(gauge, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     }
-    sessionSizer->AddStretchSpacer();
 }
 
 void frame::handOverWindows(wxWindow *root)

@@ -9,7 +9,7 @@
 #                                                       wxWidgets' base
 #   tolv_session_events  app/EventHandler.cpp and       tolv_util, wxWidgets' base
 #                        app/SessionWindow.cpp
-#   tolv_appkit          platform/appkit/               wxWidgets, GTK
+#   tolv_appkit          platform/appkit/               tolv_util, wxWidgets, GTK
 #   tolv_platform        the other folders of platform/ tolv_util FFmpeg tolvcodec (its thread count)
 #   tolv_resources       the button pictures of res/
 #   tolv_util            util/

@@ -6,8 +6,11 @@
 #include <wx/artprov.h>
 
 #include <algorithm>
+#include <set>
 
 namespace appkit {
+
+const size_t kMostToolbarSpacers = 16;
 
 namespace {
 
@@ -26,6 +29,19 @@ bool isKnownDisplayMode(long value)
 
 }  // namespace
 
+bool isPermittedArrangement(const std::vector<wxString> &identifiers, const std::vector<wxString> &allowed)
+{
+    std::set<wxString> placed;
+    size_t spacers = 0;
+    for (const wxString &identifier : identifiers) {
+        if (std::find(allowed.begin(), allowed.end(), identifier) == allowed.end())
+            return false;
+        if (isSpacerItemIdentifier(identifier) ? ++spacers > kMostToolbarSpacers : !placed.insert(identifier).second)
+            return false;
+    }
+    return true;
+}
+
 Toolbar::Toolbar(const wxString &identifier) : toolbarIdentifier(identifier) {}
 
 Toolbar::~Toolbar() = default;
@@ -43,17 +59,16 @@ void Toolbar::setDisplayMode(ToolbarDisplayMode newMode)
 
 void Toolbar::loadConfiguration()
 {
-    std::vector<wxString> identifiers;
     std::optional<SavedToolbarConfiguration> saved;
     if (autosaving)
         saved = loadToolbarConfiguration(toolbarIdentifier);
-    if (saved) {
+    if (saved && isKnownDisplayMode(saved->displayMode))
+        mode = static_cast<ToolbarDisplayMode>(saved->displayMode);
+    std::vector<wxString> identifiers;
+    if (saved && isPermittedArrangement(saved->itemIdentifiers, allowedItemIdentifiers()))
         identifiers = saved->itemIdentifiers;
-        if (isKnownDisplayMode(saved->displayMode))
-            mode = static_cast<ToolbarDisplayMode>(saved->displayMode);
-    } else if (toolbarDelegate) {
+    else if (toolbarDelegate)
         identifiers = toolbarDelegate->toolbarDefaultItemIdentifiers(*this);
-    }
     for (const auto &item : shownItems)
         if (toolbarDelegate)
             toolbarDelegate->toolbarDidRemoveItem(*item);
@@ -78,7 +93,11 @@ std::vector<wxString> Toolbar::itemIdentifiers() const
 void Toolbar::setItemIdentifiers(const std::vector<wxString> &identifiers)
 {
     std::vector<std::shared_ptr<ToolbarItem>> newItems;
+    std::set<wxString> placed;
+    size_t spacers = 0;
     for (const wxString &identifier : identifiers) {
+        if (isSpacerItemIdentifier(identifier) ? ++spacers > kMostToolbarSpacers : !placed.insert(identifier).second)
+            continue;
         // An item that stays keeps its object, as a moved item would.
         auto kept = std::find_if(shownItems.begin(), shownItems.end(), [&](const auto &item) {
             return item && item->itemIdentifier() == identifier && !item->isSpacer();

@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,15 @@
 class wxWindow;
 
 namespace appkit {
+
+// The most spaces and separators one arrangement holds: far more than a
+// toolbar of a dozen items needs, and few enough to keep its window in reach.
+extern const size_t kMostToolbarSpacers;
+
+// Whether a toolbar shows an arrangement as it stands: every identifier among
+// the allowed ones, each item but a space or separator at most once, and no
+// more than kMostToolbarSpacers spaces and separators.
+bool isPermittedArrangement(const std::vector<wxString> &identifiers, const std::vector<wxString> &allowed);
 
 enum class ToolbarDisplayMode {
     Default = 0,  // as IconAndLabel
@@ -46,14 +56,16 @@ public:
     ToolbarDelegate *delegate() const { return toolbarDelegate; }
 
     // Called when the toolbar is put on a window: loads the saved
-    // configuration, or the delegate's defaults when nothing is saved.
+    // configuration. The delegate's default arrangement stands in for a saved
+    // one that is missing or not permitted (isPermittedArrangement).
     void loadConfiguration();
 
     // The shown items, left to right, spaces and separators included.
     const std::vector<std::shared_ptr<ToolbarItem>> &items() const { return shownItems; }
     std::vector<wxString> itemIdentifiers() const;
-    // Replaces the arrangement: identifiers that no item can be made for are
-    // left out. Saved when autosaving.
+    // Replaces the arrangement: identifiers that no item can be made for, a
+    // second copy of an item and spaces and separators beyond the most an
+    // arrangement holds are left out. Saved when autosaving.
     void setItemIdentifiers(const std::vector<wxString> &identifiers);
     // The delegate's allowed identifiers, in its order.
     std::vector<wxString> allowedItemIdentifiers();

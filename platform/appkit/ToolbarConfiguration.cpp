@@ -1,8 +1,13 @@
 #include "platform/appkit/ToolbarConfiguration.h"
 
+#include "platform/appkit/ConfigurationFile.h"
+#include "platform/appkit/ToolkitComplaints.h"
+
 #include <wx/app.h>
-#include <wx/fileconf.h>
+#include <wx/file.h>
 #include <wx/tokenzr.h>
+
+#include <string>
 
 namespace appkit {
 
@@ -11,16 +16,28 @@ namespace {
 const char *const kItemIdentifiersKey = "ItemIdentifiers";
 const char *const kDisplayModeKey = "DisplayMode";
 const char kIdentifierSeparator = ',';
+// Far more than the arrangement of any toolbar takes: a larger file is none
+// that a toolbar wrote, and holds no arrangement.
+constexpr off_t kLargestFile = 64 * 1024;
 
-wxFileConfig openConfiguration()
+std::string fileSystemPath(const wxString &path)
 {
-    return wxFileConfig(wxEmptyString, wxEmptyString, toolbarConfigurationFile(), wxEmptyString,
-                        wxCONFIG_USE_LOCAL_FILE);
+    const wxCharBuffer bytes = path.fn_str();
+    return bytes.data() ? std::string(bytes.data()) : std::string();
 }
 
 wxString groupOf(const wxString &toolbarIdentifier)
 {
     return "/" + toolbarIdentifier;
+}
+
+// Replaces the file whole, through a temporary file beside it, so that an
+// interrupted write leaves the old arrangement.
+void writeWhole(const std::string &path, const std::string &text)
+{
+    wxTempFile file(wxString(path.c_str(), *wxConvFileName));
+    if (file.IsOpened() && file.Write(text.data(), text.size()))
+        file.Commit();
 }
 
 }  // namespace
@@ -31,9 +48,16 @@ wxString toolbarConfigurationFile()
     return wxFileConfig::GetLocalFileName(application + "-toolbars");
 }
 
+// Read as the preferences are: only from a regular file of a bounded size,
+// lines that do not read passed over, nothing shown to the user.
 std::optional<SavedToolbarConfiguration> loadToolbarConfiguration(const wxString &toolbarIdentifier)
 {
-    wxFileConfig config = openConfiguration();
+    ToolkitComplaints quiet;
+    const ConfigurationReading reading =
+        readConfigurationFile(fileSystemPath(toolbarConfigurationFile()), kLargestFile);
+    if (!reading.config)
+        return std::nullopt;
+    wxFileConfig &config = *reading.config;
     config.SetPath(groupOf(toolbarIdentifier));
     wxString identifiers;
     if (!config.Read(kItemIdentifiersKey, &identifiers))
@@ -46,19 +70,31 @@ std::optional<SavedToolbarConfiguration> loadToolbarConfiguration(const wxString
     return saved;
 }
 
+// The other toolbars' arrangements in the file are kept. A file that can't be
+// taken as a toolbar's (far too large, or with lines the toolkit complains of)
+// is replaced by this arrangement alone; a path that holds something other
+// than a regular file, or a link to one, is left alone.
 void saveToolbarConfiguration(const wxString &toolbarIdentifier, const SavedToolbarConfiguration &configuration)
 {
-    wxFileConfig config = openConfiguration();
-    config.SetPath(groupOf(toolbarIdentifier));
+    std::string target;
+    if (!configurationFileToWrite(fileSystemPath(toolbarConfigurationFile()), target))
+        return;
+    ToolkitComplaints quiet;
+    ConfigurationReading reading = readConfigurationFile(target, kLargestFile);
+    std::unique_ptr<wxFileConfig> config =
+        reading.config && reading.clean ? std::move(reading.config) : emptyConfiguration();
+    config->SetPath(groupOf(toolbarIdentifier));
     wxString identifiers;
     for (const wxString &identifier : configuration.itemIdentifiers) {
         if (!identifiers.empty())
             identifiers += kIdentifierSeparator;
         identifiers += identifier;
     }
-    config.Write(kItemIdentifiersKey, identifiers);
-    config.Write(kDisplayModeKey, static_cast<long>(configuration.displayMode));
-    config.Flush();
+    config->Write(kItemIdentifiersKey, identifiers);
+    config->Write(kDisplayModeKey, static_cast<long>(configuration.displayMode));
+    std::string text;
+    if (configurationText(*config, text) && !quiet.any())
+        writeWhole(target, text);
 }
 
 }  // namespace appkit

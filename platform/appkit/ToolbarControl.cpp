@@ -54,8 +54,8 @@ void setContextMenuResponder(std::function<void(wxMenu &)> responder)
 }
 
 ToolbarControl::ToolbarControl(wxFrame *frame, std::unique_ptr<Toolbar> toolbar)
-    : model(std::move(toolbar)), iconAndLabelId(wxWindow::NewControlId()), iconOnlyId(wxWindow::NewControlId()),
-      labelOnlyId(wxWindow::NewControlId()), customizeId(wxWindow::NewControlId())
+    : model(std::move(toolbar)), owner(frame), iconAndLabelId(wxWindow::NewControlId()),
+      iconOnlyId(wxWindow::NewControlId()), labelOnlyId(wxWindow::NewControlId()), customizeId(wxWindow::NewControlId())
 {
     model->loadConfiguration();
     Create(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, styleFor(model->displayMode()));
@@ -66,16 +66,19 @@ ToolbarControl::ToolbarControl(wxFrame *frame, std::unique_ptr<Toolbar> toolbar)
     Bind(wxEVT_TOOL_RCLICKED, &ToolbarControl::onToolRightClick, this);
     Bind(wxEVT_CONTEXT_MENU, &ToolbarControl::onContextMenu, this);
     watchRightClicks();
+    // GTK widens a shown window whose toolbar grows, leaving its left edge
+    // where it was.
+    owner->Bind(wxEVT_SIZE, &ToolbarControl::onFrameSize, this);
     model->setChangeObserver([this] {
         rebuild();
-        if (auto *owner = wxDynamicCast(GetParent(), wxFrame))
-            fitFrameToContent(owner);
+        fitFrameToContent(owner);
     });
     rebuild();
 }
 
 ToolbarControl::~ToolbarControl()
 {
+    owner->Unbind(wxEVT_SIZE, &ToolbarControl::onFrameSize, this);
     model->setChangeObserver(nullptr);
     if (rightClicks) {
         g_signal_handlers_disconnect_by_data(rightClicks, this);
@@ -183,6 +186,13 @@ void ToolbarControl::onUpdateUI(wxUpdateUIEvent &event)
         return;
     }
     event.Enable(found->second->isEnabled());
+}
+
+void ToolbarControl::onFrameSize(wxSizeEvent &event)
+{
+    event.Skip();
+    if (owner->IsShown())
+        keepFrameOnScreen(owner);
 }
 
 std::unique_ptr<wxMenu> ToolbarControl::makeContextMenu()

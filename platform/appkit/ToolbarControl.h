@@ -51,6 +51,7 @@ private:
     void addToolFor(const std::shared_ptr<ToolbarItem> &item);
     void onTool(wxCommandEvent &event);
     void onUpdateUI(wxUpdateUIEvent &event);
+    void onFrameSize(wxSizeEvent &event);
     void onToolRightClick(wxCommandEvent &event);
     void onContextMenu(wxContextMenuEvent &event);
     void showContextMenu();
@@ -58,6 +59,7 @@ private:
     static void onSecondaryPress(GtkGesture *gesture, int presses, double x, double y, void *control);
 
     std::unique_ptr<Toolbar> model;
+    wxFrame *owner;
     GtkGesture *rightClicks = nullptr;
     std::map<int, std::shared_ptr<ToolbarItem>> itemsByToolId;
     std::vector<wxWindowIDRef> toolIds;

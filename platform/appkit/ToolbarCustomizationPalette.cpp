@@ -25,12 +25,6 @@ wxString paletteLabelOf(const ToolbarItem &item)
     return item.paletteLabel().empty() ? item.label() : item.paletteLabel();
 }
 
-bool isSpacerIdentifier(const wxString &identifier)
-{
-    return identifier == kToolbarSpaceItemIdentifier || identifier == kToolbarFlexibleSpaceItemIdentifier ||
-           identifier == kToolbarSeparatorItemIdentifier;
-}
-
 }  // namespace
 
 std::optional<std::vector<wxString>> chooseToolbarItems(wxWindow *parent, Toolbar &toolbar)
@@ -42,9 +36,11 @@ std::optional<std::vector<wxString>> chooseToolbarItems(wxWindow *parent, Toolba
         entries.push_back({item->itemIdentifier(), paletteLabelOf(*item)});
     }
     const std::vector<wxString> shown = toolbar.itemIdentifiers();
+    const auto shownSpacers = std::count_if(shown.begin(), shown.end(), isSpacerItemIdentifier);
+    const bool roomForSpacers = static_cast<size_t>(shownSpacers) < kMostToolbarSpacers;
     for (const wxString &identifier : toolbar.allowedItemIdentifiers()) {
         const bool isShown = std::find(shown.begin(), shown.end(), identifier) != shown.end();
-        if (isShown && !isSpacerIdentifier(identifier))
+        if (isSpacerItemIdentifier(identifier) ? !roomForSpacers : isShown)
             continue;
         if (auto item = toolbar.makeItem(identifier, false)) {
             order.push_back(~static_cast<int>(entries.size()));

@@ -1,7 +1,7 @@
 // The user's arrangement of a toolbar: a modal list of the allowed items in
 // which the user ticks the items to show and puts them in order. Spaces and
-// separators can be shown more than once, so one more of each is always
-// offered.
+// separators can be shown more than once, so one more of each is offered
+// while the toolbar has room for more.
 #pragma once
 
 #include <wx/string.h>

@@ -18,10 +18,15 @@ bool ToolbarItem::isEnabled() const
     return targetObject ? targetObject->validateToolbarItem(*this) : true;
 }
 
-bool ToolbarItem::isSpacer() const
+bool isSpacerItemIdentifier(const wxString &identifier)
 {
     return identifier == kToolbarFlexibleSpaceItemIdentifier || identifier == kToolbarSpaceItemIdentifier ||
            identifier == kToolbarSeparatorItemIdentifier;
+}
+
+bool ToolbarItem::isSpacer() const
+{
+    return isSpacerItemIdentifier(identifier);
 }
 
 }  // namespace appkit

@@ -17,6 +17,10 @@ extern const char *const kToolbarFlexibleSpaceItemIdentifier;
 extern const char *const kToolbarSpaceItemIdentifier;
 extern const char *const kToolbarSeparatorItemIdentifier;
 
+// Spaces and separators: placeholders without a command, which an
+// arrangement may hold more than once.
+bool isSpacerItemIdentifier(const wxString &identifier);
+
 class ToolbarItem;
 
 // The target of an item answers whether the item may be used right now.

@@ -1,7 +1,7 @@
 #include "app/AppPrefs.h"
 #include "app/AppPrefsStore.h"
 
-#include "AssertRecorder.h"
+#include "support/AssertRecorder.h"
 #include "support/CapturingLog.h"
 #include "support/TempDir.h"
 #include "support/Waiting.h"
@@ -228,20 +228,59 @@ TEST_F(AppPrefsTest, MissingOrUnreadableKeysGiveTheDefaults)
     EXPECT_FALSE(prefs.showRequire);
 }
 
-// A file the toolkit cannot read cleanly, and a path that is not a regular
-// file, give the defaults; reading and writing show nothing (no message of
-// the toolkit's log, which would be a box, and no failed assertion, which
-// ends a debug build) and leave no stray file. A bad regular file (too large
-// to be the program's own, or one the toolkit complains of) is written anew
-// with the two keys alone; anything else but a link to a regular file is left
-// alone, and a link is written through.
-TEST_F(AppPrefsTest, BadFilesGiveTheDefaultsSilentlyAndAreLeftAsTheyShouldBe)
+// The user's settings in a file with one line that does not read (the
+// Preferences dialog opened, the program closed): every key that reads is
+// loaded, the user sees nothing (no message of the toolkit's log, which would
+// be a box, and no failed assertion, which ends a debug build), and the exit
+// writes the user's values back.
+TEST_F(AppPrefsTest, KeysBesideALineThatDoesNotReadAreLoadedAndWrittenBack)
+{
+    const struct {
+        const char *name;
+        const char *text;
+    } cases[] = {
+        {"a line without \"=\"", "clearLog=1\nshowRequire=0\ngarbage\n"},
+        {"a key without a name", "=1\nclearLog=1\nshowRequire=0\n"},
+        {"a group left open", "clearLog=1\n[group\nshowRequire=0\n"},
+        {"a group given twice", "clearLog=1\nshowRequire=0\n[a]\n[a]\n"},
+        {"bytes of no text", "clearLog=1\n\xff\xfe\x01\nshowRequire=0\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(home.file(".TolvEncoder"), c.text);
+        CapturingLog toolkitLog;
+        wxLog *previousLog = wxLog::SetActiveTarget(&toolkitLog);
+        const bool wasLogging = wxLog::EnableLogging(true);
+        AssertRecorder asserts;
+
+        AppPrefsStore store;
+        const AppPrefs loaded = store.get();
+        EXPECT_TRUE(store.saveIfLoaded());
+        wxLog::FlushActive();
+        wxLog::EnableLogging(wasLogging);
+        wxLog::SetActiveTarget(previousLog);
+
+        EXPECT_TRUE(loaded.clearLog);
+        EXPECT_FALSE(loaded.showRequire);
+        EXPECT_TRUE(toolkitLog.messages.empty()) << toolkitLog.messages.front();
+        EXPECT_TRUE(AssertRecorder::failures().empty()) << AssertRecorder::failures().front();
+        EXPECT_EQ(configText(), "clearLog=1\nshowRequire=0\n");
+    }
+}
+
+// A path that is not a regular file, and a file too large to be the
+// program's own or without a key that reads, give the defaults; reading and
+// writing show nothing and leave no stray file. A regular file the toolkit
+// complains of is written anew with the two keys alone; anything else but a
+// link to a regular file is left alone, and a link is written through.
+TEST_F(AppPrefsTest, BadFilesAndLinesAreReadSilentlyAndLeftAsTheyShouldBe)
 {
     std::mt19937 generator(19);
     std::string randomBytes(20000, '\0');
     for (char &byte : randomBytes)
         byte = static_cast<char>(generator());
     const std::string saved = "file \"clearLog=1\nshowRequire=1\n\"";
+    const std::string savedChange = "file \"clearLog=0\nshowRequire=1\n\"";
 
     const std::string path = home.file(".TolvEncoder");
     const struct {
@@ -253,8 +292,8 @@ TEST_F(AppPrefsTest, BadFilesGiveTheDefaultsSilentlyAndAreLeftAsTheyShouldBe)
     } cases[] = {
         {"a key without a name", [&] { writeBytes(path, "=1\n"); }, false, true, saved},
         {"random bytes", [&] { writeBytes(path, randomBytes); }, false, true, saved},
-        {"a good key beside a bad line", [&] { writeBytes(path, "clearLog=1\nclearLog\n"); }, false, true, saved},
-        {"a group given twice", [&] { writeBytes(path, "clearLog=1\n[a]\n[a]\n"); }, false, true, saved},
+        {"a good key beside a bad line", [&] { writeBytes(path, "clearLog=1\nclearLog\n"); }, true, true, savedChange},
+        {"a group given twice", [&] { writeBytes(path, "clearLog=1\n[a]\n[a]\n"); }, true, true, savedChange},
         {"good keys in a file too large to be its own",
          [&] { writeBytes(path, "clearLog=1\nshowRequire=0\n#" + std::string(1 << 20, '-') + "\n"); }, false, true,
          saved},

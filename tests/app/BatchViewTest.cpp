@@ -4,7 +4,7 @@
 #include "engine/JobRecords.h"
 #include "platform/appkit/CocoaHelpers.h"
 
-#include "AssertRecorder.h"
+#include "support/AssertRecorder.h"
 #include "support/ModalDialogRunner.h"
 #include "support/WxStringPrinter.h"
 #include "support/WxTestSupport.h"

@@ -6,6 +6,7 @@
 #include "import/QuickTimeSession.h"
 
 #include "support/GtkInput.h"
+#include "support/SmallerScreen.h"
 
 #include <gtk/gtk.h>
 #include <wx/checkbox.h>
@@ -205,11 +206,11 @@ TEST_F(MainFrameTest, ImporterChoiceShowsItsItemsWholeInEveryToolbarMode)
     }
 }
 
-// The window's controls stand in one column: the Preview box, the notebook
-// and the Session box have the same left edge and width, whatever the
-// toolbar shows, and the window is as large as its toolbar and its controls
-// need, no more.
-TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
+// However wide the toolbar makes the window, the Preview and Session boxes
+// keep the size their controls need and stay in the middle of the window; the
+// notebook spans its width. The window is as large as its toolbar and its
+// controls need, no more.
+TEST_F(MainFrameTest, BoxesStayCentredAtTheirOwnSizeWhateverTheToolbar)
 {
     appkit::Toolbar &model = toolbar()->toolbar();
     std::vector<wxString> everyCommand;
@@ -236,7 +237,10 @@ TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
             (box->GetLabel() == "Preview" ? previewBox : sessionBox) = box;
     ASSERT_NE(previewBox, nullptr);
     ASSERT_NE(sessionBox, nullptr);
+    const wxSize previewSize = previewBox->GetSize();
+    const wxSize sessionSize = sessionBox->GetSize();
     wxWindow *notebook = controller().notebook;
+    bool widerThanTheControls = false;
 
     for (const Arrangement &arrangement : arrangements) {
         model.setItemIdentifiers(arrangement.items);
@@ -250,20 +254,18 @@ TEST_F(MainFrameTest, EveryToolbarModeKeepsTheBoxesInOneColumn)
                                   "the window to take its new size, " + where));
             EXPECT_EQ(mainWindow->GetClientSize(), needed) << where;
             EXPECT_EQ(panel->GetSize(), needed) << where;
+            widerThanTheControls = widerThanTheControls || needed.x > panel->GetBestSize().x;
 
-            const wxRect notebookRect = notebook->GetRect();
+            EXPECT_EQ(previewBox->GetSize(), previewSize) << where;
+            EXPECT_EQ(sessionBox->GetSize(), sessionSize) << where;
             for (wxWindow *box : {static_cast<wxWindow *>(previewBox), static_cast<wxWindow *>(sessionBox)}) {
-                EXPECT_EQ(box->GetRect().GetLeft(), notebookRect.GetLeft()) << box->GetLabel() << ", " << where;
-                EXPECT_EQ(box->GetRect().GetWidth(), notebookRect.GetWidth()) << box->GetLabel() << ", " << where;
+                const wxRect area = box->GetRect();
+                EXPECT_NEAR(area.GetLeft(), needed.x - 1 - area.GetRight(), 1) << box->GetLabel() << ", " << where;
             }
-            // The previews stay in the middle of their box.
-            const wxRect original = controller().originalView->GetRect();
-            const wxRect compressed = controller().compressedView->GetRect();
-            const int leftGap = original.GetLeft();
-            const int rightGap = previewBox->GetClientSize().x - compressed.GetRight() - 1;
-            EXPECT_NEAR(leftGap, rightGap, 1) << where;
+            EXPECT_EQ(notebook->GetSize().x, needed.x - 2 * 10) << where;
         }
     }
+    EXPECT_TRUE(widerThanTheControls) << "no toolbar made the window wider than its controls";
 }
 
 // A saved toolbar of every command is wider than the controls: the window
@@ -307,6 +309,92 @@ TEST_F(MainFrameTest, WindowWithEveryToolbarCommandIsCentredOnTheScreen)
         << "window " << placed.width << " wide at " << placed.x << " on a screen " << screen.width << " wide";
     EXPECT_NEAR(placed.y + placed.height / 2, screen.y + screen.height / 2, 2)
         << "window " << placed.height << " high at " << placed.y << " on a screen " << screen.height << " high";
+}
+
+// Where the display server has put the main window, once it agrees with the
+// toolkit and the window has the client width asked for.
+testing::AssertionResult waitForPlacement(wxFrame *window, int clientWidth, wxRect &placed)
+{
+    GdkWindow *native = gtk_widget_get_window(window->GetHandle());
+    if (!native)
+        return testing::AssertionFailure() << "the window has no native window";
+    return pumpUntil(
+        [&] {
+            GdkRectangle extents;
+            gdk_window_get_frame_extents(native, &extents);
+            placed = wxRect(extents.x, extents.y, extents.width, extents.height);
+            return window->GetClientSize().x == clientWidth && placed == window->GetScreenRect();
+        },
+        "the window to take its width and the display server to place it where the toolkit has it");
+}
+
+// Whatever the saved arrangement, the window starts on a 1280 x 1024 screen
+// whole and centred: every item (which Customize Toolbar allows) makes a
+// toolbar wider than the screen, and the window is then as wide as the
+// screen, the items that don't fit in the toolbar's overflow menu; an
+// arrangement of thousands of items or spaces is not taken, and the default
+// one is shown.
+TEST_F(MainFrameTest, WindowStartsWholeAndCentredOnASmallScreenWhateverTheArrangement)
+{
+    SmallerScreen screen(1280, 1024);
+    ASSERT_TRUE(screen.ok());
+    appkit::Toolbar &model = toolbar()->toolbar();
+    const std::vector<wxString> everyItem = mainToolbarDelegate->toolbarAllowedItemIdentifiers(model);
+    const std::vector<wxString> defaults = mainToolbarDelegate->toolbarDefaultItemIdentifiers(model);
+    const struct {
+        const char *name;
+        std::vector<wxString> saved;
+        std::vector<wxString> shown;
+        bool widerThanTheScreen;  // the toolbar's items
+    } cases[] = {
+        {"every item", everyItem, everyItem, true},
+        {"2,000 copies of an item", std::vector<wxString>(2000, ToolbarButtonClearLog), defaults, false},
+        {"20,000 flexible spaces", std::vector<wxString>(20000, appkit::kToolbarFlexibleSpaceItemIdentifier), defaults,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        appkit::saveToolbarConfiguration(kMainToolbarIdentifier,
+                                         {c.saved, static_cast<int>(appkit::ToolbarDisplayMode::IconAndLabel)});
+        mainWindow->Destroy();
+        pumpEvents();
+        createMainWindow();
+        EXPECT_EQ(toolbar()->toolbar().itemIdentifiers(), c.shown);
+
+        const wxRect room = wxDisplay(mainWindow).GetClientArea();
+        auto *panel = wxWindow::FindWindowById(frame::ID_PANEL, mainWindow);
+        EXPECT_EQ(toolbar()->GetBestSize().x > room.width, c.widerThanTheScreen);
+        const int width = std::min(std::max(panel->GetBestSize().x, toolbar()->GetBestSize().x), room.width);
+        wxRect placed;
+        ASSERT_TRUE(waitForPlacement(mainWindow, width, placed));
+        EXPECT_TRUE(room.Contains(placed)) << "window " << placed.width << " wide at " << placed.x << ", " << placed.y
+                                           << " on a screen " << room.width << " wide";
+        EXPECT_NEAR(placed.x + placed.width / 2, room.x + room.width / 2, 2);
+        EXPECT_NEAR(placed.y + placed.height / 2, room.y + room.height / 2, 2);
+    }
+}
+
+// Ticking every item in Customize Toolbar while the window is shown widens it
+// to the width of its screen; it moves to stay whole on the screen.
+TEST_F(MainFrameTest, WindowStaysOnASmallScreenWhenTheToolbarGrows)
+{
+    SmallerScreen screen(1280, 1024);
+    ASSERT_TRUE(screen.ok());
+    mainWindow->Destroy();
+    pumpEvents();
+    createMainWindow();
+    auto *panel = wxWindow::FindWindowById(frame::ID_PANEL, mainWindow);
+    wxRect placed;
+    ASSERT_TRUE(waitForPlacement(mainWindow, panel->GetBestSize().x, placed));
+    const wxRect room = wxDisplay(mainWindow).GetClientArea();
+    ASSERT_GT(placed.x, room.x) << "the window starts centred, narrower than the screen";
+
+    appkit::Toolbar &model = toolbar()->toolbar();
+    model.setItemIdentifiers(mainToolbarDelegate->toolbarAllowedItemIdentifiers(model));
+    ASSERT_GT(toolbar()->GetBestSize().x, room.width) << "the toolbar is wider than the screen";
+    ASSERT_TRUE(waitForPlacement(mainWindow, room.width, placed));
+    EXPECT_TRUE(room.Contains(placed)) << "window " << placed.width << " wide at " << placed.x << ", " << placed.y
+                                       << " on a screen " << room.width << " wide";
 }
 
 // The height of the title bar that GTK draws with its default theme on a

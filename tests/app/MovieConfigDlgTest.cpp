@@ -335,7 +335,9 @@ TEST_F(MovieConfigDlgTest, ClosingWithoutApplyLeavesTheOptions)
     }
 }
 
-TEST_F(MovieConfigDlgTest, RescaleBoxKeepsOffItsPageBorder)
+// The Re-scale group keeps the border of the rows above it, 2 pixels, and
+// lies whole inside its page.
+TEST_F(MovieConfigDlgTest, RescaleGroupHasTheRowsBorder)
 {
     open(newJobOptions());
     control<wxNotebook>(MovieConfigDlg::ID_NOTEBOOK)->SetSelection(1);
@@ -349,10 +351,12 @@ TEST_F(MovieConfigDlgTest, RescaleBoxKeepsOffItsPageBorder)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetLabel(), "Re-scale");
     const wxRect area = box->GetRect();
-    const int border = wxSizerFlags::GetDefaultBorder();
-    EXPECT_GE(area.GetLeft(), border);
-    EXPECT_LE(area.GetRight(), page->GetClientSize().x - 1 - border);
-    EXPECT_LE(area.GetBottom(), page->GetClientSize().y - 1 - border);
+    EXPECT_EQ(area.GetLeft(), 2);
+    const wxRect quality = control<wxWindow>(MovieConfigDlg::ID_VIDEO_QUALITY)->GetRect();
+    EXPECT_EQ(area.GetTop(), quality.GetBottom() + 1 + 5 + 2 + 2)
+        << "below the Quality choice: its border in its row, the row's border, the group's";
+    EXPECT_LE(area.GetRight(), page->GetClientSize().x - 1);
+    EXPECT_LE(area.GetBottom(), page->GetClientSize().y - 1);
     dialog->Hide();
 }
 

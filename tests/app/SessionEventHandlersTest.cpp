@@ -4,7 +4,7 @@
 
 #include "app/EventHandler.h"
 
-#include "AssertRecorder.h"
+#include "support/AssertRecorder.h"
 
 #include <wx/msgdlg.h>
 

@@ -8,6 +8,7 @@
 #include "platform/appkit/ToolbarCustomizationPalette.h"
 #include "platform/appkit/WindowToolbar.h"
 
+#include "support/CapturingLog.h"
 #include "support/GtkInput.h"
 #include "support/ModalDialogRunner.h"
 #include "support/ToolbarArrangements.h"
@@ -23,9 +24,17 @@
 #include <wx/rearrangectrl.h>
 #include <wx/sizer.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -206,13 +215,127 @@ TEST_F(ToolbarTest, WithoutAutosavingNothingIsSavedOrRead)
     EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label A", "space", "Label B"}));
 }
 
-TEST_F(ToolbarTest, SavedIdentifiersThatMakeNoItemAreLeftOut)
+// An arrangement that the toolbar does not permit gives the default one: an
+// identifier that is not allowed, an item twice, more spaces and separators
+// than an arrangement holds. A file far too large to be a toolbar's holds no
+// arrangement at all, so it gives the toolbar's own display mode too.
+TEST_F(ToolbarTest, SavedArrangementThatIsNotPermittedGivesTheDefault)
 {
-    appkit::saveToolbarConfiguration(kToolbarIdentifier, {std::vector<wxString>{"Gone", "B", "A"}, 7});
-    appkit::ToolbarControl *control = showToolbar();
-    EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label B", "Label A"}));
-    // A display mode that does not exist leaves the toolbar's own.
-    EXPECT_EQ(control->toolbar().displayMode(), ToolbarDisplayMode::IconAndLabel);
+    const std::vector<wxString> defaults{"Label A", "space", "Label B"};
+    std::vector<wxString> mostSpacers{"C"};
+    std::vector<wxString> mostSpacersShown{"Label C"};
+    for (size_t i = 0; i < appkit::kMostToolbarSpacers; ++i) {
+        mostSpacers.push_back(i % 2 ? appkit::kToolbarSpaceItemIdentifier : appkit::kToolbarSeparatorItemIdentifier);
+        mostSpacersShown.push_back(i % 2 ? "space" : "separator");
+    }
+    mostSpacers.push_back("A");
+    mostSpacersShown.push_back("Label A");
+    std::vector<wxString> oneSpacerTooMany = mostSpacers;
+    oneSpacerTooMany.push_back(appkit::kToolbarSpaceItemIdentifier);
+
+    const struct {
+        const char *name;
+        std::vector<wxString> saved;
+        ToolbarDisplayMode mode;
+        std::vector<wxString> shown;
+    } cases[] = {
+        {"an identifier that is not allowed", {"Gone", "B", "A"}, ToolbarDisplayMode::IconOnly, defaults},
+        {"an item twice", {"A", "B", "A"}, ToolbarDisplayMode::IconOnly, defaults},
+        {"2,000 copies of an item", std::vector<wxString>(2000, "C"), ToolbarDisplayMode::IconOnly, defaults},
+        {"one space or separator too many", oneSpacerTooMany, ToolbarDisplayMode::IconOnly, defaults},
+        {"100,000 spaces", std::vector<wxString>(100000, appkit::kToolbarSpaceItemIdentifier),
+         ToolbarDisplayMode::IconAndLabel, defaults},
+        {"the most spaces and separators", mostSpacers, ToolbarDisplayMode::IconOnly, mostSpacersShown},
+        {"no item at all", {}, ToolbarDisplayMode::IconOnly, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        appkit::saveToolbarConfiguration(kToolbarIdentifier, {c.saved, static_cast<int>(ToolbarDisplayMode::IconOnly)});
+        appkit::ToolbarControl *control = showToolbar();
+        EXPECT_EQ(shownTools(control), c.shown);
+        EXPECT_EQ(control->toolbar().displayMode(), c.mode);
+        destroyWindow();
+        forgetToolbarArrangements();
+    }
+}
+
+// What lies at a path, in words a case can expect.
+std::string describePath(const std::string &path)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0)
+        return "nothing";
+    if (S_ISREG(status.st_mode)) {
+        std::ifstream in(path, std::ios::binary);
+        return "file \"" + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) + "\"";
+    }
+    if (S_ISDIR(status.st_mode))
+        return "folder";
+    if (S_ISFIFO(status.st_mode))
+        return "FIFO";
+    return "something else";
+}
+
+// Whatever lies at the toolbar file's path, reading it and saving the next
+// change show the user nothing (no message of the toolkit's log, which would
+// be a box) and wait for nothing. Lines that do not read are passed over and
+// the rest is kept; a file with such lines is written anew, and a path that
+// holds no regular file is left as it is.
+TEST_F(ToolbarTest, ToolbarFileIsReadAndWrittenSilentlyWhateverItHolds)
+{
+    const std::string path = appkit::toolbarConfigurationFile().ToStdString();
+    auto writeText = [&](const std::string &text) { std::ofstream(path, std::ios::binary) << text; };
+    std::mt19937 generator(28);
+    std::string randomBytes(4000, '\0');
+    for (char &byte : randomBytes)
+        byte = static_cast<char>(generator());
+    const std::vector<wxString> defaults{"Label A", "space", "Label B"};
+    const std::string defaultsSaved = "file \"[TestToolbar]\nItemIdentifiers=A,NSToolbarSpaceItem,B\nDisplayMode=3\n\"";
+
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        std::vector<wxString> shown;
+        ToolbarDisplayMode mode;
+        std::string after;  // once Text Only is chosen
+    } cases[] = {
+        {"a line without \"=\"",
+         [&] { writeText("[TestToolbar]\nItemIdentifiers=C,A\ngarbage\nDisplayMode=2\n"); },
+         {"Label C", "Label A"},
+         ToolbarDisplayMode::IconOnly,
+         "file \"[TestToolbar]\nItemIdentifiers=C,A\nDisplayMode=3\n\""},
+        {"a key without a name and a group left open",
+         [&] { writeText("[TestToolbar]\n=1\nItemIdentifiers=C\n[Other\nDisplayMode=2\n"); },
+         {"Label C"},
+         ToolbarDisplayMode::IconOnly,
+         "file \"[TestToolbar]\nItemIdentifiers=C\nDisplayMode=3\n\""},
+        {"random bytes", [&] { writeText(randomBytes); }, defaults, ToolbarDisplayMode::IconAndLabel, defaultsSaved},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, defaults, ToolbarDisplayMode::IconAndLabel,
+         "FIFO"},
+        {"a folder", [&] { ASSERT_TRUE(std::filesystem::create_directory(path)); }, defaults,
+         ToolbarDisplayMode::IconAndLabel, "folder"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        c.make();
+        CapturingLog toolkitLog;
+        wxLog *previousLog = wxLog::SetActiveTarget(&toolkitLog);
+        const bool wasLogging = wxLog::EnableLogging(true);
+
+        appkit::ToolbarControl *control = showToolbar();
+        EXPECT_EQ(shownTools(control), c.shown);
+        EXPECT_EQ(control->toolbar().displayMode(), c.mode);
+        chooseFromContextMenu(control, appkit::kDisplayModeLabelOnlyMenuLabel);
+        destroyWindow();
+        wxLog::FlushActive();
+        wxLog::EnableLogging(wasLogging);
+        wxLog::SetActiveTarget(previousLog);
+
+        EXPECT_TRUE(toolkitLog.messages.empty()) << toolkitLog.messages.front();
+        EXPECT_EQ(describePath(path), c.after);
+    }
+    std::filesystem::remove_all(path);
 }
 
 TEST_F(ToolbarTest, RightClickMenuSwitchesTheDisplayModeAndTheWindowKeepsItsSize)
@@ -345,6 +468,44 @@ TEST_F(ToolbarTest, ArrangementDialogOffersTheAllowedItemsAndAppliesTheChoice)
     EXPECT_EQ(appkit::loadToolbarConfiguration(kToolbarIdentifier)->itemIdentifiers,
               (std::vector<wxString>{"C", "A", "B"}));
     EXPECT_EQ(window->GetClientSize(), content->GetBestSize());
+}
+
+// The user's arrangements stay within what a toolbar permits, so that the
+// next run shows them again: a second copy of an item and spaces beyond the
+// most are left out, and the arrangement dialog offers no more spaces once
+// the toolbar holds the most.
+TEST_F(ToolbarTest, ArrangementsStayWithinWhatIsPermitted)
+{
+    appkit::ToolbarControl *control = showToolbar();
+    std::vector<wxString> asked{"A", "A"};
+    asked.insert(asked.end(), appkit::kMostToolbarSpacers + 3, appkit::kToolbarSpaceItemIdentifier);
+    control->toolbar().setItemIdentifiers(asked);
+    std::vector<wxString> most{"A"};
+    most.insert(most.end(), appkit::kMostToolbarSpacers, appkit::kToolbarSpaceItemIdentifier);
+    EXPECT_EQ(control->toolbar().itemIdentifiers(), most);
+
+    std::vector<wxString> offered;
+    {
+        AnsweringModalHook answer(wxID_OK);
+        answer.onEnter = [&](wxDialog *dialog) {
+            wxRearrangeList *list = static_cast<wxRearrangeDialog *>(dialog)->GetList();
+            for (unsigned i = 0; i < list->GetCount(); ++i) {
+                offered.push_back(list->GetString(i));
+                list->Check(i, true);
+            }
+        };
+        chooseFromContextMenu(control, appkit::kCustomizeToolbarMenuLabel);
+        EXPECT_EQ(answer.shown, 1);
+    }
+    std::vector<wxString> expectedOffer{"Palette A"};
+    expectedOffer.insert(expectedOffer.end(), appkit::kMostToolbarSpacers, "Space");
+    expectedOffer.insert(expectedOffer.end(), {"Palette B", "Palette C"});
+    EXPECT_EQ(offered, expectedOffer);
+
+    most.insert(most.end(), {"B", "C"});
+    EXPECT_EQ(control->toolbar().itemIdentifiers(), most);
+    destroyWindow();
+    EXPECT_EQ(showToolbar()->toolbar().itemIdentifiers(), most) << "kept for the next run";
 }
 
 TEST_F(ToolbarTest, CancelledArrangementDialogChangesNothing)

@@ -1,9 +1,9 @@
 // The toolkit's complaints during a piece of work on the main thread: seen by
 // the work, shown to no one; those of other threads, and those after it, go
 // where they went.
-#include "app/ToolkitComplaints.h"
+#include "platform/appkit/ToolkitComplaints.h"
 
-#include "AssertRecorder.h"
+#include "support/AssertRecorder.h"
 #include "support/CapturingLog.h"
 #include "support/Waiting.h"
 

@@ -1,4 +1,4 @@
-#include "app/ToolkitComplaints.h"
+#include "platform/appkit/ToolkitComplaints.h"
 
 #include <wx/thread.h>
 
