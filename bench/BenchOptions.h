@@ -22,7 +22,7 @@ struct BenchOptions {
     std::string outputDir;  // empty: next to each movie, as a new job has it
     bool verify = false;    // read each output file back and count its packets
     bool quiet = false;     // no log lines on standard error
-    // How the video pass uses the cores; unset: as the engine sizes it.
+    // How the session uses the cores; unset: as the thread budget gives it by the usable cores.
     std::optional<bool> encodeAside;      // --encode-aside on|off
     std::optional<int> converterThreads;  // --converter-threads N
     std::optional<int> decoderThreads;    // --decoder-threads N: of the importer's video decoder

@@ -3,12 +3,11 @@
 #include "MemoryUsage.h"
 #include "app/SessionWindow.h"
 #include "engine/NewJobDefaults.h"
-#include "engine/PipelineSizing.h"
 #include "engine/TranscodeThread.h"
 #include "import/Importers.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
-#include "platform/ffmpeg/DecoderThreads.h"
+#include "platform/ffmpeg/ThreadBudget.h"
 
 #include <wx/filename.h>
 
@@ -72,14 +71,13 @@ std::vector<std::unique_ptr<BatchJob>> makeJobs(const BenchOptions &options, int
 bool runSession(const BenchOptions &options, SessionFigures &figures)
 {
     initFFmpeg();
-    if (options.encodeAside || options.converterThreads) {
-        PipelineSizing sizing = pipelineSizing();
-        sizing.encodeAside = options.encodeAside.value_or(sizing.encodeAside);
-        sizing.converterThreads = options.converterThreads.value_or(sizing.converterThreads);
-        choosePipelineSizing(sizing);
+    if (options.encodeAside || options.converterThreads || options.decoderThreads) {
+        ffmpeg::ThreadBudget budget = ffmpeg::threadBudget();
+        budget.decoderThreads = options.decoderThreads.value_or(budget.decoderThreads);
+        budget.encodeAside = options.encodeAside.value_or(budget.encodeAside);
+        budget.converterThreads = options.converterThreads.value_or(budget.converterThreads);
+        ffmpeg::chooseThreadBudget(budget);
     }
-    if (options.decoderThreads)
-        ffmpeg::chooseVideoDecoderThreads(*options.decoderThreads);
     if (options.importer == kImporterQuickTime)
         enterQuickTime();
 

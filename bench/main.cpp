@@ -6,9 +6,9 @@
 #include "SessionRunner.h"
 #include "StandardMovie.h"
 
-#include "engine/PipelineSizing.h"
-#include "platform/ffmpeg/DecoderThreads.h"
+#include "platform/ffmpeg/ThreadBudget.h"
 #include "util/FileSizeLimitSignal.h"
+#include "util/UsableCores.h"
 
 #include "support/TolvReader.h"
 
@@ -116,12 +116,11 @@ int runBench(const BenchOptions &options)
                 movieCount, movieCount == 1 ? "" : "s", static_cast<unsigned long long>(frames), figures.wallSeconds,
                 perSecond(frames, figures.wallSeconds), figures.cpuSeconds, figures.peakMiB);
     std::printf("summary: %s\n", figures.events->summary().c_str());
-    const PipelineSizing sizing = pipelineSizing();
-    const int decoderThreads = ffmpeg::videoDecoderThreads();
+    const ffmpeg::ThreadBudget budget = ffmpeg::threadBudget();
     std::printf("video pass: %d usable cores, encode %s, %d thread%s per colour conversion, %d video decoder "
                 "thread%s\n",
-                usableCores(), sizing.encodeAside ? "on a thread of its own" : "on the worker", sizing.converterThreads,
-                sizing.converterThreads == 1 ? "" : "s", decoderThreads, decoderThreads == 1 ? "" : "s");
+                usableCores(), budget.encodeAside ? "on a thread of its own" : "on the worker", budget.converterThreads,
+                budget.converterThreads == 1 ? "" : "s", budget.decoderThreads, budget.decoderThreads == 1 ? "" : "s");
     printAllocations(figures);
     if (options.verify && !verifyOutputs(figures))
         allEncoded = false;

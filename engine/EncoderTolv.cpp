@@ -2,7 +2,7 @@
 
 #include "app/EventHandler.h"
 #include "app/SessionWindow.h"
-#include "engine/PipelineSizing.h"
+#include "platform/ffmpeg/ThreadBudget.h"
 #include "util/FaultPoints.h"
 
 extern "C" {
@@ -139,8 +139,8 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
     sourceWidth = params.sourceWidth;
     sourceHeight = params.sourceHeight;
     scaleFlags = params.rescaleAlg | kAccurateRounding;
-    const PipelineSizing sizing = pipelineSizing();
-    converterThreads = sizing.converterThreads;
+    const ffmpeg::ThreadBudget budget = ffmpeg::threadBudget();
+    converterThreads = budget.converterThreads;
 
     Line failure = createRgbToYuv();
     if (failure.code == 0)
@@ -157,7 +157,7 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
         return result;
     describePictures();
     encodeStage =
-        std::make_unique<StageThread>([this](int slot) { encodeSlot(slot); }, sizing.encodeAside, kFramesInFlight);
+        std::make_unique<StageThread>([this](int slot) { encodeSlot(slot); }, budget.encodeAside, kFramesInFlight);
     return 0;
 }
 

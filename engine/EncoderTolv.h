@@ -8,7 +8,7 @@
 // kFramesInFlight I420 pictures and hands it to the encode stage;
 // receiveFrame writes its packets, makes its previews, calls the listener and
 // posts its error line. The encode stage runs libvpx's encode alone on a
-// thread of its own when the machine has cores for it (PipelineSizing),
+// thread of its own when the machine has cores for it (ffmpeg::ThreadBudget),
 // taking the frames in order. Then a frame is due only once two more have
 // been sent, so that the encoder is kept busy while the caller finishes a
 // frame and reads the next; with two frames waiting ahead of the one being

@@ -1,6 +1,6 @@
 #include "platform/ffmpeg/StreamDecoder.h"
 
-#include "platform/ffmpeg/DecoderThreads.h"
+#include "platform/ffmpeg/ThreadBudget.h"
 
 namespace ffmpeg {
 
@@ -33,7 +33,7 @@ bool StreamDecoder::open(std::string *error)
         if (codec->codec_type == AVMEDIA_TYPE_VIDEO) {
             // Pictures come out the same with threads, only sooner. Frame
             // threads hold a few pictures back until the end is drained.
-            codec->thread_count = videoDecoderThreads();
+            codec->thread_count = threadBudget().decoderThreads;
             codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         }
         result = avcodec_open2(codec.get(), decoder, nullptr);

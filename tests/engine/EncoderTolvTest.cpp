@@ -2,7 +2,7 @@
 
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
-#include "engine/PipelineSizing.h"
+#include "support/ChosenThreads.h"
 #include "support/FaultArming.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
@@ -334,7 +334,7 @@ TEST_F(EncoderTolvTest, FramesOfAnotherSizeAreScaledFromTheirOwnSize)
 std::vector<uint8_t> encodePatternFrames(const std::string &path, EncoderListener &listener,
                                          std::shared_ptr<EventHandler> events, bool encodeAside, int count)
 {
-    choosePipelineSizing(PipelineSizing{encodeAside, encodeAside ? 3 : 1});
+    chooseVideoPass(encodeAside, encodeAside ? 3 : 1);
     VideoStreamParams params = paramsFor(96, 64);
     params.quality = 1;
     {
@@ -362,7 +362,7 @@ std::vector<uint8_t> encodePatternFrames(const std::string &path, EncoderListene
         EXPECT_EQ(encoder.framesInFlight(), 0);
         EXPECT_EQ(encoder.finish(), 0);
     }
-    forgetPipelineSizing();
+    ffmpeg::forgetThreadBudget();
     TolvReader reader;
     EXPECT_TRUE(reader.load(path)) << reader.error();
     return reader.bytes();
@@ -404,7 +404,7 @@ class EncoderTolvStop : public EncoderTolvTest, public testing::WithParamInterfa
 TEST_P(EncoderTolvStop, DropsTheFramesSentAfterTheOneHandledWhenTheStopCame)
 {
     const StopCase &c = GetParam();
-    choosePipelineSizing(PipelineSizing{true, 1});
+    chooseVideoPass(true, 1);
     std::atomic<bool> stop{false};
     std::vector<int64_t> givenBack;
     {
@@ -429,7 +429,7 @@ TEST_P(EncoderTolvStop, DropsTheFramesSentAfterTheOneHandledWhenTheStopCame)
         EXPECT_EQ(encoder.receiveFrame(finished), Encoder::kDrained);
         EXPECT_EQ(encoder.framesInFlight(), 0);
     }
-    forgetPipelineSizing();
+    ffmpeg::forgetThreadBudget();
     EXPECT_EQ(givenBack, c.packetTimes);
     EXPECT_EQ(listener.calls.size(), c.packetTimes.size());
     TolvReader reader;
@@ -451,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(, EncoderTolvStop,
 // left behind.
 TEST_F(EncoderTolvTest, OpeningAnOpenEncoderCompletesTheFirstFileAndStartsAfresh)
 {
-    choosePipelineSizing(PipelineSizing{true, 2});
+    chooseVideoPass(true, 2);
     const std::string first = dir.file("first.tvc");
     {
         EncoderTolv encoder(events, &listener);
@@ -468,7 +468,7 @@ TEST_F(EncoderTolvTest, OpeningAnOpenEncoderCompletesTheFirstFileAndStartsAfresh
         for (int i = 0; i < 3; ++i)
             ASSERT_EQ(encode(encoder, scriptedFrame(96, 64, i, i * 400000)), 0);
     }
-    forgetPipelineSizing();
+    ffmpeg::forgetThreadBudget();
     EXPECT_TRUE(errorLines().empty());
     EXPECT_EQ(listener.calls.size(), 4u);
 

@@ -4,9 +4,9 @@
 // cut off in the middle fails.
 #include "engine/Transcoder.h"
 
-#include "engine/PipelineSizing.h"
 #include "import/DecoderListener.h"
 #include "import/MovieProbe.h"
+#include "support/ChosenThreads.h"
 #include "support/ImporterKinds.h"
 #include "support/LinePattern.h"
 #include "support/MovieFixture.h"
@@ -38,7 +38,7 @@ class TranscoderImportTest : public MovieFixture {
 protected:
     void TearDown() override
     {
-        forgetPipelineSizing();
+        ffmpeg::forgetThreadBudget();
         MovieFixture::TearDown();
     }
 
@@ -198,7 +198,7 @@ TYPED_TEST(TranscoderImportTest, EachPacketCarriesItsFramesTimeFromTheImporter)
         const std::string path = this->movie(file, recipe);
         for (const bool encodeAside : {false, true}) {
             SCOPED_TRACE(testing::Message() << file << (encodeAside ? ", encoded aside" : ", frame by frame"));
-            choosePipelineSizing(PipelineSizing{encodeAside, encodeAside ? 3 : 1});
+            chooseVideoPass(encodeAside, encodeAside ? 3 : 1);
             this->events->posted.clear();
             auto recorder = std::make_shared<FrameTimeRecorder>(
                 std::make_unique<typename TypeParam::Type>(&this->workerHandler), &this->workerHandler);

@@ -6,8 +6,8 @@
 
 #include "engine/EncoderTolv.h"
 #include "engine/FileSizeLimit.h"
-#include "engine/PipelineSizing.h"
 #include "engine/TranscoderRig.h"
+#include "support/ChosenThreads.h"
 #include "support/FaultArming.h"
 #include "support/RecordingEventHandler.h"
 #include "support/RowBuilder.h"
@@ -120,13 +120,13 @@ protected:
     void TearDown() override
     {
         faults::disarmAll();
-        forgetPipelineSizing();
+        ffmpeg::forgetThreadBudget();
     }
 
     Outcome transcode(const std::string &name, bool encodeAside, std::optional<rlim_t> fileLimit = std::nullopt)
     {
         const Scenario &scenario = GetParam();
-        choosePipelineSizing(PipelineSizing{encodeAside, encodeAside ? 3 : 1});
+        chooseVideoPass(encodeAside, encodeAside ? 3 : 1);
         faults::disarmAll();
         TranscoderRig rig;
         rig.window.setSwitches(scenario.previews, scenario.previews);

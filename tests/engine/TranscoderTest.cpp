@@ -3,8 +3,8 @@
 #include "engine/EncoderTolv.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/FileSizeLimit.h"
-#include "engine/PipelineSizing.h"
 #include "engine/TranscoderRig.h"
+#include "support/ChosenThreads.h"
 #include "support/FaultArming.h"
 #include "support/FifoEnd.h"
 #include "support/LinePattern.h"
@@ -812,11 +812,11 @@ protected:
     void SetUp() override
     {
         TranscoderTest::SetUp();
-        choosePipelineSizing(PipelineSizing{GetParam().encodeAside, 1});
+        chooseVideoPass(GetParam().encodeAside, 1);
     }
     void TearDown() override
     {
-        forgetPipelineSizing();
+        ffmpeg::forgetThreadBudget();
         TranscoderTest::TearDown();
     }
 };

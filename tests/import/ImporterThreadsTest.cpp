@@ -6,7 +6,7 @@
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
 #include "ImporterFixture.h"
-#include "platform/ffmpeg/DecoderThreads.h"
+#include "support/ChosenThreads.h"
 #include "support/ImporterKinds.h"
 #include "support/TestMedia.h"
 
@@ -50,14 +50,14 @@ class ImporterThreads : public ImporterFixture<typename Importer::Type> {
 protected:
     void TearDown() override
     {
-        ffmpeg::forgetVideoDecoderThreads();
+        ffmpeg::forgetThreadBudget();
         ImporterFixture<typename Importer::Type>::TearDown();
     }
 
     // The video pass of a new importer over `path`, its decoder on `threads` threads.
     VideoPass videoPass(const std::string &path, int threads)
     {
-        ffmpeg::chooseVideoDecoderThreads(threads);
+        chooseDecoderThreads(threads);
         VideoPass pass;
         auto decoder = this->importer();
         pass.result = decoder->open(wxString::FromUTF8(path), 2, 48000);
@@ -140,7 +140,7 @@ TYPED_TEST(ImporterThreads, ACutOffMovieGivesTheSameFramesBeforeTheSameFailure)
 TYPED_TEST(ImporterThreads, TheStopFlagEndsAThreadedPassAfterTheFrameAtHand)
 {
     const std::string path = this->movie("camera.mp4", cameraLikeMovie());
-    ffmpeg::chooseVideoDecoderThreads(16);
+    chooseDecoderThreads(16);
     auto decoder = this->importer();
     this->listener.afterFrame = [this](size_t count) { this->stop = count == 5; };
     ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, 48000), 0);

@@ -1,13 +1,11 @@
 // The layers' video decoders work on several pictures at once (frame
-// threads), as many as the cores that the rest of the process leaves them;
-// audio decoders run on the calling thread.
-#include "platform/ffmpeg/DecoderThreads.h"
-
+// threads), as many as the thread budget gives them; audio decoders run on
+// the calling thread.
 #include "platform/ffmpeg/MediaFile.h"
 #include "platform/ffmpeg/StreamDecoder.h"
+#include "support/ChosenThreads.h"
 #include "support/MovieFixture.h"
 #include "support/TestMedia.h"
-#include "util/UsableCores.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +18,7 @@ class VideoDecoderThreadsTest : public MovieFixture {
 protected:
     void TearDown() override
     {
-        ffmpeg::forgetVideoDecoderThreads();
+        ffmpeg::forgetThreadBudget();
         MovieFixture::TearDown();
     }
 
@@ -45,7 +43,7 @@ TEST_F(VideoDecoderThreadsTest, AVideoDecoderWorksOnSeveralPicturesAtOnce)
                                                                testmedia::AudioRecipe{"aac", 2, 48000, 0.2, 0.5, {}}));
     for (const int threads : {3, 1}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        ffmpeg::chooseVideoDecoderThreads(threads);
+        chooseDecoderThreads(threads);
         const auto video = openedDecoder(path, 0);
         ASSERT_TRUE(video);
         EXPECT_EQ(video->codec()->active_thread_type, threads > 1 ? FF_THREAD_FRAME : 0);
@@ -56,28 +54,6 @@ TEST_F(VideoDecoderThreadsTest, AVideoDecoderWorksOnSeveralPicturesAtOnce)
         EXPECT_EQ(audio->codec()->codec_type, AVMEDIA_TYPE_AUDIO);
         EXPECT_EQ(audio->codec()->active_thread_type, 0);
     }
-}
-
-// Beside the encode's four threads: the cores they leave, at least two (a
-// second thread is where nearly all the gain is) and at most four; one
-// thread on one core.
-TEST(VideoDecoderThreads, TakeTheCoresTheEncodeLeavesBetweenTwoAndFour)
-{
-    struct Case {
-        int cores;
-        int threads;
-    };
-    for (const Case &c :
-         {Case{1, 1}, Case{2, 2}, Case{4, 2}, Case{6, 2}, Case{7, 3}, Case{8, 4}, Case{12, 4}, Case{64, 4}})
-        EXPECT_EQ(ffmpeg::videoDecoderThreadsForCores(c.cores), c.threads) << c.cores << " cores";
-}
-
-TEST_F(VideoDecoderThreadsTest, AChosenCountHoldsUntilItIsForgotten)
-{
-    ffmpeg::chooseVideoDecoderThreads(5);
-    EXPECT_EQ(ffmpeg::videoDecoderThreads(), 5);
-    ffmpeg::forgetVideoDecoderThreads();
-    EXPECT_EQ(ffmpeg::videoDecoderThreads(), ffmpeg::videoDecoderThreadsForCores(usableCores()));
 }
 
 }  // namespace
