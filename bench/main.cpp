@@ -6,6 +6,7 @@
 #include "SessionRunner.h"
 #include "StandardMovie.h"
 
+#include "engine/FileSystemPath.h"
 #include "engine/PipelineSizing.h"
 #include "platform/ffmpeg/DecoderThreads.h"
 #include "util/FileSizeLimitSignal.h"
@@ -175,5 +176,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the toolkit did not start\n");
         return 1;
     }
+    nameFilesAsTheWindowProgramDoes();
     return runBench(options);
 }
