@@ -11,12 +11,12 @@ constexpr char kUnsupportedKeyText[] = "The asset has no value for the key ";
 constexpr char kFaultText[] = "The operation could not be completed";
 }  // namespace
 
-std::shared_ptr<URLAsset> URLAsset::create(const std::string &utf8Path, const Dictionary &)
+std::shared_ptr<URLAsset> URLAsset::create(const std::string &nativePath, const Dictionary &)
 {
-    return std::make_shared<URLAsset>(utf8Path);
+    return std::make_shared<URLAsset>(nativePath);
 }
 
-URLAsset::URLAsset(std::string utf8Path) : filePath(std::move(utf8Path)) {}
+URLAsset::URLAsset(std::string nativePath) : filePath(std::move(nativePath)) {}
 
 URLAsset::~URLAsset()
 {
