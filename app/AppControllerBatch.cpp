@@ -116,8 +116,7 @@ void AppController::loadBatchFile(const wxString &path)
         logErrorLine(logView, wxString::Format(kBatchReadFailed, result));
         return;
     }
-    for (BatchJob *job : jobs)
-        batchView->addJob(job);
+    batchView->addJobs(jobs);
 }
 
 void AppController::saveBatch()

@@ -127,6 +127,25 @@ void BatchView::addJob(BatchJob *job)
     Refresh();
 }
 
+void BatchView::addJobs(const std::vector<BatchJob *> &jobs)
+{
+    if (jobs.empty())
+        return;
+    // Telling the control of each appended row costs it a walk over all the
+    // rows: the lines go into the store directly, and the control is told
+    // once that the store holds them, as a new list (which drops any
+    // selection).
+    wxDataViewListStore *store = GetStore();
+    store->m_data.reserve(store->m_data.size() + jobs.size());
+    for (BatchJob *job : jobs) {
+        auto *line = new wxDataViewListStoreLine(reinterpret_cast<wxUIntPtr>(job));
+        line->m_values = rowTexts(*job->info);
+        store->m_data.push_back(line);
+    }
+    store->Reset(static_cast<unsigned>(store->m_data.size()));
+    Refresh();
+}
+
 BatchJob *BatchView::jobOf(const wxDataViewItem &item) const
 {
     if (!item.IsOk())

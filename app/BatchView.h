@@ -6,6 +6,8 @@
 
 #include <wx/dataview.h>
 
+#include <vector>
+
 struct BatchJob;
 
 class BatchView : public wxDataViewListCtrl {
@@ -36,6 +38,10 @@ public:
 
     // Appends a row for the job and takes ownership of it.
     void addJob(BatchJob *job);
+    // Appends a row for each job, in order, and takes ownership of them. The
+    // control learns of the new rows at once, not row by row, so that many
+    // rows take no longer than their texts.
+    void addJobs(const std::vector<BatchJob *> &jobs);
     // Deletes every row's job, then every row.
     void deleteAllJobs();
     // Deletes the selected rows' jobs and the rows; the other rows keep

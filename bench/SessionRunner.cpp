@@ -2,6 +2,7 @@
 
 #include "MemoryUsage.h"
 #include "app/SessionWindow.h"
+#include "engine/FileSystemPath.h"
 #include "engine/NewJobDefaults.h"
 #include "engine/TranscodeThread.h"
 #include "import/Importers.h"
@@ -40,7 +41,7 @@ void applyOptions(const BenchOptions &options, encodeOptions &job)
     }
     if (!options.outputDir.empty()) {
         wxFileName output(job.path);
-        output.SetPath(wxString::FromUTF8(options.outputDir));
+        output.SetPath(fromFileSystem(options.outputDir));
         job.path = output.GetFullPath();
     }
 }
@@ -51,7 +52,7 @@ std::vector<std::unique_ptr<BatchJob>> makeJobs(const BenchOptions &options, int
     std::vector<std::unique_ptr<BatchJob>> jobs;
     for (const std::string &movie : options.movies) {
         auto job = std::make_unique<BatchJob>();
-        wxFileName path(wxString::FromUTF8(movie));
+        wxFileName path(fromFileSystem(movie));
         path.MakeAbsolute();
         const int probed = probeMovie(path.GetFullPath(), job->info);
         if (probed != 0) {
@@ -91,7 +92,7 @@ bool runSession(const BenchOptions &options, SessionFigures &figures)
     session.importer = options.importer;
     for (const auto &job : jobs) {
         session.jobs.push_back(job.get());
-        figures.outputs.push_back(std::string(job->options->path.utf8_str()));
+        figures.outputs.push_back(toFileSystem(job->options->path));
     }
     session.stop = false;
     figures.previewPostAllocations = figures.events->measurePreviewPostAllocations();

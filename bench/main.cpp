@@ -6,6 +6,7 @@
 #include "SessionRunner.h"
 #include "StandardMovie.h"
 
+#include "engine/FileSystemPath.h"
 #include "platform/ffmpeg/ThreadBudget.h"
 #include "util/FileSizeLimitSignal.h"
 #include "util/UsableCores.h"
@@ -174,5 +175,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the toolkit did not start\n");
         return 1;
     }
+    nameFilesAsTheWindowProgramDoes();
     return runBench(options);
 }

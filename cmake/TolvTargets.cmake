@@ -24,14 +24,18 @@
 # folder, which links to its folder (or files) and holds nothing else, so an
 # include of a layer that a library does not link fails to compile.
 #
-# Three headers lead upwards, because the session's worker and the importers
-# report to the window program while it drives them:
+# Four headers lead upwards, because the session's worker and the importers
+# report to the window program while it drives them, and share the engine's
+# records and its way of naming files:
 #   - the importers and the engine post the session's events through the
 #     window program's event handler (app/EventHandler.h);
 #   - the engine reads the window's preview switches and hands the pictures
 #     to its preview panes (app/SessionWindow.h), which the controller and
 #     the preview views are;
-#   - the probe fills the job records (engine/JobRecords.h).
+#   - the probe fills the job records (engine/JobRecords.h);
+#   - the probe and the importers turn a path into the file system's bytes
+#     as the engine does (engine/FileSystemPath.h, all inline, so that
+#     nothing of tolv_engine is linked).
 # The first two belong to the window program but are built as a library of
 # their own, tolv_session_events, whose handler does nothing with an event:
 # the window program's handler (app/WindowEventHandler.h) and its controller

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -123,6 +124,18 @@ bool readText(const Json::Value &value, wxString &out)
     return true;
 }
 
+// A path that the system can take as a file's name: no NUL inside (the name
+// would end there, and another file be meant) and shorter than PATH_MAX in
+// the file system's bytes. An empty path reads as one.
+bool readPath(const Json::Value &value, wxString &out)
+{
+    if (!readText(value, out) || out.find(wxUniChar(0)) != wxString::npos)
+        return false;
+    // Every character takes a byte at least, so a longer text is too long
+    // whatever it becomes, and is not converted at all.
+    return out.length() < PATH_MAX && toFileSystem(out).size() < PATH_MAX;
+}
+
 // "jobs", "i_at" and "i_vt": the elements of an array. A value that is absent,
 // null, a number, a string, a boolean or an empty object is an empty list.
 bool readListSize(const Json::Value &value, Json::ArrayIndex &size)
@@ -177,9 +190,11 @@ int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
         return kLoadCannotRead;
 
     // Strict UTF-8: text that is not valid UTF-8 becomes empty and fails to
-    // parse; a NUL byte ends the text.
-    const wxString text(bytes.c_str(), wxConvUTF8);
-    const wxScopedCharBuffer utf8 = text.utf8_str();
+    // parse; a NUL byte ends the text. Valid text is its own UTF-8, so it is
+    // only checked, not converted to wide characters and back.
+    size_t textLength = std::min(bytes.find('\0'), bytes.size());
+    if (wxConvUTF8.ToWChar(nullptr, 0, bytes.data(), textLength) == wxCONV_FAILED)
+        textLength = 0;
 
     // The old reader's defaults are the format's: comments allowed, any value
     // at the top level, text after the first value ignored, no BOM skipping.
@@ -188,7 +203,7 @@ int BatchList::load(const wxString &filePath, std::vector<BatchJob *> &jobs)
     Json::Reader reader;
     Json::Value root;
     try {
-        if (!reader.parse(utf8.data(), utf8.data() + utf8.length(), root, true))
+        if (!reader.parse(bytes.data(), bytes.data() + textLength, root, true))
             return kLoadNotJson;
     } catch (const std::exception &) {
         return kLoadNotJson;
@@ -256,7 +271,7 @@ bool BatchList::readJob(const Json::Value &object, BatchJob *job)
     uint32_t sizeHi = 0;
     uint32_t sizeLo = 0;
     if (!readReal(object["i_duration"], info.duration) || !readUInt32(object["i_size_hi"], sizeHi) ||
-        !readUInt32(object["i_size_lo"], sizeLo) || !readText(object["i_path"], info.path))
+        !readUInt32(object["i_size_lo"], sizeLo) || !readPath(object["i_path"], info.path))
         return false;
     info.size = (static_cast<uint64_t>(sizeHi) << 32) | sizeLo;
 
@@ -289,7 +304,7 @@ bool BatchList::readJob(const Json::Value &object, BatchJob *job)
         info.videoTracks.push_back(track);
     }
 
-    if (!readText(object["o_path"], options.path))
+    if (!readPath(object["o_path"], options.path))
         return false;
 
     Json::Value audio;

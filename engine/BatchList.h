@@ -18,7 +18,7 @@ public:
     static constexpr int kLoadCannotRead = -2;
     static constexpr int kLoadNotJson = -3;
     static constexpr int kLoadNoJobs = -4;
-    static constexpr int kLoadMalformed = -5;  // JSON that does not describe jobs
+    static constexpr int kLoadMalformed = -5;  // JSON that does not describe jobs, or a path no file can have
     // Results of save and saveTo.
     static constexpr int kSaveCannotOpen = -1;
     static constexpr int kSaveCannotWrite = -2;

@@ -2,6 +2,7 @@
 
 #include "app/EventHandler.h"
 #include "app/SessionWindow.h"
+#include "engine/FileSystemPath.h"
 #include "platform/ffmpeg/ThreadBudget.h"
 #include "util/FaultPoints.h"
 
@@ -131,7 +132,7 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
     close();
     const tolv_encoder_info info = codecInfo(params);
     int error = 0;
-    codec.reset(tolv_encoder_create(path.utf8_str(), &info, &error));
+    codec.reset(tolv_encoder_create(toFileSystem(path).c_str(), &info, &error));
     if (codec == nullptr)
         return post(Line{error, formatLine(kCreateCodecLine, error)});
     tolv_encoder_get_frame_size(codec.get(), &frameWidth, &frameHeight);

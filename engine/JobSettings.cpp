@@ -1,5 +1,6 @@
 #include "engine/JobSettings.h"
 
+#include "engine/FileSystemPath.h"
 #include "tolv_format.h"
 #include "util/SaturatingInt64.h"
 
@@ -61,7 +62,7 @@ bool outputWouldReplaceMovie(const wxString &moviePath, const wxString &outputPa
     // movie exactly when both names lead to the same file.
     struct stat movie;
     struct stat output;
-    if (::stat(moviePath.utf8_str(), &movie) != 0 || ::stat(outputPath.utf8_str(), &output) != 0)
+    if (::stat(toFileSystem(moviePath).c_str(), &movie) != 0 || ::stat(toFileSystem(outputPath).c_str(), &output) != 0)
         return false;
     return movie.st_dev == output.st_dev && movie.st_ino == output.st_ino;
 }
@@ -69,5 +70,5 @@ bool outputWouldReplaceMovie(const wxString &moviePath, const wxString &outputPa
 bool outputIsNotAFile(const wxString &outputPath)
 {
     struct stat output;
-    return ::stat(outputPath.utf8_str(), &output) == 0 && !S_ISREG(output.st_mode);
+    return ::stat(toFileSystem(outputPath).c_str(), &output) == 0 && !S_ISREG(output.st_mode);
 }

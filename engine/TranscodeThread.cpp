@@ -2,6 +2,7 @@
 
 #include "app/EventHandler.h"
 #include "app/SessionWindow.h"
+#include "engine/FileSystemPath.h"
 #include "engine/Transcoder.h"
 #include "import/Importers.h"
 
@@ -32,14 +33,14 @@ public:
     void add(const wxString &path)
     {
         struct stat file;
-        if (::stat(path.utf8_str(), &file) == 0)
+        if (::stat(toFileSystem(path).c_str(), &file) == 0)
             files.emplace_back(file.st_dev, file.st_ino);
     }
 
     bool contains(const wxString &path) const
     {
         struct stat file;
-        if (::stat(path.utf8_str(), &file) != 0)
+        if (::stat(toFileSystem(path).c_str(), &file) != 0)
             return false;
         for (const auto &[device, inode] : files)
             if (device == file.st_dev && inode == file.st_ino)

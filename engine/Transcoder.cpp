@@ -4,6 +4,7 @@
 #include "app/SessionWindow.h"
 #include "engine/Encoder.h"
 #include "engine/EncoderTolv.h"
+#include "engine/FileSystemPath.h"
 #include "engine/JobSettings.h"
 #include "engine/OggFile.h"
 #include "engine/ProgressPercentages.h"
@@ -89,7 +90,7 @@ int Transcoder::fail()
 template <const ErrorLine &line>
 int Transcoder::failOnOutput()
 {
-    return postErrorLine<line>(eventHandler.get(), outputFile.c_str());
+    return postErrorLine<line>(eventHandler.get(), options->path.utf8_str().data());
 }
 
 int Transcoder::open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> jobOptions)
@@ -138,7 +139,7 @@ int Transcoder::openEncoder()
                                                          params.outputWidth, params.outputHeight));
     // Only an earlier output is replaced, and only while no other encode
     // writes it; what can't be held at all is the codec's to refuse.
-    outputFile = options->path.utf8_str().data();
+    outputFile = toFileSystem(options->path);
     const OutputFileClaim::Outcome claim = outputClaim.take(outputFile);
     if (claim == OutputFileClaim::Outcome::NotATolvFile)
         return failOnOutput<kOutputNotATolvFileLine>();

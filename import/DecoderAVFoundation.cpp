@@ -1,5 +1,6 @@
 #include "import/DecoderAVFoundation.h"
 
+#include "engine/FileSystemPath.h"
 #include "import/ArgbPictureCopy.h"
 #include "import/AudioChunk.h"
 #include "import/DecoderListener.h"
@@ -53,8 +54,7 @@ DecoderAVFoundation::~DecoderAVFoundation()
 int DecoderAVFoundation::open(const wxString &path, int channels, int sampleRate)
 {
     tracksLoaded.store(false);
-    asset =
-        avf::URLAsset::create(std::string(path.utf8_str()), {{avf::AVURLAssetPreferPreciseDurationAndTimingKey, true}});
+    asset = avf::URLAsset::create(toFileSystem(path), {{avf::AVURLAssetPreferPreciseDurationAndTimingKey, true}});
     // The framework's own thread runs the handler; what it loaded is visible
     // here once the flag is seen.
     asset->loadValuesAsynchronously({avf::kAssetKeyTracks},

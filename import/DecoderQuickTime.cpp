@@ -1,5 +1,6 @@
 #include "import/DecoderQuickTime.h"
 
+#include "engine/FileSystemPath.h"
 #include "import/ArgbPictureCopy.h"
 #include "import/AudioChunk.h"
 #include "import/DecoderListener.h"
@@ -92,9 +93,12 @@ int DecoderQuickTime::detectAudio()
 
 int DecoderQuickTime::open(const wxString &path, int channels, int sampleRate)
 {
-    const wxScopedCharBuffer utf8Path = path.utf8_str();
+    // A path that has no bytes in the file system's encoding gets no string.
+    const std::string nativePath = toFileSystem(path);
     qt::CFStringRef moviePath =
-        qt::CFStringCreateWithCString(qt::kCFAllocatorDefault, utf8Path.data(), qt::kCFStringEncodingUTF8);
+        nativePath.empty() && !path.empty()
+            ? nullptr
+            : qt::CFStringCreateWithFileSystemRepresentation(qt::kCFAllocatorDefault, nativePath.c_str());
     if (moviePath == nullptr)
         return postError<kNoUtf8PathLine>();
 

@@ -1,5 +1,6 @@
 #include "import/MovieProbe.h"
 
+#include "engine/FileSystemPath.h"
 #include "platform/ffmpeg/DemuxerErrorLog.h"
 #include "platform/ffmpeg/FFmpegPointers.h"
 #include "platform/ffmpeg/RegularFileInput.h"
@@ -53,6 +54,12 @@ int probeMovie(const wxString &path, std::shared_ptr<ffmpegMovieInfo> &info)
 {
     info->path = path;
 
+    // A path that has no bytes in the file system's encoding names no file,
+    // whatever the toolkit's own file functions would make of it.
+    const std::string nativePath = toFileSystem(path);
+    if (nativePath.empty())
+        return kProbeNoFileSize;
+
     const wxFileName name(path);
     const wxULongLong size = name.GetSize();
     info->size = size.GetValue();
@@ -66,7 +73,7 @@ int probeMovie(const wxString &path, std::shared_ptr<ffmpegMovieInfo> &info)
     // a FIFO or a device put in the file's place would make the window wait.
     ffmpeg::RegularFileInput fileInput;
     AVFormatContext *opened = nullptr;
-    const int result = ffmpeg::openRegularFileFormat(fileInput, std::string(path.utf8_str()), &opened);
+    const int result = ffmpeg::openRegularFileFormat(fileInput, nativePath, &opened);
     const ffmpeg::FormatContextPtr input(opened);
     if (result == ffmpeg::kErrorNotARegularFile)
         return kProbeNoFileSize;

@@ -23,12 +23,12 @@ float nominalFrameRate(const AVStream *stream)
 }
 }  // namespace
 
-std::shared_ptr<URLAsset> URLAsset::create(const std::string &utf8Path, const Dictionary &)
+std::shared_ptr<URLAsset> URLAsset::create(const std::string &nativePath, const Dictionary &)
 {
-    return std::make_shared<URLAsset>(utf8Path);
+    return std::make_shared<URLAsset>(nativePath);
 }
 
-URLAsset::URLAsset(std::string utf8Path) : filePath(std::move(utf8Path)) {}
+URLAsset::URLAsset(std::string nativePath) : filePath(std::move(nativePath)) {}
 
 URLAsset::~URLAsset()
 {

@@ -30,7 +30,7 @@ class URLAsset {
 public:
     // Options: AVURLAssetPreferPreciseDurationAndTimingKey (accepted; timing
     // here is always that of the file's own time stamps).
-    static std::shared_ptr<URLAsset> create(const std::string &utf8Path, const Dictionary &options);
+    static std::shared_ptr<URLAsset> create(const std::string &nativePath, const Dictionary &options);
     ~URLAsset();
     URLAsset(const URLAsset &) = delete;
     URLAsset &operator=(const URLAsset &) = delete;
@@ -44,7 +44,7 @@ public:
     // file order; attached pictures such as cover art are not tracks.
     std::vector<std::shared_ptr<AssetTrack>> tracksWithMediaType(const std::string &mediaType) const;
 
-    explicit URLAsset(std::string utf8Path);  // use create()
+    explicit URLAsset(std::string nativePath);  // use create()
 
 private:
     friend class AssetReader;  // reads the asset's own open file

@@ -20,11 +20,11 @@ std::string errorText(int code)
     return text;
 }
 
-std::unique_ptr<MediaFile> MediaFile::open(const std::string &utf8Path, std::string *error)
+std::unique_ptr<MediaFile> MediaFile::open(const std::string &nativePath, std::string *error)
 {
     auto input = std::make_unique<RegularFileInput>();
     AVFormatContext *opened = nullptr;
-    const int result = openRegularFileFormat(*input, utf8Path, &opened);
+    const int result = openRegularFileFormat(*input, nativePath, &opened);
     return withStreamInfo(std::move(input), opened, result, error, SoundStart::FirstSound);
 }
 

@@ -19,7 +19,7 @@ public:
     enum class SoundStart { FirstSound, FirstPacket };
 
     // Opens the file and reads its stream information; null and a reason on failure.
-    static std::unique_ptr<MediaFile> open(const std::string &utf8Path, std::string *error);
+    static std::unique_ptr<MediaFile> open(const std::string &nativePath, std::string *error);
     // The same for a file already open: a demuxer of its own that reads the
     // file from its start, whatever has become of its path since.
     static std::unique_ptr<MediaFile> open(std::shared_ptr<const RegularFile> file, std::string *error,

@@ -9,21 +9,21 @@
 
 namespace ffmpeg {
 
-int RegularFile::open(const std::string &utf8Path, std::shared_ptr<const RegularFile> *file)
+int RegularFile::open(const std::string &nativePath, std::shared_ptr<const RegularFile> *file)
 {
     file->reset();
     int descriptor = -1;
     off_t length = 0;
-    switch (openRegularFileToRead(utf8Path, descriptor, length)) {
+    switch (openRegularFileToRead(nativePath, descriptor, length)) {
     case RegularFileOpening::Opened: break;
     case RegularFileOpening::CannotOpen: return AVERROR(errno);
     case RegularFileOpening::NotRegular: return kErrorNotARegularFile;
     }
-    file->reset(new RegularFile(descriptor, utf8Path));
+    file->reset(new RegularFile(descriptor, nativePath));
     return 0;
 }
 
-RegularFile::RegularFile(int descriptor, std::string utf8Path) : fd(descriptor), openedPath(std::move(utf8Path)) {}
+RegularFile::RegularFile(int descriptor, std::string nativePath) : fd(descriptor), openedPath(std::move(nativePath)) {}
 
 RegularFile::~RegularFile()
 {

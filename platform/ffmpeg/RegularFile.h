@@ -21,11 +21,11 @@ inline constexpr const char kNotARegularFileText[] = "the path is not a regular 
 
 class RegularFile {
 public:
-    // Opens the file at `utf8Path` for reading: 0 and the file in *file, or
-    // a negative FFmpeg code: kErrorNotARegularFile for anything that is not
-    // a regular file (refused before anything could wait on it), the
-    // system's error for a path that can't be opened.
-    static int open(const std::string &utf8Path, std::shared_ptr<const RegularFile> *file);
+    // Opens the file at `nativePath` (the file system's bytes) for reading:
+    // 0 and the file in *file, or a negative FFmpeg code: kErrorNotARegularFile
+    // for anything that is not a regular file (refused before anything could
+    // wait on it), the system's error for a path that can't be opened.
+    static int open(const std::string &nativePath, std::shared_ptr<const RegularFile> *file);
     ~RegularFile();
     RegularFile(const RegularFile &) = delete;
     RegularFile &operator=(const RegularFile &) = delete;
@@ -40,7 +40,7 @@ public:
     const std::string &path() const { return openedPath; }
 
 private:
-    RegularFile(int descriptor, std::string utf8Path);
+    RegularFile(int descriptor, std::string nativePath);
 
     int fd;
     std::string openedPath;

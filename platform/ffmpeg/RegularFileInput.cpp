@@ -74,10 +74,10 @@ RegularFileInput::~RegularFileInput()
     }
 }
 
-int RegularFileInput::open(const std::string &utf8Path)
+int RegularFileInput::open(const std::string &nativePath)
 {
     std::shared_ptr<const RegularFile> file;
-    const int result = RegularFile::open(utf8Path, &file);
+    const int result = RegularFile::open(nativePath, &file);
     return result < 0 ? result : open(std::move(file));
 }
 
@@ -124,11 +124,11 @@ int64_t RegularFileInput::seek(void *opaque, int64_t offset, int whence)
     }
 }
 
-int openRegularFileFormat(RegularFileInput &input, const std::string &utf8Path, AVFormatContext **format)
+int openRegularFileFormat(RegularFileInput &input, const std::string &nativePath, AVFormatContext **format)
 {
     *format = nullptr;
     std::shared_ptr<const RegularFile> file;
-    const int result = RegularFile::open(utf8Path, &file);
+    const int result = RegularFile::open(nativePath, &file);
     return result < 0 ? result : openRegularFileFormat(input, std::move(file), format);
 }
 

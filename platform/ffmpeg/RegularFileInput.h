@@ -21,7 +21,7 @@ public:
     RegularFileInput &operator=(const RegularFileInput &) = delete;
 
     // Opens the file at the path: 0, or a negative FFmpeg code (RegularFile::open).
-    int open(const std::string &utf8Path);
+    int open(const std::string &nativePath);
     // Reads a file already open, from its start: 0, or AVERROR(ENOMEM).
     int open(std::shared_ptr<const RegularFile> file);
 
@@ -42,7 +42,7 @@ private:
 // path's extension still helps to recognise the format. Local files only,
 // and no concatenation scripts or playlists that name other files; any other
 // file a demuxer opens (a picture of a sequence) must be a regular file too.
-int openRegularFileFormat(RegularFileInput &input, const std::string &utf8Path, AVFormatContext **format);
+int openRegularFileFormat(RegularFileInput &input, const std::string &nativePath, AVFormatContext **format);
 // The same on a file already open, read from its start through `input`.
 int openRegularFileFormat(RegularFileInput &input, std::shared_ptr<const RegularFile> file, AVFormatContext **format);
 

@@ -1,4 +1,5 @@
-// The few Core Foundation strings the importer makes: a path as UTF-8.
+// The few Core Foundation strings the importer makes: a movie's path as the
+// file system's own bytes, which need not be UTF-8 here.
 #pragma once
 
 #include "platform/quicktime/QtTypes.h"
@@ -7,12 +8,12 @@
 
 namespace qt {
 
-// A string made from `text` in `encoding`; only kCFStringEncodingUTF8 is
-// known. Null when the bytes are not valid in that encoding.
-CFStringRef CFStringCreateWithCString(CFAllocatorRef allocator, const char *text, CFStringEncoding encoding);
+// A string holding the path `buffer` as the file system takes it (the bytes
+// up to its NUL); null only when there is no buffer or no memory.
+CFStringRef CFStringCreateWithFileSystemRepresentation(CFAllocatorRef allocator, const char *buffer);
 void CFRelease(CFStringRef string);
 
-// For the layer: the UTF-8 text of a string.
-const std::string &utf8Text(CFStringRef string);
+// For the layer: the path's bytes, as given.
+const std::string &fileSystemRepresentation(CFStringRef string);
 
 }  // namespace qt

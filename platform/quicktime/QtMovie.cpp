@@ -74,7 +74,7 @@ OSErr NewMovieFromProperties(ItemCount inputPropertyCount, QTNewMoviePropertyEle
         return result;
     if (faults::hit(faultpoint::kNewMovieFromProperties))
         return kFaultErr;
-    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(utf8Text(path), nullptr);
+    std::unique_ptr<ffmpeg::MediaFile> file = ffmpeg::MediaFile::open(fileSystemRepresentation(path), nullptr);
     if (!file)
         return kMovieNotOpenedErr;
 

@@ -55,7 +55,6 @@ using CTabHandle = ColorTableRecord *;
 using MovieAudioExtractionRef = ExtractionRecord *;
 using CFStringRef = const CFStringRecord *;
 using CFAllocatorRef = const CFAllocatorRecord *;
-using CFStringEncoding = uint32_t;
 
 struct Rect {
     int16_t top;
@@ -178,8 +177,6 @@ inline constexpr UInt32 kAudioChannelLayoutTag_Mono = (100u << 16) | 1;
 inline constexpr UInt32 kAudioChannelLayoutTag_Stereo = (101u << 16) | 2;
 inline constexpr UInt32 kAudioChannelLayoutTag_DiscreteInOrder = 147u << 16;  // | channel count
 
-// Text encodings.
-inline constexpr CFStringEncoding kCFStringEncodingUTF8 = 0x08000100;
 inline constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
 
 // Fault points of this layer (see util/FaultPoints.h).

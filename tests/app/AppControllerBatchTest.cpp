@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 namespace {
 
 class AppControllerBatchTest : public ControllerFixture {
@@ -169,6 +171,46 @@ TEST_F(AppControllerBatchTest, SavedBatchLoadsBackWithoutProbingAndSavesByteForB
     controller().saveBatch();
     EXPECT_EQ(readFile(second), "{\n   \"jobs\" : []\n}\n");
     EXPECT_TRUE(logText().empty());
+}
+
+// What the batch view's control is told of its rows.
+struct RowNotices {
+    int added = 0;  // one row at a time
+    int resets = 0;
+};
+
+class CountingNotifier : public wxDataViewModelNotifier {
+public:
+    explicit CountingNotifier(std::shared_ptr<RowNotices> notices) : notices(std::move(notices)) {}
+    bool ItemAdded(const wxDataViewItem &, const wxDataViewItem &) override { return ++notices->added, true; }
+    bool ItemDeleted(const wxDataViewItem &, const wxDataViewItem &) override { return true; }
+    bool ItemChanged(const wxDataViewItem &) override { return true; }
+    bool ValueChanged(const wxDataViewItem &, unsigned) override { return true; }
+    bool Cleared() override { return ++notices->resets, true; }
+    void Resort() override {}
+
+private:
+    std::shared_ptr<RowNotices> notices;
+};
+
+// The rows of a loaded batch reach the view's control at once: told of each
+// row, the control walks all the rows it has, which held the window for most
+// of a minute over a list of 100,000 jobs.
+TEST_F(AppControllerBatchTest, LoadedRowsReachTheViewAtOnce)
+{
+    for (int i = 0; i < 50; ++i)
+        addUnprobedRow(wxString::Format("/nowhere/%d.mov", i));
+    const wxString list = wxString::FromUTF8(dir.file("batch.tbl"));
+    controller().saveBatchFileAs(list);
+    const std::vector<wxString> saved = rowPaths();
+    controller().clearBatch();
+
+    auto notices = std::make_shared<RowNotices>();
+    batchView->GetModel()->AddNotifier(new CountingNotifier(notices));  // the model owns it
+    controller().loadBatchFile(list);
+    EXPECT_EQ(rowPaths(), saved);
+    EXPECT_EQ(notices->added, 0);
+    EXPECT_EQ(notices->resets, 2);  // once for the rows removed, once for the rows loaded
 }
 
 TEST_F(AppControllerBatchTest, UnreadableBatchListLeavesTheBatchEmptyAndSaysWhy)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -258,6 +259,48 @@ TEST_F(BatchViewTest, SortingByAHeaderOrdersTheDisplayOnly)
     clickHeader(view, BatchView::COLUMN_WIDTH);
     EXPECT_LT(view->GetItemRect(view->RowToItem(0)).y, view->GetItemRect(view->RowToItem(1)).y);
     EXPECT_EQ(view->jobAt(0), first);
+    EXPECT_TRUE(asserts.failures().empty()) << asserts.failures().front();
+}
+
+// Rows added at once come after the rows there are, in order, each with its
+// texts and its job, and a view sorted by a column shows them sorted.
+TEST_F(BatchViewTest, JobsAddedAtOnceAreRowsLikeAnyOther)
+{
+    AssertRecorder asserts;
+    frame->SetSize(1600, 400);
+    view->SetSize(frame->GetClientSize());
+    BatchJob *first = makeJob("/movies/a.mov");
+    first->info->videoTracks[0].width = 720;
+    view->addJob(first);
+    view->GetColumn(BatchView::COLUMN_WIDTH)->SetSortOrder(true);
+    std::vector<BatchJob *> jobs;
+    const int widths[] = {1280, 640, 1080};
+    for (int width : widths) {
+        jobs.push_back(makeJob(wxString::Format("/movies/%d/clip.mov", width)));
+        jobs.back()->info->videoTracks[0].width = width;
+    }
+    view->addJobs(jobs);
+    pumpEvents();
+
+    ASSERT_EQ(view->GetItemCount(), 4);
+    EXPECT_EQ(view->jobAt(0), first);
+    for (unsigned row = 1; row < 4; ++row) {
+        EXPECT_EQ(view->jobAt(row), jobs[row - 1]);
+        EXPECT_EQ(cell(row, BatchView::COLUMN_WIDTH), wxString::Format("%d", widths[row - 1]));
+        EXPECT_EQ(cell(row, BatchView::COLUMN_DIRECTORY), wxString::Format("/movies/%d", widths[row - 1]));
+    }
+    // Shown in text order: 1080, 1280, 640, 720.
+    std::vector<int> shownTop;
+    for (unsigned row : {3u, 1u, 2u, 0u})
+        shownTop.push_back(view->GetItemRect(view->RowToItem(static_cast<int>(row))).y);
+    EXPECT_TRUE(std::adjacent_find(shownTop.begin(), shownTop.end(), std::greater_equal<int>()) == shownTop.end())
+        << testing::PrintToString(shownTop);
+
+    const std::weak_ptr<ffmpegMovieInfo> added = jobs[1]->info;
+    view->SelectRow(2);
+    view->removeSelectedJobs();
+    EXPECT_TRUE(added.expired());
+    EXPECT_EQ(view->jobAt(2), jobs[2]);
     EXPECT_TRUE(asserts.failures().empty()) << asserts.failures().front();
 }
 

@@ -7,6 +7,7 @@
 
 #include "PreviewGate.h"
 #include "app/EventHandler.h"
+#include "engine/FileSystemPath.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
 
@@ -222,6 +223,53 @@ TEST_F(EndToEndTest, BuildSaveLoadRunAndStopABatch)
     pumpEvents();
     EXPECT_EQ(summaryBox.shown, 1);
     EXPECT_FALSE(mainWindowAlive);
+}
+
+// Names that are not UTF-8, as old archives hold them (Latin-1, bytes that
+// no text starts with), are the file system's own: Add Dir takes such movies,
+// a saved batch list is valid UTF-8 and brings their names back byte for
+// byte, and the session encodes each into the file that its name's bytes
+// give.
+TEST_F(EndToEndTest, MoviesWhoseNamesAreNotUtf8)
+{
+    AppController &c = controller();
+    const std::vector<std::string> names = {"lat\xE9in1", "\xFF\xFE"};
+    for (const std::string &name : names)
+        movie(name + ".mov");
+    const std::string batchFile = dir.file("lat\xE9in1.tbl");
+
+    panelAnswers.push_back({appkit::kFileHandlingPanelOKButton, {fromFileSystem(dir.path())}});
+    click(ToolbarButtonAddFolder);
+    pumpEvents();
+    ASSERT_EQ(c.batchView->GetItemCount(), 2) << logText();
+    EXPECT_TRUE(alertsShown.empty());
+
+    panelAnswers.push_back({appkit::kFileHandlingPanelOKButton, {fromFileSystem(batchFile)}});
+    choose(frame::ID_SAVE_BATCH_AS);
+    pumpEvents();
+    const std::vector<uint8_t> saved = readFile(fromFileSystem(batchFile));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_NE(wxConvUTF8.ToWChar(nullptr, 0, reinterpret_cast<const char *>(saved.data()), saved.size()),
+              wxCONV_FAILED);
+    choose(frame::ID_CLEAR_BATCH);
+    panelAnswers.push_back({appkit::kFileHandlingPanelOKButton, {fromFileSystem(batchFile)}});
+    choose(frame::ID_OPEN_BATCH);
+    pumpEvents();
+    std::vector<BatchJob *> jobs;
+    c.collectJobs(jobs);
+    std::vector<std::string> movies;
+    for (const BatchJob *job : jobs)
+        movies.push_back(toFileSystem(job->info->path));
+    std::sort(movies.begin(), movies.end());
+    EXPECT_EQ(movies, (std::vector<std::string>{dir.file(names[0] + ".mov"), dir.file(names[1] + ".mov")}));
+
+    AnsweringModalHook summaryBox(wxID_OK);
+    click(ToolbarButtonStartSession);
+    ASSERT_TRUE(pumpUntil([&] { return !c.isSessionRunning(); }, "the session to end"));
+    pumpEvents();
+    EXPECT_EQ(summaryBox.shown, 1) << logText();
+    for (const std::string &name : names)
+        expectCompleteMovie(dir.file(name + ".tvc"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Batch-list files: the exact text written, what a reader accepts, and the
 // result codes of load and save.
 #include "engine/BatchList.h"
+#include "engine/FileSystemPath.h"
 
 #include "CommaLocale.h"
 #include "FileSizeLimit.h"
@@ -10,6 +11,7 @@
 #include "support/FifoEnd.h"
 #include "support/NewJobOptions.h"
 #include "support/TempDir.h"
+#include "support/WindowProgramFileNames.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +34,14 @@
 #include <vector>
 
 namespace {
+
+std::string repeated(const std::string &text, size_t times)
+{
+    std::string all;
+    for (size_t i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
 
 void writeFile(const std::string &path, const std::string &bytes)
 {
@@ -313,6 +324,45 @@ TEST_F(BatchListTest, NonAsciiPathIsWrittenAsRawUtf8)
     ASSERT_EQ(list.load(dir.file("utf8.tbl"), loaded.jobs), 0);
     ASSERT_EQ(loaded.jobs.size(), 1u);
     expectSameJob(*loaded.jobs[0], *job);
+}
+
+// A name that is not UTF-8 is held as the toolkit reads it from the file
+// system: each byte that UTF-8 does not take is a private-use character,
+// written as that character's UTF-8. The file stays valid UTF-8 and the path
+// loads back to the same bytes.
+TEST_F(BatchListTest, NameThatIsNotUtf8IsKeptByteForByte)
+{
+    const WindowProgramFileNames fileNames;
+    for (const std::string name : {"lat\xE9in1", "\xFF\xFE"}) {
+        SCOPED_TRACE(name);
+        const std::string moviePath = dir.file(name + ".mp4");
+        const std::string outputPath = dir.file(name + ".tvc");
+        const std::string listPath = dir.file(name + ".tbl");
+        const auto job = exampleJob(fileNames.name(moviePath), fileNames.name(outputPath));
+        ASSERT_EQ(list.saveTo(fileNames.name(listPath), {job.get()}), 0);
+
+        const std::string text = readFile(listPath);
+        ASSERT_FALSE(text.empty());
+        EXPECT_NE(wxConvUTF8.ToWChar(nullptr, 0, text.data(), text.size()), wxCONV_FAILED);
+        EXPECT_EQ(text.find("\\u"), std::string::npos);
+
+        LoadedJobs loaded;
+        ASSERT_EQ(list.load(fileNames.name(listPath), loaded.jobs), 0);
+        ASSERT_EQ(loaded.jobs.size(), 1u);
+        EXPECT_EQ(toFileSystem(loaded.jobs[0]->info->path), moviePath);
+        EXPECT_EQ(toFileSystem(loaded.jobs[0]->options->path), outputPath);
+    }
+}
+
+// The longest path the system takes, and the empty one, load as they are.
+TEST_F(BatchListTest, PathsUpToTheSystemsLimitLoad)
+{
+    const std::string longest = "/" + std::string(PATH_MAX - 2, 'a');
+    LoadedJobs loaded;
+    ASSERT_EQ(loadText(R"({"jobs": [{"i_path": ")" + longest + R"(", "o_path": ""}]})", loaded), 0);
+    ASSERT_EQ(loaded.jobs.size(), 1u);
+    EXPECT_EQ(loaded.jobs[0]->info->path.length(), size_t(PATH_MAX - 1));
+    EXPECT_TRUE(loaded.jobs[0]->options->path.empty());
 }
 
 // JSON has no infinity or NaN; a file holding one could never be loaded again.
@@ -952,6 +1002,16 @@ TEST_F(BatchListTest, MalformedContentFailsTheWholeLoad)
         {"o_at is an empty object", R"({"jobs": [{}, {"o_at": {}}]})"},
         {"o_vt is a string", R"({"jobs": [{}, {"o_vt": "fast"}]})"},
         {"o_vt element is a number", R"({"jobs": [{}, {"o_vt": [1]}]})"},
+        // A NUL would end the name early, and another file be meant.
+        {"NUL inside the movie path", R"({"jobs": [{}, {"i_path": "/m/a.mp4\u0000junk"}]})"},
+        {"NUL inside the output path", R"({"jobs": [{}, {"o_path": "/m/a.tvc\u0000junk"}]})"},
+        // Longer than any path the system takes.
+        {"movie path of PATH_MAX bytes", R"({"jobs": [{}, {"i_path": "/)" + std::string(PATH_MAX - 1, 'a') + R"("}]})"},
+        {"output path of PATH_MAX bytes",
+         R"({"jobs": [{}, {"o_path": "/)" + std::string(PATH_MAX - 1, 'a') + R"("}]})"},
+        {"path of fewer characters than bytes",
+         R"({"jobs": [{}, {"i_path": "/)" + repeated("\xC3\xA9", PATH_MAX / 2) + R"("}]})"},
+        {"path of ten megabytes", R"({"jobs": [{}, {"o_path": "/)" + std::string(10000000, 'a') + R"("}]})"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

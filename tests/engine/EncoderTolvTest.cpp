@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 #include "support/TestSessionWindow.h"
 #include "support/TolvReader.h"
+#include "support/WindowProgramFileNames.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -498,6 +500,32 @@ TEST_F(EncoderTolvTest, OpeningAgainAfterAFailedOpenWorks)
     EXPECT_EQ(encoder.finish(), 0);
     EXPECT_EQ(listener.calls.size(), 1u);
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Couldn't create output 1 image (-16005).\n"});
+}
+
+// The output is made under the name's own bytes, UTF-8 or not, and a path
+// with a NUL inside makes no file at all, neither the name before the NUL.
+TEST_F(EncoderTolvTest, FileIsMadeUnderTheBytesOfItsName)
+{
+    const WindowProgramFileNames fileNames;
+    for (const std::string name : {"lat\xE9in1.tvc", "\xFF\xFE.tvc"}) {
+        SCOPED_TRACE(name);
+        const std::string output = dir.file(name);
+        {
+            EncoderTolv encoder(events, &listener);
+            ASSERT_EQ(encoder.open(fileNames.name(output), paramsFor(64, 48)), 0);
+            ASSERT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), 0);
+            EXPECT_EQ(encoder.finish(), 0);
+        }
+        TolvReader reader;
+        ASSERT_TRUE(reader.load(output)) << reader.error();
+        EXPECT_EQ(reader.packets().size(), 1u);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+
+    const std::string cut = dir.file("cut.tvc");
+    EncoderTolv encoder(events, &listener);
+    EXPECT_EQ(encoder.open(fileNames.name(cut) + wxUniChar(0) + "junk", paramsFor(64, 48)), -21006);
+    EXPECT_FALSE(fileExists(cut));
 }
 
 TEST_F(EncoderTolvTest, FileInAMissingFolderFailsWithTheCodecsCode)

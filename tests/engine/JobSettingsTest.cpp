@@ -2,6 +2,7 @@
 
 #include "engine/EngineTestSupport.h"
 #include "support/TempDir.h"
+#include "support/WindowProgramFileNames.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,20 @@ TEST_F(TranscoderOutputCheck, OnlySomethingThatExistsAndIsNoRegularFileIsNotAFil
         EXPECT_TRUE(outputIsNotAFile(wxString::FromUTF8(path))) << path;
     for (const std::string &path : {movie, linkToMovie, dangling, dir.file("new.tvc")})
         EXPECT_FALSE(outputIsNotAFile(wxString::FromUTF8(path))) << path;
+}
+
+// A name that is not UTF-8 is the file system's own: the checks look at the
+// file that those bytes name.
+TEST_F(TranscoderOutputCheck, ANameThatIsNotUtf8IsTheFileOfItsBytes)
+{
+    const WindowProgramFileNames fileNames;
+    const std::string latin1 = dir.file("lat\xE9in1.mp4");
+    std::ofstream(latin1) << "movie";
+    const std::string folder = dir.file("\xFF\xFE.tvc");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_TRUE(outputWouldReplaceMovie(fileNames.name(latin1), fileNames.name(latin1)));
+    EXPECT_TRUE(outputIsNotAFile(fileNames.name(folder)));
+    EXPECT_FALSE(outputIsNotAFile(fileNames.name(latin1)));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
 #include "support/Waiting.h"
+#include "support/WindowProgramFileNames.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
@@ -89,7 +90,7 @@ protected:
         const std::string path = dir.file(name);
         EXPECT_TRUE(testmedia::writeMovie(path, recipe));
         auto job = std::make_unique<BatchJob>();
-        EXPECT_EQ(probeMovie(wxString::FromUTF8(path), job->info), 0);
+        EXPECT_EQ(probeMovie(fromFileSystem(path), job->info), 0);
         return addJob(std::move(job));
     }
 
@@ -220,7 +221,7 @@ protected:
     void expectCompleteOutput(const BatchJob &job)
     {
         TolvReader reader;
-        ASSERT_TRUE(reader.load(std::string(job.options->path.utf8_str()))) << reader.error();
+        ASSERT_TRUE(reader.load(toFileSystem(job.options->path))) << reader.error();
         EXPECT_TRUE(reader.hasEndRecord());
         std::vector<I420Picture> pictures;
         ASSERT_TRUE(reader.decodeVideo(pictures)) << reader.error();
@@ -408,6 +409,27 @@ TEST_P(TranscodeThreadSession, ASecondMovieWithTheSameOutputFileIsRefused)
                                    "' is already used by another movie in this session (-10012).\n"},
                {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(mkv) + "'.\n"}});
     EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
+    expectCompleteOutput(*mov);
+}
+
+// Movies whose names are not UTF-8 are read, and their outputs made and told
+// apart, by the names' own bytes: lat\xE9in1.mov is encoded into
+// lat\xE9in1.tvc, and lat\xE9in1.mkv, whose output is that same file, is
+// refused.
+TEST_P(TranscodeThreadSession, MoviesAndOutputsAreTheFilesOfTheirNamesBytes)
+{
+    const WindowProgramFileNames fileNames;
+    BatchJob *mov = addMovie("lat\xE9in1.mov");
+    BatchJob *mkv = addMovie("lat\xE9in1.mkv");
+    ASSERT_EQ(toFileSystem(mov->options->path), dir.file("lat\xE9in1.tvc"));
+    runOnWorker();
+
+    expectLog({{EVT_LOG_INFO, "Encoding '" + path(mov) + "'...\n"},
+               {EVT_LOG_INFO, "Successfully encoded '" + path(mov) + "'.\n"},
+               {EVT_LOG_INFO, "Encoding '" + path(mkv) + "'...\n"},
+               {EVT_LOG_ERROR, "Output file '" + std::string(mkv->options->path.utf8_str()) +
+                                   "' is already used by another movie in this session (-10012).\n"},
+               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(mkv) + "'.\n"}});
     expectCompleteOutput(*mov);
 }
 

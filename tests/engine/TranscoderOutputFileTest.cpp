@@ -11,6 +11,7 @@
 #include "support/RowBuilder.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TolvReader.h"
+#include "support/WindowProgramFileNames.h"
 #include "tolv_encoder.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,25 @@ TEST_P(TranscoderExistingOutput, IsReplacedOnlyWhenAnEncodeWroteIt)
         ASSERT_EQ(::lstat(output.c_str(), &link), 0);
         EXPECT_TRUE(S_ISLNK(link.st_mode));
     }
+}
+
+// An output whose name is not UTF-8 is held, written and checked by the
+// name's own bytes, and a file there that no encode wrote is left as it is
+// and named in the line as the window shows the name.
+TEST_F(TranscoderOutputFileTest, AnOutputWhoseNameIsNotUtf8IsTheFileOfItsBytes)
+{
+    const WindowProgramFileNames fileNames;
+    output = dir.file("lat\xE9in1.tvc");
+    options->path = fileNames.name(output);
+    EXPECT_EQ(openAndRun(*makeTranscoder()), 0);
+    EXPECT_TRUE(errorLines().empty());
+    expectWholeOutput();
+
+    putFile(output, "notes");
+    EXPECT_EQ(openAndRun(*makeTranscoder()), Transcoder::kOutputNotATolvFile);
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"Output file '" + std::string(options->path.utf8_str()) +
+                                                     "' is not a Tolv movie file and is left as it is (-10013).\n"});
+    EXPECT_EQ(bytesOfFile(output), "notes");
 }
 
 // An encode writes the header at once and the rest as it goes: what it

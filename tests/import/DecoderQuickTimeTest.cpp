@@ -255,7 +255,7 @@ CodeCase withInvalidPath(CodeCase c)
 INSTANTIATE_TEST_SUITE_P(
     Codes, QtCode,
     testing::Values(
-        withInvalidPath(CodeCase{"PathWithoutUtf8", importmedia::withAudioAndVideo, nullptr, 0, Pass::Open, -13000,
+        withInvalidPath(CodeCase{"PathWithoutBytes", importmedia::withAudioAndVideo, nullptr, 0, Pass::Open, -13000,
                                  "Couldn't get utf-8 path (-13000).\n"}),
         CodeCase{"MovieDoesNotOpen", importmedia::garbage, nullptr, 0, Pass::Open, -13001,
                  "Couldn't open movie (-13001).\n"},

@@ -28,7 +28,7 @@ struct CodeCase {
     int channels = 2;            // what open() and decodeAudio() are given
     int sampleRate = 48000;
     int trackIndex = 0;
-    bool invalidPath = false;  // a path that has no UTF-8 form
+    bool invalidPath = false;  // a path that has no form in the file system's bytes
 };
 
 inline void PrintTo(const CodeCase &c, std::ostream *os)
@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(m.made);
         wxString path = wxString::FromUTF8(m.path);
         if (c.invalidPath)
-            path += wxUniChar(0xD800);  // a lone surrogate
+            path += wxUniChar(0);  // the system would take the name before it, the movie itself
         if (c.faultPoint)
             faults::arm(c.faultPoint, c.skipCalls);
         auto decoder = this->importer();

@@ -9,6 +9,7 @@
 #include "support/ImporterKinds.h"
 #include "support/OddTimeMovies.h"
 #include "support/TestMedia.h"
+#include "support/WindowProgramFileNames.h"
 #include "support/WithoutWaiting.h"
 #include "tolv_encoder.h"
 
@@ -548,6 +549,26 @@ TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
         }
         EXPECT_EQ(*opened, TypeParam::kOpenFailed);
         EXPECT_TRUE(this->onlyLine(line));
+    }
+}
+
+// A name that is not UTF-8 (an old archive's Latin-1, bytes that no text
+// starts with) is the file system's own, as the window program lists it: the
+// movie opens by those bytes and gives its pictures and its sound.
+TYPED_TEST(ImporterTest, AMovieOpensByTheBytesOfItsName)
+{
+    const WindowProgramFileNames fileNames;
+    const MovieRecipe recipe = movieOf({"png", 32, 24, 25, 1, 5, 0}, {"pcm_s16le", 2, kRate, 0.2, 0.5, {}});
+    for (const char *name : {"lat\xE9in1.mov", "\xFF\xFE.mov"}) {
+        SCOPED_TRACE(name);
+        const std::string path = this->movie(name, recipe);
+        auto decoder = this->importer();
+        ASSERT_EQ(decoder->open(fileNames.name(path), 2, kRate), 0);
+        ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
+        ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+        EXPECT_EQ(this->listener.frames.size(), 5u);
+        EXPECT_EQ(this->listener.audioBytes(), 2u * 2 * kRate / 5);
+        EXPECT_TRUE(this->events->posted.empty());
     }
 }
 

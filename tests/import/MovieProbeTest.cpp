@@ -3,6 +3,7 @@
 #include "ImportTestMedia.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
+#include "support/WindowProgramFileNames.h"
 #include "support/WithoutWaiting.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,32 @@ TEST_F(ProbeFile, FilesFFmpegCannotOpen)
     ASSERT_TRUE(writeSparseFile(dir.file("empty.mov"), 0));
     EXPECT_EQ(probe(dir.file("empty.mov")), kProbeOpenFailed);
     EXPECT_EQ(info->size, 0u);
+}
+
+// Names that are not UTF-8 (an old archive's Latin-1, bytes that no text
+// starts with) are the file system's own bytes, as the window program lists
+// them. A NUL inside a path names no file, though the name before it is a
+// movie.
+TEST_F(ProbeFile, MovieIsFoundByTheBytesOfItsName)
+{
+    const WindowProgramFileNames fileNames;
+    for (const std::string name : {"lat\xE9in1.mov", "\xFF\xFE.mov"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        ASSERT_TRUE(testmedia::writeMovie(path, movie(kPng, {})));
+        struct stat written;
+        ASSERT_EQ(::stat(path.c_str(), &written), 0);
+        const wxString held = fileNames.name(path);
+        info = std::make_shared<ffmpegMovieInfo>();
+        EXPECT_EQ(probeMovie(held, info), 0);
+        EXPECT_EQ(info->path, held);
+        EXPECT_EQ(info->size, static_cast<uint64_t>(written.st_size));
+        EXPECT_EQ(info->videoTracks.size(), 1u);
+
+        info = std::make_shared<ffmpegMovieInfo>();
+        EXPECT_EQ(probeMovie(held + wxUniChar(0) + "junk", info), kProbeNoFileSize);
+        EXPECT_TRUE(info->videoTracks.empty());
+    }
 }
 
 // The toolkit's "no size" value is 4,294,967,295, the size of a real movie

@@ -27,8 +27,7 @@ using MoviePtr = std::unique_ptr<qt::MovieRecord, MovieCloser>;
 // NewMovieFromProperties with the path and the active flag.
 qt::OSErr openMovie(const std::string &path, MoviePtr &movie)
 {
-    qt::CFStringRef text =
-        qt::CFStringCreateWithCString(qt::kCFAllocatorDefault, path.c_str(), qt::kCFStringEncodingUTF8);
+    qt::CFStringRef text = qt::CFStringCreateWithFileSystemRepresentation(qt::kCFAllocatorDefault, path.c_str());
     if (!text)
         return qt::paramErr;
     qt::Boolean active = true;
@@ -205,12 +204,21 @@ TEST_F(QtLayerTest, AnAudioOnlyMovieHasAnEmptyBoxThatMakesNoWorld)
     EXPECT_EQ(world, nullptr);
 }
 
+// The native path is the file system's own bytes, which need not be UTF-8.
+TEST_F(QtLayerTest, AMovieOpensByTheBytesOfItsName)
+{
+    for (const char *name : {"lat\xE9in1.mov", "\xFF\xFE.mov", "overlong\xC0\xAF.mov"}) {
+        MoviePtr movie;
+        EXPECT_EQ(openMovie(this->movie(name, videoAndAudio(kMovieFrames)), movie), qt::noErr) << name;
+        ASSERT_NE(movie, nullptr);
+        qt::Rect box{};
+        qt::GetMovieBox(movie.get(), &box);
+        EXPECT_EQ(box.right - box.left, 33);
+    }
+}
+
 TEST_F(QtLayerTest, PathsThatAreNoMoviesDoNotOpen)
 {
-    EXPECT_EQ(qt::CFStringCreateWithCString(qt::kCFAllocatorDefault, "bad\xC3(\xA0.mov", qt::kCFStringEncodingUTF8),
-              nullptr);
-    EXPECT_EQ(qt::CFStringCreateWithCString(qt::kCFAllocatorDefault, "overlong\xC0\xAF.mov", qt::kCFStringEncodingUTF8),
-              nullptr);
     ASSERT_TRUE(testmedia::writeGarbageFile(dir.file("garbage.mov"), 5000));
     for (const std::string &path : {dir.file("missing.mov"), dir.file("garbage.mov")}) {
         MoviePtr movie;

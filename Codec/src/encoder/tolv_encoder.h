@@ -96,7 +96,8 @@ typedef struct tolv_encoder_info {
 #define TOLV_ENCODER_ERROR_WRITE_HEADER (-21007)
 #define TOLV_ENCODER_MESSAGE_WRITE_HEADER "tolv_encoder_create() : Couldn't write header."
 
-/* Creates the file at path (UTF-8; an existing file is replaced) and writes its header; returns the encoder, or NULL with the code in *err (0 on success). */
+/* Creates the file at path (in the file system's encoding; an existing file is replaced) and writes its header;
+ * returns the encoder, or NULL with the code in *err (0 on success). */
 tolv_encoder *tolv_encoder_create(const char *path, const tolv_encoder_info *info, int *err);
 
 /* Failures of tolv_encoder_add_audio_track; after -21009 or -21010 the track header stays in the file, uncounted. */
