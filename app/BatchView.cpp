@@ -43,6 +43,15 @@ wxString formatDuration(double seconds)
     return wxString::Format("%.2" PRId64 ":%.2" PRId64 ":%.2" PRId64, t / 3600, (t % 3600) / 60, t % 60);
 }
 
+// A codec's name as its cell shows it. A batch-list file may hold a name of
+// any length, which the record keeps whole; drawn whole, megabytes of it
+// would hold the window for many seconds.
+wxString codecCell(const wxString &codecName)
+{
+    constexpr size_t kLongestShown = 256;
+    return codecName.length() > kLongestShown ? codecName.Left(kLongestShown) : codecName;
+}
+
 // A zero denominator gives the formatter's "inf", "-inf" or "nan".
 wxString formatFrameRate(const VideoTrackInfo &video)
 {
@@ -61,7 +70,7 @@ wxVector<wxVariant> rowTexts(const ffmpegMovieInfo &info)
             texts.push_back(wxString(kNotAvailable));
     } else {
         const AudioTrackInfo &audio = info.audioTracks.front();
-        texts.push_back(audio.type);
+        texts.push_back(codecCell(audio.type));
         texts.push_back(wxString::Format("%d", audio.channels));
         texts.push_back(wxString::Format("%d", audio.sampleRate));
     }
@@ -72,7 +81,7 @@ wxVector<wxVariant> rowTexts(const ffmpegMovieInfo &info)
             texts.push_back(wxString(kNotAvailable));
     } else {
         const VideoTrackInfo &video = info.videoTracks.front();
-        texts.push_back(video.type);
+        texts.push_back(codecCell(video.type));
         texts.push_back(wxString::Format("%d", video.width));
         texts.push_back(wxString::Format("%d", video.height));
         texts.push_back(formatFrameRate(video));

@@ -206,6 +206,25 @@ TEST_F(BatchViewTest, MovieWithoutVideoShowsNAInTheVideoCells)
     EXPECT_EQ(cell(0, BatchView::COLUMN_NAME), "sound.mov");
 }
 
+// A batch-list file may name a codec with megabytes of text: the cell shows
+// its beginning, and the job keeps it whole for the session and for saving.
+TEST_F(BatchViewTest, CodecNamesOfAnyLengthShowTheirBeginning)
+{
+    const wxString huge = "vorbis" + wxString('x', 10 * 1000 * 1000);
+    BatchJob *job = makeJob("/movies/clip.mov");
+    job->info->audioTracks.front().type = huge;
+    job->info->videoTracks.front().type = "vp8" + huge;
+    view->addJob(job);
+    pumpEvents();
+    for (BatchView::Column column : {BatchView::COLUMN_AUDIO_CODEC, BatchView::COLUMN_VIDEO_CODEC}) {
+        const wxString shown = cell(0, column);
+        EXPECT_LE(shown.length(), 256u) << column;
+        EXPECT_TRUE(shown.StartsWith(column == BatchView::COLUMN_AUDIO_CODEC ? "vorbisxxx" : "vp8vorbisxxx")) << column;
+    }
+    EXPECT_EQ(job->info->audioTracks.front().type, huge);
+    EXPECT_EQ(cell(0, BatchView::COLUMN_CHANNELS), "2");
+}
+
 TEST_F(BatchViewTest, HeaderClickBeforeAnySortIsHarmless)
 {
     AssertRecorder asserts;
