@@ -110,8 +110,8 @@ tolv_encoder_info EncoderTolv::codecInfo(const VideoStreamParams &params)
     }
     info.audio_channels = params.channels;
     info.audio_sample_rate = params.sampleRate;
-    info.width = params.rescale ? params.outputWidth : params.sourceWidth;
-    info.height = params.rescale ? params.outputHeight : params.sourceHeight;
+    info.width = params.outputWidth;
+    info.height = params.outputHeight;
     return info;
 }
 
