@@ -89,7 +89,7 @@ wxThread::ExitCode TranscodeThread::Entry()
     return nullptr;
 }
 
-int TranscodeThread::runSession()
+void TranscodeThread::runSession()
 {
     EventHandler *handler = eventHandler.get();
     ProgressSpan span;
@@ -159,5 +159,4 @@ int TranscodeThread::runSession()
                             static_cast<int>(failures));
 
     transcoder.reset();
-    return 0;
 }
