@@ -19,6 +19,6 @@ struct VideoStreamParams {
     // source size. The encoder and the video track header take it as it is.
     int32_t outputWidth = 0;
     int32_t outputHeight = 0;
-    bool rescale = false;  // whether the job asked for the rescale size
+    bool rescale = false;    // whether the job asked for the rescale size
     int32_t rescaleAlg = 0;  // a libswscale scaling-algorithm flag
 };
