@@ -1,6 +1,5 @@
 #include "app/AppPrefs.h"
 
-#include "app/AppPrefsStore.h"
 #include "engine/FileReplacement.h"
 #include "engine/FileSystemPath.h"
 #include "platform/appkit/ConfigurationFile.h"
@@ -9,6 +8,7 @@
 #include <wx/fileconf.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -33,10 +33,19 @@ std::string systemFile()
     return toFileSystem(wxFileConfig::GetGlobalFileName(kAppName));
 }
 
-AppPrefsStore &processStore()
+// The preferences of this run: loaded on first use, and saved once at exit,
+// only when they were loaded.
+struct RunPrefs {
+    std::mutex guard;
+    AppPrefs prefs;
+    bool loaded = false;
+    bool saved = false;
+};
+
+RunPrefs &runPrefs()
 {
-    static AppPrefsStore store;
-    return store;
+    static RunPrefs run;
+    return run;
 }
 
 }  // namespace
@@ -80,15 +89,31 @@ void AppPrefs::save() const
 
 AppPrefs &getAppPrefs()
 {
-    return processStore().get();
+    RunPrefs &run = runPrefs();
+    const std::lock_guard<std::mutex> lock(run.guard);
+    if (!run.loaded) {
+        run.prefs.load();
+        run.loaded = true;
+    }
+    return run.prefs;
 }
 
 void saveAppPrefsAtExit()
 {
-    processStore().saveIfLoaded();
+    RunPrefs &run = runPrefs();
+    const std::lock_guard<std::mutex> lock(run.guard);
+    if (!run.loaded || run.saved)
+        return;
+    run.prefs.save();
+    run.saved = true;
 }
 
-void allowAnotherAppPrefsExitSave()
+// Declared for the tests alone (tests/app/AppPrefsRuns.h), which play several
+// runs in one process.
+void startAnotherAppPrefsRun()
 {
-    processStore().allowAnotherSave();
+    RunPrefs &run = runPrefs();
+    const std::lock_guard<std::mutex> lock(run.guard);
+    run.loaded = false;
+    run.saved = false;
 }

@@ -20,8 +20,3 @@ AppPrefs &getAppPrefs();
 // through the application object, which is gone by the time static objects
 // are destroyed.
 void saveAppPrefsAtExit();
-
-// For tests only: lets the next saveAppPrefsAtExit() write again, as at the
-// exit of another run, so that a test of the exit save can run more than once
-// in one process.
-void allowAnotherAppPrefsExitSave();

@@ -111,20 +111,20 @@ tolv_encoder_info EncoderTolv::codecInfo(const VideoStreamParams &params)
     }
     info.audio_channels = params.channels;
     info.audio_sample_rate = params.sampleRate;
-    info.width = params.rescale ? params.outputWidth : params.sourceWidth;
-    info.height = params.rescale ? params.outputHeight : params.sourceHeight;
+    info.width = params.outputWidth;
+    info.height = params.outputHeight;
     return info;
 }
 
 template <const ErrorLine &line>
 int EncoderTolv::post()
 {
-    return post(lineOf<line>());
+    return post(failureOf<line>());
 }
 
-int EncoderTolv::post(Line line)
+int EncoderTolv::post(Failure failure)
 {
-    return postErrorLine(eventHandler.get(), line.code, line.text);
+    return postErrorLine(eventHandler.get(), failure.code, failure.text);
 }
 
 int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
@@ -134,7 +134,7 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
     int error = 0;
     codec.reset(tolv_encoder_create(toFileSystem(path).c_str(), &info, &error));
     if (codec == nullptr)
-        return post(Line{error, formatLine(kCreateCodecLine, error)});
+        return post(Failure{error, formatLine(kCreateCodecLine, error)});
     tolv_encoder_get_frame_size(codec.get(), &frameWidth, &frameHeight);
 
     sourceWidth = params.sourceWidth;
@@ -143,7 +143,7 @@ int EncoderTolv::open(const wxString &path, const VideoStreamParams &params)
     const ffmpeg::ThreadBudget budget = ffmpeg::threadBudget();
     converterThreads = budget.converterThreads;
 
-    Line failure = createRgbToYuv();
+    Failure failure = createRgbToYuv();
     if (failure.code == 0)
         failure = createYuvToRgb();
     if (failure.code == 0)
@@ -215,57 +215,57 @@ ffmpeg::SwsPtr EncoderTolv::threadedConverter(int fromWidth, int fromHeight, AVP
 // when the conversions have one thread; else a context on the converter
 // threads takes its place, and one that can't be made fails like the first.
 template <const ErrorLine &createFailed, const ErrorLine &initFailed>
-EncoderTolv::Line EncoderTolv::createConverter(PictureScaler &converter, int fromWidth, int fromHeight,
-                                               AVPixelFormat fromFormat, int toWidth, int toHeight,
-                                               AVPixelFormat toFormat)
+EncoderTolv::Failure EncoderTolv::createConverter(PictureScaler &converter, int fromWidth, int fromHeight,
+                                                  AVPixelFormat fromFormat, int toWidth, int toHeight,
+                                                  AVPixelFormat toFormat)
 {
     converter.reset();
     ffmpeg::SwsPtr context(allocConverter());
     if (context == nullptr)
-        return lineOf<createFailed>();
+        return failureOf<createFailed>();
     if (!setConverterOptions(context.get(), fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat,
                              scaleFlags) ||
         initConverter(context.get()) < 0)
-        return lineOf<initFailed>();
+        return failureOf<initFailed>();
     if (converterThreads > kSingleThread &&
         (context = threadedConverter(fromWidth, fromHeight, fromFormat, toWidth, toHeight, toFormat)) == nullptr)
-        return lineOf<initFailed>();
+        return failureOf<initFailed>();
     converter.adopt(std::move(context));
-    return Line{};
+    return Failure{};
 }
 
-EncoderTolv::Line EncoderTolv::createRgbToYuv()
+EncoderTolv::Failure EncoderTolv::createRgbToYuv()
 {
     return createConverter<kCreateRgbToYuvFailedLine, kInitRgbToYuvFailedLine>(
         rgbToYuv, sourceWidth, sourceHeight, AV_PIX_FMT_RGB24, frameWidth, frameHeight, AV_PIX_FMT_YUV420P);
 }
 
-EncoderTolv::Line EncoderTolv::createYuvToRgb()
+EncoderTolv::Failure EncoderTolv::createYuvToRgb()
 {
     return createConverter<kCreateYuvToRgbFailedLine, kInitYuvToRgbFailedLine>(
         yuvToRgb, frameWidth, frameHeight, AV_PIX_FMT_YUV420P, frameWidth, frameHeight, AV_PIX_FMT_RGB24);
 }
 
 template <const ErrorLine &line>
-EncoderTolv::Line EncoderTolv::createImage(ffmpeg::ImageBuffer &image, int width, int height)
+EncoderTolv::Failure EncoderTolv::createImage(ffmpeg::ImageBuffer &image, int width, int height)
 {
-    return allocImage(image, width, height) < 0 ? lineOf<line>() : Line{};
+    return allocImage(image, width, height) < 0 ? failureOf<line>() : Failure{};
 }
 
 // The importer may deliver frames of another size than the probe found. Such
 // a frame is scaled from its own size, so the converters and the copy of the
 // frame are made anew whenever the size changes (and only then). Neither is
 // used by the encode stage.
-EncoderTolv::Line EncoderTolv::adoptSourceSize(int width, int height)
+EncoderTolv::Failure EncoderTolv::adoptSourceSize(int width, int height)
 {
     if (rgbToYuv.context() != nullptr && !inputImage.empty() && width == sourceWidth && height == sourceHeight)
-        return Line{};
+        return Failure{};
     input.reset();
     inputImage.reset();
 
     sourceWidth = width;
     sourceHeight = height;
-    Line failure = createRgbToYuv();
+    Failure failure = createRgbToYuv();
     if (failure.code != 0)
         return failure;
     failure = createImage<kCreateInputImageFailedLine>(inputImage, sourceWidth, sourceHeight);
@@ -298,11 +298,11 @@ void EncoderTolv::encodeSlot(int index)
 }
 
 // The frame's line when it can't be converted; the frame is then not encoded.
-EncoderTolv::Line EncoderTolv::convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride)
+EncoderTolv::Failure EncoderTolv::convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride)
 {
     if (!readyToEncode())
-        return lineOf<kEncodeFailedLine>();
-    if (Line failure = adoptSourceSize(width, height); failure.code != 0)
+        return failureOf<kEncodeFailedLine>();
+    if (Failure failure = adoptSourceSize(width, height); failure.code != 0)
         return failure;
 
     const size_t rowBytes = static_cast<size_t>(sourceWidth) * 3;
@@ -311,8 +311,8 @@ EncoderTolv::Line EncoderTolv::convertFrame(FrameSlot &slot, const uint8_t *rgb,
                     rgb + static_cast<ptrdiff_t>(row) * stride, rowBytes);
 
     if (scale(encoderfault::kScale, rgbToYuv, input, slot.converted) != frameHeight)
-        return lineOf<kScaleFailedLine>();
-    return Line{};
+        return failureOf<kScaleFailedLine>();
+    return Failure{};
 }
 
 // How many frames wait in flight before the oldest is due.
@@ -431,21 +431,21 @@ int EncoderTolv::addAudioTrack(const tolv_track_header &header, const void *data
     // A file that is not open (or already completed) can take no header.
     const int result =
         writable() ? tolv_encoder_add_audio_track(codec.get(), &header, data) : TOLV_ENCODER_ERROR_AUDIO_HEADER;
-    return result == 0 ? 0 : post(Line{result, formatLine(kAddAudioTrackLine, result)});
+    return result == 0 ? 0 : post(Failure{result, formatLine(kAddAudioTrackLine, result)});
 }
 
 int EncoderTolv::addCaptionTrack(const tolv_caption_track_header &header)
 {
     const int result =
         writable() ? tolv_encoder_add_caption_track(codec.get(), &header) : TOLV_ENCODER_ERROR_CAPTION_HEADER;
-    return result == 0 ? 0 : post(Line{result, formatLine(kAddCaptionTrackLine, result)});
+    return result == 0 ? 0 : post(Failure{result, formatLine(kAddCaptionTrackLine, result)});
 }
 
 int EncoderTolv::addVideoTrack(const tolv_track_header &header)
 {
     const int result =
         writable() ? tolv_encoder_add_video_track(codec.get(), &header) : TOLV_ENCODER_ERROR_VIDEO_HEADER;
-    return result == 0 ? 0 : post(Line{result, formatLine(kAddVideoTrackLine, result)});
+    return result == 0 ? 0 : post(Failure{result, formatLine(kAddVideoTrackLine, result)});
 }
 
 int EncoderTolv::finish()
@@ -459,7 +459,7 @@ int EncoderTolv::finish()
         completed = true;
         finishResult = tolv_encoder_finish(codec.get());
         if (finishResult != 0)
-            post(Line{finishResult, formatLine(kFinishLine, finishResult)});
+            post(Failure{finishResult, formatLine(kFinishLine, finishResult)});
     }
     return finishResult;
 }

@@ -104,9 +104,9 @@ public:
     static tolv_encoder_info codecInfo(const VideoStreamParams &params);
 
 private:
-    // A failure's code and line. A step of sendFrame keeps it in the frame's
-    // slot, to be posted when the frame is finished.
-    struct Line {
+    // A failure: its code and the line that tells of it. A step of sendFrame
+    // keeps it in the frame's slot, to be posted when the frame is finished.
+    struct Failure {
         int code = 0;  // 0: none
         std::string text;
     };
@@ -121,39 +121,39 @@ private:
         int64_t pts = 0;
         bool showOriginal = false;
         bool showCompressed = false;
-        Line failure;               // of a step before the encode; the frame was not encoded
+        Failure failure;            // of a step before the encode; the frame was not encoded
         uint64_t encodeTicket = 0;  // 0: not handed to the encode stage
 
         void reset();
     };
 
     template <const ErrorLine &line>
-    static Line lineOf()
+    static Failure failureOf()
     {
-        return Line{line.code, errorLineText<line>()};
+        return Failure{line.code, errorLineText<line>()};
     }
     // Posts a failure's line and returns its code.
     template <const ErrorLine &line>
     int post();
-    int post(Line line);
-    Line createRgbToYuv();
-    Line createYuvToRgb();
+    int post(Failure failure);
+    Failure createRgbToYuv();
+    Failure createYuvToRgb();
     template <const ErrorLine &createFailed, const ErrorLine &initFailed>
-    Line createConverter(PictureScaler &converter, int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth,
-                         int toHeight, AVPixelFormat toFormat);
+    Failure createConverter(PictureScaler &converter, int fromWidth, int fromHeight, AVPixelFormat fromFormat,
+                            int toWidth, int toHeight, AVPixelFormat toFormat);
     ffmpeg::SwsPtr threadedConverter(int fromWidth, int fromHeight, AVPixelFormat fromFormat, int toWidth, int toHeight,
                                      AVPixelFormat toFormat) const;
     template <const ErrorLine &line>
-    Line createImage(ffmpeg::ImageBuffer &image, int width, int height);
+    Failure createImage(ffmpeg::ImageBuffer &image, int width, int height);
     int createPictures();
-    Line adoptSourceSize(int width, int height);
+    Failure adoptSourceSize(int width, int height);
     void describePictures();
     template <const ErrorLine &line>
     int toRgb(const ScalerPicture &picture, const ScalerPicture &image);
     bool writable() const { return codec != nullptr && !completed; }
     bool readyToEncode() const;
     void encodeSlot(int slot);
-    Line convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride);
+    Failure convertFrame(FrameSlot &slot, const uint8_t *rgb, int width, int height, int stride);
     int framesKeptAhead() const;
     FinishedFrame finishOldestFrame();
     int finishSlot(FrameSlot &slot);

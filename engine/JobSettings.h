@@ -25,9 +25,10 @@ int32_t roundedFrameRate(double framesPerSecond);
 // hold is held at its limits; NaN gives 0.
 int64_t durationToTicks(double seconds);
 
-// The parameters of the encoder for an encodable job. A job whose frame-rate
-// denominator is 0 tells no rate: its time-base denominator is 0 until the
-// caller chooses one.
+// The parameters of the encoder for an encodable job. The output size is
+// decided here, once: the rescale size when the job rescales, else the source
+// size. A job whose frame-rate denominator is 0 tells no rate: its time-base
+// denominator is 0 until the caller chooses one.
 VideoStreamParams makeStreamParams(const ffmpegMovieInfo &info, const encodeOptions &options);
 
 // True when the output path names the movie file itself (same device and

@@ -90,7 +90,7 @@ wxThread::ExitCode TranscodeThread::Entry()
     return nullptr;
 }
 
-int TranscodeThread::runSession()
+void TranscodeThread::runSession()
 {
     EventHandler *handler = eventHandler.get();
     ProgressSpan span;
@@ -160,5 +160,4 @@ int TranscodeThread::runSession()
                             static_cast<int>(failures));
 
     transcoder.reset();
-    return 0;
 }

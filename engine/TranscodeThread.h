@@ -29,8 +29,8 @@ public:
     TranscodeThread(SessionWindow *window, EncodeSession *session);
     ~TranscodeThread() override;
 
-    // The whole session, on the calling thread; always 0.
-    int runSession();
+    // The whole session, on the calling thread.
+    void runSession();
 
 protected:
     ExitCode Entry() override;

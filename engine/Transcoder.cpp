@@ -194,11 +194,11 @@ int Transcoder::encodeAudio()
 
     lastTrackPercent = kNoPercentYet;
     lastSessionPercent = kNoPercentYet;
-    passOver = cancel.load();
-    if (decoder->decodeAudio(0, passOver) < 0)
+    passEnded = cancel.load();
+    if (decoder->decodeAudio(0, passEnded) < 0)
         return fail<kDecodeAudioFailedLine>();
     oggFile->encode(nullptr, 0, true);
-    if (const int ended = passEnd(); ended != 0)
+    if (const int ended = passResult(); ended != 0)
         return ended;
 
     tolv_track_header header;
@@ -217,17 +217,17 @@ int Transcoder::encodeVideo()
 
     lastTrackPercent = kNoPercentYet;
     lastSessionPercent = kNoPercentYet;
-    passOver = cancel.load();
-    const int decoded = decoder->decodeVideo(passOver);
+    passEnded = cancel.load();
+    const int decoded = decoder->decodeVideo(passEnded);
     drainEncoder();
     if (decoded < 0)
         return fail<kDecodeVideoFailedLine>();
-    return passEnd();
+    return passResult();
 }
 
 // How a pass that the importer went through ended: at a time the movie can't
 // be written with, by the user's stop, or whole (0).
-int Transcoder::passEnd()
+int Transcoder::passResult()
 {
     if (timeBeyondTicks)
         return fail<kInvalidJobLine>();
@@ -237,28 +237,28 @@ int Transcoder::passEnd()
 // Whether a chunk or frame at `time` is to be encoded; false ends the pass.
 // The importers hold a time that 100-ns ticks can't express (a start offset
 // of millennia) at the limits of int64: no packet may carry such a time.
-bool Transcoder::takes(int64_t time)
+bool Transcoder::acceptsTime(int64_t time)
 {
     if (time == std::numeric_limits<int64_t>::max() || time == std::numeric_limits<int64_t>::min())
         timeBeyondTicks = true;
     if (timeBeyondTicks || cancel.load())
-        passOver = true;
-    return !passOver.load();
+        passEnded = true;
+    return !passEnded.load();
 }
 
 void Transcoder::onAudio(const AudioChunk *chunk)
 {
-    if (chunk == nullptr || !oggFile || !takes(chunk->time))
+    if (chunk == nullptr || !oggFile || !acceptsTime(chunk->time))
         return;
     oggFile->encode(chunk->data.get(), chunk->size, false);
     reportProgress(chunk->time, kAudioProgressStatus, span->audioBase);
     if (cancel.load())
-        passOver = true;
+        passEnded = true;
 }
 
 void Transcoder::onVideoFrame(const uint8_t *rgb24, int width, int height, int stride, int64_t time)
 {
-    if (!takes(time)) {
+    if (!acceptsTime(time)) {
         // The frames sent before were delivered before the pass ended.
         drainEncoder();
         return;
@@ -278,7 +278,7 @@ void Transcoder::receiveFrames()
     while (encoder->receiveFrame(frame) == 0) {
         reportProgress(frame.pts, kVideoProgressStatus, span->videoBase);
         if (cancel.load() || encoder->writeFailed())
-            passOver = true;
+            passEnded = true;
     }
 }
 

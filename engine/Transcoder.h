@@ -117,8 +117,8 @@ private:
     int encodeAudio();
     int encodeVideo();
     void reportProgress(int64_t time, const char *statusFormat, double base);
-    bool takes(int64_t time);
-    int passEnd();
+    bool acceptsTime(int64_t time);
+    int passResult();
     void receiveFrames();
     void drainEncoder();
 
@@ -142,6 +142,6 @@ private:
     // The importer reads this in place of the session's stop flag, so that a
     // pass also ends once the movie has failed: set when the user stops, when
     // a write into the file fails, or at a time that ticks can't hold.
-    std::atomic<bool> passOver{false};
+    std::atomic<bool> passEnded{false};
     bool timeBeyondTicks = false;
 };

@@ -15,8 +15,10 @@ struct VideoStreamParams {
     int32_t sampleRate = 0;   // Hz
     int32_t sourceWidth = 0;  // as probed
     int32_t sourceHeight = 0;
-    int32_t outputWidth = 0;  // used only when rescale is set
+    // The size to encode at: the rescale size when rescaling, else the
+    // source size. The encoder and the video track header take it as it is.
+    int32_t outputWidth = 0;
     int32_t outputHeight = 0;
-    bool rescale = false;
+    bool rescale = false;    // whether the job asked for the rescale size
     int32_t rescaleAlg = 0;  // a libswscale scaling-algorithm flag
 };

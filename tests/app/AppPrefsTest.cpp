@@ -1,6 +1,6 @@
 #include "app/AppPrefs.h"
-#include "app/AppPrefsStore.h"
 
+#include "AppPrefsRuns.h"
 #include "support/AssertRecorder.h"
 #include "support/CapturingLog.h"
 #include "support/TempDir.h"
@@ -144,13 +144,16 @@ private:
     std::thread watcher;
 };
 
-// Points the user's configuration at a fresh home folder for one test.
+// Points the user's configuration at a fresh home folder for one test, which
+// plays a run of its own: the process's preferences are neither loaded nor
+// saved when it starts, and the next case that uses them loads them anew.
 class AppPrefsTest : public testing::Test {
 protected:
     void SetUp() override
     {
         hadHome = wxGetEnv("HOME", &savedHome);
         wxSetEnv("HOME", home.path());
+        startAnotherAppPrefsRun();
     }
     void TearDown() override
     {
@@ -158,6 +161,7 @@ protected:
             wxSetEnv("HOME", savedHome);
         else
             wxUnsetEnv("HOME");
+        startAnotherAppPrefsRun();
     }
 
     wxString configFile() const { return wxString::FromUTF8(home.file(".TolvEncoder")); }
@@ -253,9 +257,9 @@ TEST_F(AppPrefsTest, KeysBesideALineThatDoesNotReadAreLoadedAndWrittenBack)
         const bool wasLogging = wxLog::EnableLogging(true);
         AssertRecorder asserts;
 
-        AppPrefsStore store;
-        const AppPrefs loaded = store.get();
-        EXPECT_TRUE(store.saveIfLoaded());
+        startAnotherAppPrefsRun();
+        const AppPrefs loaded = getAppPrefs();
+        saveAppPrefsAtExit();
         wxLog::FlushActive();
         wxLog::EnableLogging(wasLogging);
         wxLog::SetActiveTarget(previousLog);
@@ -355,29 +359,25 @@ TEST_F(AppPrefsTest, BadFilesAndLinesAreReadSilentlyAndLeftAsTheyShouldBe)
     }
 }
 
-TEST_F(AppPrefsTest, StoreNeverLoadedSavesNothing)
+TEST_F(AppPrefsTest, RunThatNeverLoadedSavesNothing)
 {
-    AppPrefsStore store;
-    EXPECT_FALSE(store.saveIfLoaded());
+    saveAppPrefsAtExit();
     EXPECT_FALSE(wxFileName::Exists(configFile()));
 }
 
-TEST_F(AppPrefsTest, StoreLoadsOnFirstUseAndSavesOnce)
+TEST_F(AppPrefsTest, RunLoadsOnFirstUseAndSavesOnce)
 {
     writeConfig("clearLog=1\nshowRequire=1\n");
-    AppPrefsStore store;
-    EXPECT_FALSE(store.isLoaded());
-    EXPECT_TRUE(store.get().clearLog);
-    EXPECT_TRUE(store.isLoaded());
+    EXPECT_TRUE(getAppPrefs().clearLog);
 
-    store.get().clearLog = false;        // a click in the Preferences dialog
-    EXPECT_FALSE(store.get().clearLog);  // not loaded a second time
+    getAppPrefs().clearLog = false;        // a click in the Preferences dialog
+    EXPECT_FALSE(getAppPrefs().clearLog);  // not loaded a second time
 
-    EXPECT_TRUE(store.saveIfLoaded());
+    saveAppPrefsAtExit();
     EXPECT_EQ(configText(), "clearLog=0\nshowRequire=1\n");
 
     writeConfig("clearLog=1\n");
-    EXPECT_FALSE(store.saveIfLoaded());
+    saveAppPrefsAtExit();
     EXPECT_EQ(configText(), "clearLog=1\n");
 }
 
@@ -385,18 +385,15 @@ TEST_F(AppPrefsTest, StoreLoadsOnFirstUseAndSavesOnce)
 TEST_F(AppPrefsTest, ExitSaveWritesTheProcessPreferencesOnce)
 {
     AppPrefs &prefs = getAppPrefs();
-    const AppPrefs before = prefs;
     prefs.clearLog = true;
     prefs.showRequire = false;
 
-    allowAnotherAppPrefsExitSave();  // an earlier case in this process may have saved
     saveAppPrefsAtExit();
     EXPECT_EQ(configText(), "clearLog=1\nshowRequire=0\n");
 
     prefs.clearLog = false;
     saveAppPrefsAtExit();
     EXPECT_EQ(configText(), "clearLog=1\nshowRequire=0\n");
-    prefs = before;
 }
 
 }  // namespace

@@ -131,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(, EncoderTolvDeadline,
                                          DeadlineCase{3, 1000000u}, DeadlineCase{-1, 1000000u}));
 // clang-format on
 
-TEST(EncoderTolvCodecInfo, CarriesTheStreamParametersAndPicksTheOutputSizeOnlyWhenRescaling)
+// The output size was decided with the parameters (the source size unless
+// the job rescales): the codec is asked for it whatever the rescale flag says.
+TEST(EncoderTolvCodecInfo, CarriesTheStreamParametersAndTheOutputSize)
 {
     VideoStreamParams params = paramsFor(321, 241);
     params.duration = 123456789;
@@ -153,8 +155,8 @@ TEST(EncoderTolvCodecInfo, CarriesTheStreamParametersAndPicksTheOutputSizeOnlyWh
     EXPECT_EQ(info.bitrate, 777);
     EXPECT_EQ(info.audio_channels, 1);
     EXPECT_EQ(info.audio_sample_rate, 44100);
-    EXPECT_EQ(info.width, 321);
-    EXPECT_EQ(info.height, 241);
+    EXPECT_EQ(info.width, 640);
+    EXPECT_EQ(info.height, 360);
 
     params.rescale = true;
     info = EncoderTolv::codecInfo(params);

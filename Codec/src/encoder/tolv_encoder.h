@@ -125,7 +125,8 @@ int tolv_encoder_add_caption_track(tolv_encoder *encoder, const tolv_caption_tra
 /* Writes a video track header as given; returns 0 or the code above. */
 int tolv_encoder_add_video_track(tolv_encoder *encoder, const tolv_track_header *header);
 
-/* Gives the frame size: the requested size rounded up to even numbers, the size of both images and of the VP8 stream. */
+/* Gives the frame size: the requested size rounded up to even numbers, the size of both images and of the VP8
+ * stream. */
 void tolv_encoder_get_frame_size(const tolv_encoder *encoder, int *width, int *height);
 
 /* Gives the I420 image that the caller fills (Y, U and V planes, each with its own stride) before each encode call. */
@@ -141,7 +142,10 @@ vpx_image_t *tolv_encoder_get_input_image(tolv_encoder *encoder);
 #define TOLV_ENCODER_ERROR_DECODE (-21015)
 #define TOLV_ENCODER_MESSAGE_DECODE "tolv_encoder_video_encode_frame() : Couldn't decode frame."
 
-/* Encodes the input image as the frame at pts (100-ns ticks), writes its packets and decodes each again; when preview is set, copies the decoded picture of each into the output image, else leaves the output image as it is; returns 0 or a code above. It is tolv_encoder_encode_picture and tolv_encoder_write_encoded one after the other, into an encoded picture of the encoder's own. */
+/* Encodes the input image as the frame at pts (100-ns ticks), writes its packets and decodes each again; when preview
+ * is set, copies the decoded picture of each into the output image, else leaves the output image as it is; returns 0
+ * or a code above. It is tolv_encoder_encode_picture and tolv_encoder_write_encoded one after the other, into an
+ * encoded picture of the encoder's own. */
 int tolv_encoder_video_encode_frame(tolv_encoder *encoder, int64_t pts, bool preview);
 
 /* Gives the I420 image that holds the decoded picture of the last frame encoded with preview set. */
@@ -160,11 +164,17 @@ tolv_encoded_picture *tolv_encoded_picture_create(void);
 /* Frees an encoded picture and what it holds; NULL does nothing. */
 void tolv_encoded_picture_destroy(tolv_encoded_picture *encoded);
 
-/* Encodes picture (I420 at the frame size, planes at their own strides) as the frame at pts (100-ns ticks) and keeps its compressed frames in encoded, replacing what it held; writes, decodes and reports nothing. */
+/* Encodes picture (I420 at the frame size, planes at their own strides) as the frame at pts (100-ns ticks) and keeps
+ * its compressed frames in encoded, replacing what it held; writes, decodes and reports nothing. */
 void tolv_encoder_encode_picture(tolv_encoder *encoder, const vpx_image_t *picture, int64_t pts,
                                  tolv_encoded_picture *encoded);
 
-/* Writes a picture encoded by tolv_encoder_encode_picture, stopping at the first failure: after a lost packet -21014; a failed encode -21013; else writes each frame with tolv_encoder_write_video_packet (a failure there: -21014) and decodes it (-21015), copying its picture into the output image when preview is set. The encode that failed in tolv_encoder_encode_picture is reported here, when its picture is written; every failure has the line of tolv_encoder_video_encode_frame with the same code. Allocates only to grow the copy buffer of tolv_encoder_write_video_packet. */
+/* Writes a picture encoded by tolv_encoder_encode_picture, stopping at the first failure: after a lost packet -21014;
+ * a failed encode -21013; else writes each frame with tolv_encoder_write_video_packet (a failure there: -21014) and
+ * decodes it (-21015), copying its picture into the output image when preview is set. The encode that failed in
+ * tolv_encoder_encode_picture is reported here, when its picture is written; every failure has the line of
+ * tolv_encoder_video_encode_frame with the same code. Allocates only to grow the copy buffer of
+ * tolv_encoder_write_video_packet. */
 int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture *encoded, bool preview);
 
 /* Failures of tolv_encoder_write_video_packet, each also ending the writing of packets for good. */
@@ -176,7 +186,11 @@ int tolv_encoder_write_encoded(tolv_encoder *encoder, const tolv_encoded_picture
 #define TOLV_ENCODER_ERROR_PACKET_DATA (-21018)
 #define TOLV_ENCODER_MESSAGE_PACKET_DATA "tolv_encoder_write_video_packet() : Couldn't write encrypted packet data."
 
-/* Writes one compressed frame of this encoder's VP8 stream as a scrambled packet (leaving the packet's own bytes as they are), as tolv_encoder_write_encoded and tolv_encoder_video_encode_frame do for each; returns 0 or a code above. The packet's time in the file is the time in ticks of the picture being written when the packet carries that picture's time stamp, else its time stamp converted from the time base. It scrambles into a copy buffer of the encoder's that only grows, at least doubling, so that after the first packets it allocates nothing. */
+/* Writes one compressed frame of this encoder's VP8 stream as a scrambled packet (leaving the packet's own bytes as
+ * they are), as tolv_encoder_write_encoded and tolv_encoder_video_encode_frame do for each; returns 0 or a code above.
+ * The packet's time in the file is the time in ticks of the picture being written when the packet carries that
+ * picture's time stamp, else its time stamp converted from the time base. It scrambles into a copy buffer of the
+ * encoder's that only grows, at least doubling, so that after the first packets it allocates nothing. */
 int tolv_encoder_write_video_packet(tolv_encoder *encoder, const vpx_codec_cx_pkt_t *packet);
 
 /* The number of packets written whole so far: 0 after frames were encoded means libvpx made no packet of them. */
@@ -188,7 +202,8 @@ uint64_t tolv_encoder_get_packet_count(const tolv_encoder *encoder);
 #define TOLV_ENCODER_ERROR_FINISH (-21019)
 #define TOLV_ENCODER_MESSAGE_FINISH "tolv_encoder_finish() : Couldn't complete file."
 
-/* Appends the end record, rewrites the header with the final counts and closes the file, trying each step whatever came before; returns 0 or the code above. Only tolv_encoder_destroy may follow. */
+/* Appends the end record, rewrites the header with the final counts and closes the file, trying each step whatever
+ * came before; returns 0 or the code above. Only tolv_encoder_destroy may follow. */
 int tolv_encoder_finish(tolv_encoder *encoder);
 
 /* Finishes the file if that hasn't happened yet, ignoring the result, and releases the encoder; NULL does nothing. */
