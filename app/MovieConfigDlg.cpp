@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -109,16 +108,7 @@ void addLabel(wxSizer *row, wxWindow *parent, const wxString &label)
 // that width, so none is cut off and they still line up.
 void widenLabelsToFit(wxWindow *dialog)
 {
-    std::vector<wxStaticText *> labels;
-    std::function<void(wxWindow *)> collect = [&](wxWindow *window) {
-        for (wxWindow *child : window->GetChildren()) {
-            if (auto *label = dynamic_cast<wxStaticText *>(child); label && label->GetId() == wxID_STATIC)
-                labels.push_back(label);
-            collect(child);
-        }
-    };
-    collect(dialog);
-
+    const std::vector<wxStaticText *> labels = rowLabels(dialog);
     int width = kLabelWidth;
     for (wxStaticText *label : labels)
         width = std::max(width, label->GetTextExtent(label->GetLabel()).GetWidth());
@@ -181,6 +171,18 @@ wxPanel *makePage(wxNotebook *notebook, int id)
 }
 
 }  // namespace
+
+std::vector<wxStaticText *> rowLabels(wxWindow *window)
+{
+    std::vector<wxStaticText *> labels;
+    for (wxWindow *child : window->GetChildren()) {
+        if (auto *label = dynamic_cast<wxStaticText *>(child); label && label->GetId() == wxID_STATIC)
+            labels.push_back(label);
+        const std::vector<wxStaticText *> within = rowLabels(child);
+        labels.insert(labels.end(), within.begin(), within.end());
+    }
+    return labels;
+}
 
 wxString qualityToText(int mode)
 {

@@ -8,12 +8,14 @@
 #include <wx/dialog.h>
 
 #include <memory>
+#include <vector>
 
 class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxSlider;
 class wxSpinCtrl;
+class wxStaticText;
 class wxUpdateUIEvent;
 
 // Quality modes of the video Quality choice: 0 "Fast", 1 "Balanced", 2 "Best".
@@ -23,6 +25,11 @@ int textToQuality(const wxString &text);
 // Scaling algorithms of the Algorithm choice, by their libswscale flag value.
 wxString rescaleAlgorithmToText(int value);
 int textToRescaleAlgorithm(const wxString &text);
+
+// The labels of the option rows among the window's descendants: the static
+// texts without an id of their own. The dialog makes them all as wide as the
+// widest needs.
+std::vector<wxStaticText *> rowLabels(wxWindow *window);
 
 class MovieConfigDlg : public wxDialog {
     wxDECLARE_DYNAMIC_CLASS(MovieConfigDlg);

@@ -33,13 +33,7 @@ class EncoderFile : public testing::Test {
 protected:
     std::string path() const { return dir.file("movie.tvc"); }
 
-    EncoderPtr create(const tolv_encoder_info &info)
-    {
-        int err = 1;
-        EncoderPtr encoder(tolv_encoder_create(path().c_str(), &info, &err));
-        EXPECT_EQ(err, 0);
-        return encoder;
-    }
+    EncoderPtr create(const tolv_encoder_info &info) { return createEncoder(path(), info); }
 
     TempDir dir;
 };
@@ -95,8 +89,7 @@ TEST_F(EncoderFile, OddSizeIsRoundedUpToEvenEverywhereButInTheVideoTrackHeader)
             EXPECT_EQ(image->d_w, 640u);
             EXPECT_EQ(image->d_h, 480u);
         }
-        const tolv_track_header video = videoTrackHeader(info);
-        ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &video), 0);
+        ASSERT_EQ(addVideoTrack(encoder.get(), info), 0);
         ASSERT_EQ(encodePicture(encoder.get(), movingPattern(640, 480, 0), 0, false), 0);
     }
     TolvReader reader;

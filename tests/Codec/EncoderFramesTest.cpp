@@ -16,14 +16,12 @@ class EncoderFrames : public testing::Test {
 protected:
     std::string path() const { return dir.file("movie.tvc"); }
 
+    // An encoder with its video track.
     EncoderPtr create(const tolv_encoder_info &info)
     {
-        int err = 1;
-        EncoderPtr encoder(tolv_encoder_create(path().c_str(), &info, &err));
-        EXPECT_EQ(err, 0);
+        EncoderPtr encoder = createEncoder(path(), info);
         if (encoder) {
-            const tolv_track_header video = videoTrackHeader(info);
-            EXPECT_EQ(tolv_encoder_add_video_track(encoder.get(), &video), 0);
+            EXPECT_EQ(addVideoTrack(encoder.get(), info), 0);
         }
         return encoder;
     }

@@ -50,23 +50,21 @@ size_t streamBufferBytes(const std::string &path)
     return static_cast<size_t>(status.st_blksize) < BUFSIZ ? static_cast<size_t>(status.st_blksize) : BUFSIZ;
 }
 
-size_t sizeOnDisk(const std::string &path)
-{
-    struct stat status;
-    return ::stat(path.c_str(), &status) == 0 ? static_cast<size_t>(status.st_size) : 0;
-}
-
 class EncoderLines : public testing::Test {
 protected:
     std::string path() const { return dir.file("movie.tvc"); }
 
     // Creates the file; creation's lines are no part of the outcome.
-    EncoderPtr create(const tolv_encoder_info &info = movieInfo(64, 48))
+    EncoderPtr create(const tolv_encoder_info &info = movieInfo(64, 48)) { return createEncoder(path(), info); }
+
+    // Creates the file at `file` and destroys it at once: its code and lines.
+    static Outcome createAndDestroy(const std::string &file, const tolv_encoder_info &info)
     {
-        int err = 1;
-        EncoderPtr encoder(tolv_encoder_create(path().c_str(), &info, &err));
-        EXPECT_TRUE(encoder) << "code " << err;
-        return encoder;
+        Outcome outcome;
+        testing::internal::CaptureStderr();
+        tolv_encoder_destroy(tolv_encoder_create(file.c_str(), &info, &outcome.code));
+        outcome.lines = testing::internal::GetCapturedStderr();
+        return outcome;
     }
 
     // Runs `step` with no room left on the disk beyond `bytesOnDisk`.
@@ -88,7 +86,7 @@ protected:
         const std::vector<uint8_t> data(dataBytes, 0x5A);
         if (tolv_encoder_add_audio_track(encoder, &header, data.data()) != 0)
             return testing::AssertionFailure() << "the audio track was not added";
-        if (sizeOnDisk(path()) != kFileHeaderBytes)
+        if (FileSizeLimit::sizeOnDisk(path()) != kFileHeaderBytes)
             return testing::AssertionFailure() << "the stream's buffer is smaller than " << dataBytes + roomLeft;
         return testing::AssertionSuccess();
     }
@@ -105,35 +103,17 @@ TEST_F(EncoderLines, CreationWritesTheLineOfEachStepThatFails)
     };
     const Case cases[] = {
         {"a side libvpx refuses",
-         [&] {
-             const tolv_encoder_info info = movieInfo(16384, 48);
-             Outcome outcome;
-             testing::internal::CaptureStderr();
-             tolv_encoder_destroy(tolv_encoder_create(path().c_str(), &info, &outcome.code));
-             outcome.lines = testing::internal::GetCapturedStderr();
-             return outcome;
-         },
+         [&] { return createAndDestroy(path(), movieInfo(16384, 48)); },
          {-21002, "Tolv error: tolv_encoder_create() : Couldn't initialise encoder.\n"}},
         {"a time base that rounds to 0",
          [&] {
              tolv_encoder_info info = movieInfo(64, 48);
              info.time_base_den = 0;
-             Outcome outcome;
-             testing::internal::CaptureStderr();
-             tolv_encoder_destroy(tolv_encoder_create(path().c_str(), &info, &outcome.code));
-             outcome.lines = testing::internal::GetCapturedStderr();
-             return outcome;
+             return createAndDestroy(path(), info);
          },
          {-21002, "Tolv error: tolv_encoder_create() : Couldn't initialise encoder.\n"}},
         {"a missing folder",
-         [&] {
-             const tolv_encoder_info info = movieInfo(64, 48);
-             Outcome outcome;
-             testing::internal::CaptureStderr();
-             tolv_encoder_destroy(tolv_encoder_create(dir.file("missing/movie.tvc").c_str(), &info, &outcome.code));
-             outcome.lines = testing::internal::GetCapturedStderr();
-             return outcome;
-         },
+         [&] { return createAndDestroy(dir.file("missing/movie.tvc"), movieInfo(64, 48)); },
          {-21006, "Tolv error: tolv_encoder_create() : Couldn't create file.\n"}},
         {"no room for the header",
          [&] {
@@ -235,8 +215,8 @@ TEST_F(EncoderLines, AFrameThatFailsInTheTwoStepsWritesTheFramesLine)
          {-21014, "Tolv error: tolv_encoder_write_video_packet() : Couldn't write encrypted packet data.\n"
                   "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n"}},
     };
-    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16);
-    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    const PicturePtr picture(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16));
+    const EncodedPicturePtr encoded(tolv_encoded_picture_create());
     ASSERT_NE(picture, nullptr);
     ASSERT_NE(encoded, nullptr);
     busyPattern(160, 120, 0).copyToImage(*picture);
@@ -245,15 +225,13 @@ TEST_F(EncoderLines, AFrameThatFailsInTheTwoStepsWritesTheFramesLine)
         EncoderPtr encoder = create(info);
         ASSERT_TRUE(encoder);
         ASSERT_TRUE(fillTheBuffer(encoder.get(), c.roomLeft));
-        tolv_encoder_encode_picture(encoder.get(), picture, c.pts, encoded);
+        tolv_encoder_encode_picture(encoder.get(), picture.get(), c.pts, encoded.get());
         const size_t room = c.diskFull ? kFileHeaderBytes : std::numeric_limits<size_t>::max();
         const Outcome outcome =
-            withDiskFull(room, [&] { return tolv_encoder_write_encoded(encoder.get(), encoded, true); });
+            withDiskFull(room, [&] { return tolv_encoder_write_encoded(encoder.get(), encoded.get(), true); });
         EXPECT_EQ(outcome.code, c.expected.code);
         EXPECT_EQ(outcome.lines, c.expected.lines);
     }
-    tolv_encoded_picture_destroy(encoded);
-    vpx_img_free(picture);
 }
 
 }  // namespace

@@ -44,11 +44,9 @@ TEST_P(EncoderPreview, EachPreviewIsThePictureOfItsFrameDecodedFromTheFile)
     std::vector<I420Picture> previews;
     {
         const tolv_encoder_info info = movieInfo(96, 64);
-        int err = 1;
-        EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+        EncoderPtr encoder = createEncoder(path, info);
         ASSERT_TRUE(encoder);
-        const tolv_track_header video = videoTrackHeader(info);
-        ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &video), 0);
+        ASSERT_EQ(addVideoTrack(encoder.get(), info), 0);
         vpx_image_t *output = tolv_encoder_get_output_image(encoder.get());
         for (int frame = 0; frame < kFrameCount; ++frame) {
             const bool preview = schedule.asks(frame);

@@ -1,5 +1,7 @@
 #include "EncoderTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -56,6 +58,20 @@ tolv_track_header audioTrackHeader(uint32_t dataSize)
     header.audio.bits_per_sample = 16;
     header.audio.data_size = dataSize;
     return header;
+}
+
+EncoderPtr createEncoder(const std::string &path, const tolv_encoder_info &info)
+{
+    int err = 1;
+    EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+    EXPECT_TRUE(encoder && err == 0) << "tolv_encoder_create gave code " << err;
+    return encoder;
+}
+
+int addVideoTrack(tolv_encoder *encoder, const tolv_encoder_info &info)
+{
+    const tolv_track_header header = videoTrackHeader(info);
+    return tolv_encoder_add_video_track(encoder, &header);
 }
 
 namespace {

@@ -1,21 +1,20 @@
-// Small helpers shared by the codec library's tests: encoder parameters,
-// track headers, a deterministic moving picture and file access.
+// Small helpers shared by the codec library's tests: encoders and their
+// parameters, track headers, a deterministic moving picture and file access.
 #pragma once
 
+#include "engine/CodecPointers.h"
 #include "support/I420Picture.h"
 #include "tolv_encoder.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace codectest {
 
-struct EncoderDeleter {
-    void operator()(tolv_encoder *encoder) const { tolv_encoder_destroy(encoder); }
-};
-using EncoderPtr = std::unique_ptr<tolv_encoder, EncoderDeleter>;
+using tolvcodec::EncodedPicturePtr;
+using tolvcodec::EncoderPtr;
+using tolvcodec::PicturePtr;
 
 // A movie of the given size and whole frame rate, time base 1/fps, good-quality
 // deadline: what libvpx makes of a picture doesn't depend on the machine's load.
@@ -26,6 +25,12 @@ int64_t frameTime(int64_t frame, int fps);
 
 tolv_track_header videoTrackHeader(const tolv_encoder_info &info);
 tolv_track_header audioTrackHeader(uint32_t dataSize);
+
+// Creates the movie file at `path`, for tests that need an encoder: a
+// creation that fails fails the test, with its code, and gives none.
+EncoderPtr createEncoder(const std::string &path, const tolv_encoder_info &info);
+// Adds the video track of the movie that `info` describes.
+int addVideoTrack(tolv_encoder *encoder, const tolv_encoder_info &info);
 
 // Frame n of a smooth pattern that drifts a few pixels per frame.
 I420Picture movingPattern(int width, int height, int frame);

@@ -66,13 +66,10 @@ EncodedRun runScenario(const Scenario &scenario, const std::string &path, size_t
 {
     EncodedRun run;
     const tolv_encoder_info info = infoFor(scenario);
-    int err = 1;
-    EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
-    EXPECT_TRUE(encoder);
+    EncoderPtr encoder = createEncoder(path, info);
     if (!encoder)
         return run;
-    const tolv_track_header header = videoTrackHeader(info);
-    EXPECT_EQ(tolv_encoder_add_video_track(encoder.get(), &header), 0);
+    EXPECT_EQ(addVideoTrack(encoder.get(), info), 0);
     {
         FileSizeCap capped(cap);
         encodeFrames(encoder.get(), run.results);
@@ -104,27 +101,25 @@ EncodedRun twoSteps(const Scenario &scenario, const std::string &path, size_t ca
 {
     std::vector<I420Picture> previews;
     EncodedRun run = runScenario(scenario, path, cap, [&](tolv_encoder *encoder, std::vector<int> &results) {
-        vpx_image_t *pictures[2] = {vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16),
-                                    vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16)};
-        tolv_encoded_picture *encoded[2] = {tolv_encoded_picture_create(), tolv_encoded_picture_create()};
+        const PicturePtr pictures[2] = {PicturePtr(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16)),
+                                        PicturePtr(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16))};
+        const EncodedPicturePtr encoded[2] = {EncodedPicturePtr(tolv_encoded_picture_create()),
+                                              EncodedPicturePtr(tolv_encoded_picture_create())};
         auto write = [&](int n) {
-            results.push_back(tolv_encoder_write_encoded(encoder, encoded[n % 2], scenario.preview(n)));
+            results.push_back(tolv_encoder_write_encoded(encoder, encoded[n % 2].get(), scenario.preview(n)));
             if (scenario.preview(n))
                 previews.push_back(I420Picture::fromImage(*tolv_encoder_get_output_image(encoder)));
         };
         for (int n = 0; n < scenario.frames; ++n) {
             busyPattern(160, 120, n).copyToImage(*pictures[n % 2]);
-            std::thread encoding(
-                [&, n] { tolv_encoder_encode_picture(encoder, pictures[n % 2], timeOf(scenario, n), encoded[n % 2]); });
+            std::thread encoding([&, n] {
+                tolv_encoder_encode_picture(encoder, pictures[n % 2].get(), timeOf(scenario, n), encoded[n % 2].get());
+            });
             if (n > 0)
                 write(n - 1);
             encoding.join();
         }
         write(scenario.frames - 1);
-        for (int i = 0; i < 2; ++i) {
-            tolv_encoded_picture_destroy(encoded[i]);
-            vpx_img_free(pictures[i]);
-        }
     });
     run.previews = std::move(previews);
     return run;

@@ -49,16 +49,14 @@ TEST_F(EncoderWriteFailure, AfterAPacketCannotBeWrittenNoFrameIsWrittenAnyMore)
 {
     tolv_encoder_info info = movieInfo(160, 120);
     info.deadline = 1'000'000;  // VPX_DL_GOOD_QUALITY: packet sizes don't depend on the machine's load
-    const tolv_track_header video = videoTrackHeader(info);
     std::vector<int> results;
     int finished = 0;
     std::string errorLines;
     {
         FileSizeCap cap(72 + 96 + 30000);
-        int err = 1;
-        EncoderPtr encoder(tolv_encoder_create(path().c_str(), &info, &err));
+        EncoderPtr encoder = createEncoder(path(), info);
         ASSERT_TRUE(encoder);
-        ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &video), 0);
+        ASSERT_EQ(addVideoTrack(encoder.get(), info), 0);
         int frame = 0;
         for (; frame < 100 && (results.empty() || results.back() == 0); ++frame)
             results.push_back(encodePicture(encoder.get(), busyPattern(160, 120, frame), frameTime(frame, 30), false));
@@ -88,8 +86,7 @@ TEST_F(EncoderWriteFailure, FinishReportsAnEndRecordThatCannotBeWritten)
     std::string errorLines;
     {
         FileSizeCap cap(72);
-        int err = 1;
-        EncoderPtr encoder(tolv_encoder_create(path().c_str(), &info, &err));
+        EncoderPtr encoder = createEncoder(path(), info);
         ASSERT_TRUE(encoder);
         first = tolv_encoder_finish(encoder.get());
         encoder.reset();
@@ -123,8 +120,7 @@ int addAudio(tolv_encoder *encoder)
 
 int addVideo(tolv_encoder *encoder)
 {
-    const tolv_track_header header = videoTrackHeader(kLostWriteMovie);
-    return tolv_encoder_add_video_track(encoder, &header);
+    return addVideoTrack(encoder, kLostWriteMovie);
 }
 
 int encodeUntilAPacketIsLost(tolv_encoder *encoder)
@@ -140,8 +136,7 @@ class EncoderLostWrite : public EncoderWriteFailure, public testing::WithParamIn
 TEST_P(EncoderLostWrite, FinishCompletesWhatItCanAndSaysTheFileIsBroken)
 {
     const LostWriteCase &c = GetParam();
-    int err = 1;
-    EncoderPtr encoder(tolv_encoder_create(path().c_str(), &kLostWriteMovie, &err));
+    EncoderPtr encoder = createEncoder(path(), kLostWriteMovie);
     ASSERT_TRUE(encoder);
     {
         FileSizeCap cap(readFile(path()).size() + c.room);

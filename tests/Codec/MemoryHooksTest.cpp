@@ -102,17 +102,15 @@ TEST_F(MemoryHooks, LibraryFunctionsCallTheInstalledHooks)
 TEST_F(MemoryHooks, EncoderAllocatesAndFreesEverythingThroughTheHooks)
 {
     const tolv_encoder_info info = movieInfo(64, 48);
-    int err = 1;
-    tolv_encoder *encoder = tolv_encoder_create(dir.file("movie.tvc").c_str(), &info, &err);
-    ASSERT_NE(encoder, nullptr);
+    EncoderPtr encoder = createEncoder(dir.file("movie.tvc"), info);
+    ASSERT_TRUE(encoder);
     const std::vector<uint8_t> audio(1000, 0x42);
     const tolv_track_header audioHeader = audioTrackHeader(uint32_t(audio.size()));
-    ASSERT_EQ(tolv_encoder_add_audio_track(encoder, &audioHeader, audio.data()), 0);
-    const tolv_track_header videoHeader = videoTrackHeader(info);
-    ASSERT_EQ(tolv_encoder_add_video_track(encoder, &videoHeader), 0);
+    ASSERT_EQ(tolv_encoder_add_audio_track(encoder.get(), &audioHeader, audio.data()), 0);
+    ASSERT_EQ(addVideoTrack(encoder.get(), info), 0);
     for (int frame = 0; frame < 5; ++frame)
-        ASSERT_EQ(encodePicture(encoder, movingPattern(64, 48, frame), frameTime(frame, 30), false), 0);
-    tolv_encoder_destroy(encoder);
+        ASSERT_EQ(encodePicture(encoder.get(), movingPattern(64, 48, frame), frameTime(frame, 30), false), 0);
+    encoder.reset();
 
     TolvReader reader;
     ASSERT_TRUE(reader.load(dir.file("movie.tvc"))) << reader.error();
@@ -144,18 +142,16 @@ void warmUpAndMeasure(const std::string &path, const EncodeFrame &encodeFrame, H
     // frame every 32 frames, in the warm-up and in the frames measured.
     const int warmUpFrames = 64, measuredFrames = 96;
     const tolv_encoder_info info = movieInfo(160, 120, 30, 2000);
-    int err = 1;
-    tolv_encoder *encoder = tolv_encoder_create(path.c_str(), &info, &err);
-    ASSERT_NE(encoder, nullptr);
-    const tolv_track_header videoHeader = videoTrackHeader(info);
-    ASSERT_EQ(tolv_encoder_add_video_track(encoder, &videoHeader), 0);
+    EncoderPtr encoder = createEncoder(path, info);
+    ASSERT_TRUE(encoder);
+    ASSERT_EQ(addVideoTrack(encoder.get(), info), 0);
     for (int frame = 0; frame < warmUpFrames; ++frame)
-        ASSERT_EQ(encodeFrame(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), false), 0);
+        ASSERT_EQ(encodeFrame(encoder.get(), busyPattern(160, 120, frame), frameTime(frame, 30), false), 0);
     warm = hookLog;
     for (int frame = warmUpFrames; frame < warmUpFrames + measuredFrames; ++frame)
-        ASSERT_EQ(encodeFrame(encoder, busyPattern(160, 120, frame), frameTime(frame, 30), frame % 10 == 0), 0);
+        ASSERT_EQ(encodeFrame(encoder.get(), busyPattern(160, 120, frame), frameTime(frame, 30), frame % 10 == 0), 0);
     measured = hookLog;
-    tolv_encoder_destroy(encoder);
+    encoder.reset();
     ASSERT_EQ(packetCount(path), warmUpFrames + measuredFrames);
 }
 
@@ -174,17 +170,17 @@ class AfterWarmUp : public MemoryHooks, public testing::WithParamInterface<Form>
 
 TEST_P(AfterWarmUp, AFrameAllocatesNothing)
 {
-    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16);
-    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    PicturePtr picture(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 160, 120, 16));
+    EncodedPicturePtr encoded(tolv_encoded_picture_create());
     ASSERT_NE(encoded, nullptr);
     const EncodeFrame inTwoSteps = [&](tolv_encoder *encoder, const I420Picture &content, int64_t pts, bool preview) {
-        return encodeInTwoSteps(encoder, picture, encoded, content, pts, preview);
+        return encodeInTwoSteps(encoder, picture.get(), encoded.get(), content, pts, preview);
     };
     HookLog warm, measured;
     warmUpAndMeasure(dir.file("movie.tvc"), GetParam() == Form::TwoSteps ? inTwoSteps : EncodeFrame(encodePicture),
                      warm, measured);
-    tolv_encoded_picture_destroy(encoded);
-    vpx_img_free(picture);
+    encoded.reset();
+    picture.reset();
 
     EXPECT_EQ(measured.allocations, warm.allocations);
     EXPECT_EQ(measured.reallocations, warm.reallocations);
@@ -221,22 +217,20 @@ TEST_F(MemoryHooks, TheTwoStepFormGrowsItsBuffersInFewSteps)
     // floor, so that packet sizes follow the noise.
     const tolv_encoder_info info = movieInfo(width, height, 30, 200'000);
     const std::string path = dir.file("movie.tvc");
-    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, width, height, 16);
-    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    PicturePtr picture(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, width, height, 16));
+    EncodedPicturePtr encoded(tolv_encoded_picture_create());
     ASSERT_NE(encoded, nullptr);
     {
-        int err = 1;
-        EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+        EncoderPtr encoder = createEncoder(path, info);
         ASSERT_TRUE(encoder);
-        const tolv_track_header videoHeader = videoTrackHeader(info);
-        ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &videoHeader), 0);
+        ASSERT_EQ(addVideoTrack(encoder.get(), info), 0);
         for (int frame = 0; frame < frames; ++frame)
-            ASSERT_EQ(encodeInTwoSteps(encoder.get(), picture, encoded, growingNoise(width, height, frame, frames),
-                                       frameTime(frame, 30), true),
+            ASSERT_EQ(encodeInTwoSteps(encoder.get(), picture.get(), encoded.get(),
+                                       growingNoise(width, height, frame, frames), frameTime(frame, 30), true),
                       0);
     }
-    tolv_encoded_picture_destroy(encoded);
-    vpx_img_free(picture);
+    encoded.reset();
+    picture.reset();
 
     TolvReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.error();
@@ -375,12 +369,10 @@ TEST_F(MemoryHooks, ALaterPacketThatCannotBeKeptEndsTheMovieAfterTheFramesBefore
     // As in TheTwoStepFormGrowsItsBuffersInFewSteps: each packet is larger
     // than the one before.
     const tolv_encoder_info info = movieInfo(width, height, 30, 200'000);
-    const tolv_track_header videoHeader = videoTrackHeader(info);
     const std::string path = dir.file("movie.tvc");
-    int err = 1;
-    EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+    EncoderPtr encoder = createEncoder(path, info);
     ASSERT_TRUE(encoder);
-    ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &videoHeader), 0);
+    ASSERT_EQ(addVideoTrack(encoder.get(), info), 0);
     testing::internal::CaptureStderr();
     std::vector<int> results;
     for (int frame = 0; frame < frames; ++frame)
@@ -425,34 +417,32 @@ TEST_F(MemoryHooks, EveryPacketIsDecodedWhenItIsWrittenWithoutAPreview)
     const int frames = 40;
     const std::string path = dir.file("movie.tvc");
     const tolv_encoder_info info = movieInfo(64, 48);
-    const tolv_track_header videoHeader = videoTrackHeader(info);
-    vpx_image_t *picture = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 64, 48, 16);
-    tolv_encoded_picture *encoded = tolv_encoded_picture_create();
+    PicturePtr picture(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, 64, 48, 16));
+    EncodedPicturePtr encoded(tolv_encoded_picture_create());
     ASSERT_NE(encoded, nullptr);
     std::vector<int> results;
     std::string errorLines;
     {
-        int err = 1;
-        EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+        EncoderPtr encoder = createEncoder(path, info);
         ASSERT_TRUE(encoder);
-        ASSERT_EQ(tolv_encoder_add_video_track(encoder.get(), &videoHeader), 0);
+        ASSERT_EQ(addVideoTrack(encoder.get(), info), 0);
         movingPattern(64, 48, 0).copyToImage(*picture);
-        tolv_encoder_encode_picture(encoder.get(), picture, frameTime(0, 30), encoded);
+        tolv_encoder_encode_picture(encoder.get(), picture.get(), frameTime(0, 30), encoded.get());
         ASSERT_NE(hookLog.remembered, nullptr);
         // The key frame's tag now announces an inter frame, which can't come
         // first, with a first partition longer than the whole packet.
         std::memset(hookLog.remembered, 0xFF, 3);
         testing::internal::CaptureStderr();
-        results.push_back(tolv_encoder_write_encoded(encoder.get(), encoded, false));
+        results.push_back(tolv_encoder_write_encoded(encoder.get(), encoded.get(), false));
         for (int frame = 1; frame < 3; ++frame)
-            results.push_back(encodeInTwoSteps(encoder.get(), picture, encoded, movingPattern(64, 48, frame),
-                                               frameTime(frame, 30), false));
+            results.push_back(encodeInTwoSteps(encoder.get(), picture.get(), encoded.get(),
+                                               movingPattern(64, 48, frame), frameTime(frame, 30), false));
         for (int frame = 3; frame < frames; ++frame)
             results.push_back(encodePicture(encoder.get(), movingPattern(64, 48, frame), frameTime(frame, 30), false));
         errorLines = testing::internal::GetCapturedStderr();
     }
-    tolv_encoded_picture_destroy(encoded);
-    vpx_img_free(picture);
+    encoded.reset();
+    picture.reset();
 
     TolvReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.error();

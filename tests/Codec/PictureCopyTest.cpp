@@ -1,15 +1,12 @@
 #include "tolv_picture.h"
 
-#include <gtest/gtest.h>
+#include "engine/CodecPointers.h"
 
-#include <memory>
+#include <gtest/gtest.h>
 
 namespace {
 
-struct ImageDeleter {
-    void operator()(vpx_image_t *image) const { vpx_img_free(image); }
-};
-using ImagePtr = std::unique_ptr<vpx_image_t, ImageDeleter>;
+using tolvcodec::PicturePtr;
 
 unsigned planeWidth(const vpx_image_t &image, int plane)
 {
@@ -26,9 +23,9 @@ uint8_t &sample(vpx_image_t &image, int plane, unsigned x, unsigned y)
 
 // An I420 image whose samples name their plane and position; the rows are
 // padded to a stride of 64 with bytes that must never be copied.
-ImagePtr patternImage(unsigned width, unsigned height)
+PicturePtr patternImage(unsigned width, unsigned height)
 {
-    ImagePtr image(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, width, height, 64));
+    PicturePtr image(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, width, height, 64));
     for (int plane = 0; plane < 3; ++plane)
         for (unsigned y = 0; y < planeHeight(*image, plane); ++y)
             for (unsigned x = 0; x < unsigned(image->stride[plane]); ++x)
@@ -37,9 +34,9 @@ ImagePtr patternImage(unsigned width, unsigned height)
     return image;
 }
 
-ImagePtr filledImage(unsigned width, unsigned height, uint8_t value)
+PicturePtr filledImage(unsigned width, unsigned height, uint8_t value)
 {
-    ImagePtr image(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, width, height, 16));
+    PicturePtr image(vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, width, height, 16));
     for (int plane = 0; plane < 3; ++plane)
         for (unsigned y = 0; y < planeHeight(*image, plane); ++y)
             for (unsigned x = 0; x < planeWidth(*image, plane); ++x)
@@ -62,8 +59,8 @@ class PictureCopy : public testing::TestWithParam<CopyCase> {};
 TEST_P(PictureCopy, CopiesTheCommonAreaAndLeavesTheRestOfTheDestination)
 {
     const CopyCase &c = GetParam();
-    ImagePtr source = patternImage(c.sourceWidth, c.sourceHeight);
-    ImagePtr destination = filledImage(c.destinationWidth, c.destinationHeight, 0x11);
+    PicturePtr source = patternImage(c.sourceWidth, c.sourceHeight);
+    PicturePtr destination = filledImage(c.destinationWidth, c.destinationHeight, 0x11);
     tolv_picture_copy_i420(source.get(), destination.get());
 
     for (int plane = 0; plane < 3; ++plane) {

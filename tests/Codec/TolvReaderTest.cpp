@@ -16,15 +16,13 @@ using namespace codectest;
 std::vector<uint8_t> smallMovie(const std::string &path)
 {
     const tolv_encoder_info info = movieInfo(32, 32);
-    int err = 1;
-    EncoderPtr encoder(tolv_encoder_create(path.c_str(), &info, &err));
+    EncoderPtr encoder = createEncoder(path, info);
     const std::vector<uint8_t> audio(50, 7);
     const tolv_track_header audioHeader = audioTrackHeader(uint32_t(audio.size()));
     tolv_encoder_add_audio_track(encoder.get(), &audioHeader, audio.data());
     const tolv_caption_track_header caption{};
     tolv_encoder_add_caption_track(encoder.get(), &caption);
-    const tolv_track_header video = videoTrackHeader(info);
-    tolv_encoder_add_video_track(encoder.get(), &video);
+    addVideoTrack(encoder.get(), info);
     for (int frame = 0; frame < 3; ++frame)
         encodePicture(encoder.get(), movingPattern(32, 32, frame), frameTime(frame, 30), false);
     encoder.reset();

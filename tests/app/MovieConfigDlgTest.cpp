@@ -155,15 +155,7 @@ TEST_F(MovieConfigDlgTest, SizeComesFromTheControls)
 TEST_F(MovieConfigDlgTest, LabelsAreWideEnoughForTheirTextsAndLineUp)
 {
     open(newJobOptions());
-    std::vector<wxStaticText *> labels;
-    std::function<void(wxWindow *)> collect = [&](wxWindow *window) {
-        for (wxWindow *child : window->GetChildren()) {
-            if (auto *label = dynamic_cast<wxStaticText *>(child); label && label->GetId() == wxID_STATIC)
-                labels.push_back(label);
-            collect(child);
-        }
-    };
-    collect(dialog);
+    const std::vector<wxStaticText *> labels = rowLabels(dialog);
     ASSERT_GE(labels.size(), 5u);
     const int width = labels.front()->GetMinSize().GetWidth();
     EXPECT_GE(width, 110);

@@ -4,11 +4,11 @@
 #include "engine/FileSystemPath.h"
 
 #include "CommaLocale.h"
-#include "FileSizeLimit.h"
 #include "SmallFileSystem.h"
 #include "support/CapturingLog.h"
 #include "support/ChildProcess.h"
 #include "support/FifoEnd.h"
+#include "support/FileSizeLimit.h"
 #include "support/NewJobOptions.h"
 #include "support/TempDir.h"
 #include "support/WindowProgramFileNames.h"

@@ -1,9 +1,10 @@
 #include "engine/EncoderTolv.h"
 
 #include "engine/EngineTestSupport.h"
-#include "engine/FileSizeLimit.h"
+#include "engine/JobSettings.h"
 #include "support/ChosenThreads.h"
 #include "support/FaultArming.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"
@@ -70,25 +71,16 @@ private:
     }
 };
 
+// What the encoder is opened with for the small job (describeSmallJob) of a
+// movie of this size: one second at 25 fps, not rescaled.
 VideoStreamParams paramsFor(int width, int height)
 {
-    VideoStreamParams params;
-    params.duration = TOLV_TICKS_PER_SECOND;
-    params.timeBaseNum = 1;
-    params.timeBaseDen = 25;
-    params.frameRateNum = 25;
-    params.frameRateDen = 1;
-    params.bitrate = 5000;
-    params.quality = 1;  // good quality: libvpx's output depends on the pictures alone
-    params.channels = 2;
-    params.sampleRate = 48000;
-    params.sourceWidth = width;
-    params.sourceHeight = height;
-    params.outputWidth = width;
-    params.outputHeight = height;
-    params.rescale = false;
-    params.rescaleAlg = 1;  // fast bilinear
-    return params;
+    ffmpegMovieInfo info;
+    encodeOptions options;
+    describeSmallJob(info, options, "movie.mov", "movie.tvc");
+    info.videoTracks[0].width = width;
+    info.videoTracks[0].height = height;
+    return makeStreamParams(info, options);
 }
 
 class EncoderTolvTest : public testing::Test {

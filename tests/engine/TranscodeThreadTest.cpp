@@ -2,13 +2,12 @@
 
 #include "engine/BatchList.h"
 #include "engine/EngineTestSupport.h"
-#include "engine/FileSizeLimit.h"
 #include "engine/NewJobDefaults.h"
 #include "import/Importers.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
 #include "support/FifoEnd.h"
-#include "support/LinePattern.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
@@ -18,6 +17,7 @@
 #include "support/Waiting.h"
 #include "support/WindowProgramFileNames.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/init.h>
@@ -65,11 +65,10 @@ const char *typeName(wxEventType type)
     return "other";
 }
 
-// One expected log line; `text` is a line pattern (support/LinePattern.h) when `pattern` is set.
+// One expected log line: its type, and its text or a matcher of the text.
 struct ExpectedLine {
     wxEventType type;
-    std::string text;
-    bool pattern = false;
+    testing::Matcher<const std::string &> text;
 };
 
 class TranscodeThreadTest : public testing::Test {
@@ -166,7 +165,8 @@ protected:
                 lines.push_back(event);
         for (size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
             if (i >= lines.size()) {
-                ADD_FAILURE() << "missing line " << i << ": " << expected[i].text;
+                ADD_FAILURE() << "missing line " << i << ": "
+                              << testing::DescribeMatcher<const std::string &>(expected[i].text);
                 continue;
             }
             if (i >= expected.size()) {
@@ -174,11 +174,7 @@ protected:
                 continue;
             }
             EXPECT_EQ(typeName(lines[i].type), std::string(typeName(expected[i].type))) << "line " << i;
-            if (expected[i].pattern)
-                EXPECT_TRUE(matchesLinePattern(lines[i].text, expected[i].text))
-                    << "line " << i << ": " << lines[i].text;
-            else
-                EXPECT_EQ(lines[i].text, expected[i].text) << "line " << i;
+            EXPECT_THAT(lines[i].text, expected[i].text) << "line " << i;
         }
     }
 
@@ -267,7 +263,7 @@ protected:
 struct ImporterCase {
     const char *name;
     int importer;
-    const char *openFailure;  // the importer's line for a file that is no movie
+    const char *openFailure;  // a regular expression of the importer's line for a file that is no movie
 };
 
 void PrintTo(const ImporterCase &c, std::ostream *os)
@@ -296,7 +292,7 @@ TEST_P(TranscodeThreadSession, EncodesEveryMovieAndCountsTheOneThatFails)
     expectLog({{EVT_LOG_INFO, "Encoding '" + path(first) + "'...\n"},
                {EVT_LOG_INFO, "Successfully encoded '" + path(first) + "'.\n"},
                {EVT_LOG_INFO, "Encoding '" + path(broken) + "'...\n"},
-               {EVT_LOG_ERROR, GetParam().openFailure, true},
+               {EVT_LOG_ERROR, testing::MatchesRegex(GetParam().openFailure)},
                {EVT_LOG_ERROR, "Couldn't open importer (-10001).\n"},
                {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(broken) + "'.\n"},
                {EVT_LOG_INFO, "Encoding '" + path(third) + "'...\n"},
@@ -624,8 +620,8 @@ INSTANTIATE_TEST_SUITE_P(Names, TranscodeThreadEarlierMovie, testing::Values("fi
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Importers, TranscodeThreadSession,
-    testing::Values(ImporterCase{"AVFoundation", 0, "The movie file could not be opened: * (-11000).\n"},
-                    ImporterCase{"QuickTime", 2, "Couldn't open movie (-13001).\n"}),
+    testing::Values(ImporterCase{"AVFoundation", 0, "The movie file could not be opened: [^\r\n]+ \\(-11000\\)\\.\n"},
+                    ImporterCase{"QuickTime", 2, "Couldn't open movie \\(-13001\\)\\.\n"}),
     [](const testing::TestParamInfo<ImporterCase> &info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -2,12 +2,11 @@
 
 #include "engine/EncoderTolv.h"
 #include "engine/EngineTestSupport.h"
-#include "engine/FileSizeLimit.h"
 #include "engine/TranscoderRig.h"
 #include "support/ChosenThreads.h"
 #include "support/FaultArming.h"
 #include "support/FifoEnd.h"
-#include "support/LinePattern.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingEventHandler.h"
 #include "support/RowBuilder.h"
 #include "support/ScriptedDecoder.h"
@@ -17,6 +16,7 @@
 #include "support/VorbisDecode.h"
 #include "tolv_format.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -35,24 +35,6 @@ extern "C" {
 #include <vector>
 
 namespace {
-
-// Whether the text's lines match the patterns (see LinePattern.h), one each.
-testing::AssertionResult matchLinePatterns(const std::string &text, const std::vector<std::string> &patterns)
-{
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find('\n', start);
-        const size_t next = end == std::string::npos ? text.size() : end + 1;
-        lines.push_back(text.substr(start, next - start));
-        start = next;
-    }
-    if (lines.size() != patterns.size())
-        return testing::AssertionFailure() << lines.size() << " lines instead of " << patterns.size() << ":\n" << text;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (!matchesLinePattern(lines[i], patterns[i]))
-            return testing::AssertionFailure() << "line " << i << " is " << lines[i];
-    return testing::AssertionSuccess();
-}
 
 class TranscoderTest : public testing::Test, protected TranscoderRig {
 protected:
@@ -784,9 +766,9 @@ struct DiskFullCase : RowBuilder<DiskFullCase> {
     bool encodeAside = false;
     int result = 0;
     std::vector<std::string> errorLines;
-    std::vector<std::string> codecLines;  // patterns of the codec's lines on standard error
-    int videoPasses = 1;                  // the importer's decodeVideo() calls
-    size_t framesLost = 0;                // offered by the importer (the last one when it stops) but never encoded
+    testing::Matcher<const std::string &> codecLines = "";  // of what the codec writes on standard error
+    int videoPasses = 1;                                    // the importer's decodeVideo() calls
+    size_t framesLost = 0;  // offered by the importer (the last one when it stops) but never encoded
 
     DiskFullCase filling(DiskFills when) const { return with(&DiskFullCase::fills, when); }
     DiskFullCase encodedAside() const { return with(&DiskFullCase::encodeAside, true); }
@@ -794,7 +776,7 @@ struct DiskFullCase : RowBuilder<DiskFullCase> {
     {
         return with(&DiskFullCase::result, code).with(&DiskFullCase::errorLines, std::move(lines));
     }
-    DiskFullCase writingCodecLines(std::vector<std::string> lines) const
+    DiskFullCase writingCodecLines(testing::Matcher<const std::string &> lines) const
     {
         return with(&DiskFullCase::codecLines, std::move(lines));
     }
@@ -850,7 +832,7 @@ TEST_P(TranscoderDiskFull, FailsTheMovie)
     diskFull.reset();
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(errorLines(), c.errorLines);
-    EXPECT_TRUE(matchLinePatterns(codecLines, c.codecLines));
+    EXPECT_THAT(codecLines, c.codecLines);
     EXPECT_EQ(decoder->decodeVideoCalls, c.videoPasses);
 
     const size_t framesEncoded = events->count(EVT_PREVIEW_READY);
@@ -866,13 +848,12 @@ const std::vector<std::string> kLostFrameLines = {"Couldn't encode video frame (
 const std::vector<std::string> kIncompleteFileLines = {"Couldn't complete tolv file (-21019).\n",
                                                        "Couldn't write the movie file (-10011).\n"};
 // The codec's lines of a packet that could not be written, the packet
-// writer's (the header or the data) and then the frame's.
-const std::vector<std::string> kLostPacketCodecLines = {
-    "Tolv error: tolv_encoder_write_video_packet() : Couldn't write *.\n",
-    "Tolv error: tolv_encoder_video_encode_frame() : Couldn't write packet.\n",
-    "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n"};
-const std::vector<std::string> kIncompleteFileCodecLines = {
-    "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n"};
+// writer's (the header or the data) and then the frame's, and the file's.
+const testing::Matcher<const std::string &> kLostPacketCodecLines =
+    testing::MatchesRegex("Tolv error: tolv_encoder_write_video_packet\\(\\) : Couldn't write [^\r\n]+\\.\n"
+                          "Tolv error: tolv_encoder_video_encode_frame\\(\\) : Couldn't write packet\\.\n"
+                          "Tolv error: tolv_encoder_finish\\(\\) : Couldn't complete file\\.\n");
+const std::string kIncompleteFileCodecLines = "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -909,8 +890,8 @@ INSTANTIATE_TEST_SUITE_P(
             .failsWith(Transcoder::kAddAudioFailed,
                        {"Couldn't add audio track (-21010).\n", "Couldn't add audio track (-10006).\n",
                         "Couldn't complete tolv file (-21019).\n"})
-            .writingCodecLines({"Tolv error: tolv_encoder_add_audio_track() : Couldn't write encrypted track data.\n",
-                                "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n"})
+            .writingCodecLines("Tolv error: tolv_encoder_add_audio_track() : Couldn't write encrypted track data.\n"
+                               "Tolv error: tolv_encoder_finish() : Couldn't complete file.\n")
             .withoutVideoPass()),
     [](const testing::TestParamInfo<DiskFullCase> &info) { return std::string(info.param.name); });
 // clang-format on

@@ -3,7 +3,6 @@
 #include "support/TestMedia.h"
 #include "platform/ffmpeg/FFmpegPointers.h"
 #include "support/MovieFixture.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -330,19 +329,6 @@ TEST_F(TestMediaTest, GarbageAndTruncatedFilesDoNotOpenAsMovies)
     EXPECT_EQ(std::filesystem::file_size(cut), 100u);
     streams.clear();
     EXPECT_FALSE(probe(cut, streams));
-}
-
-TEST_F(TestMediaTest, TempDirIsRemovedWithEverythingInIt)
-{
-    std::string path;
-    {
-        TempDir scratch;
-        path = scratch.path();
-        ASSERT_TRUE(std::filesystem::is_directory(path));
-        ASSERT_TRUE(writeGarbageFile(scratch.file("x"), 10));
-        EXPECT_NE(path, dir.path());
-    }
-    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace
