@@ -9,7 +9,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace importmedia {
 
@@ -159,6 +162,75 @@ testing::AssertionResult writeCutInsideLastSample(const std::string &source, con
         testmedia::writeTruncatedCopy(source, destination, static_cast<size_t>(lastPos + lastSize / 2));
     if (!cut)
         return testing::AssertionFailure() << cut.message();
+    return testing::AssertionSuccess();
+}
+
+namespace {
+
+void appendLittleEndian(std::string &bytes, uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// One block: its type, its size with this 16-byte header, a time stamp.
+std::string mlvBlock(const char type[4], const std::string &payload)
+{
+    std::string block(type, 4);
+    appendLittleEndian(block, 16 + payload.size(), 4);
+    appendLittleEndian(block, 0, 8);
+    return block + payload;
+}
+
+}  // namespace
+
+testing::AssertionResult writeMagicLanternVideo(const std::string &path, int frames)
+{
+    constexpr int kWidth = 4;
+    constexpr int kHeight = 2;
+    constexpr int kBitsPerSample = 16;
+    // The file header: version, recording id, chunk 0 of 1, raw video and no
+    // audio, the frame count, 25 fps.
+    std::string file("MLVI", 4);
+    appendLittleEndian(file, 52, 4);
+    file += std::string("v2.0\0\0\0\0", 8);
+    appendLittleEndian(file, 0x746c6f76, 8);
+    appendLittleEndian(file, 0, 2);
+    appendLittleEndian(file, 1, 2);
+    appendLittleEndian(file, 0, 4);
+    appendLittleEndian(file, 1, 2);
+    appendLittleEndian(file, 0, 2);
+    appendLittleEndian(file, static_cast<uint64_t>(frames), 4);
+    appendLittleEndian(file, 0, 4);
+    appendLittleEndian(file, 25, 4);
+    appendLittleEndian(file, 1, 4);
+    // The raw picture's description: its size, then the sensor's format.
+    std::string raw;
+    appendLittleEndian(raw, kWidth, 2);
+    appendLittleEndian(raw, kHeight, 2);
+    appendLittleEndian(raw, 1, 4);
+    raw.append(20, '\0');
+    appendLittleEndian(raw, kBitsPerSample, 4);
+    raw.append(8 + 16 + 24, '\0');
+    appendLittleEndian(raw, 0x02010100, 4);  // red, green / green, blue
+    raw.resize(164, '\0');
+    file += mlvBlock("RAWI", raw);
+    for (int n = 0; n < frames; ++n) {
+        std::string frame;
+        appendLittleEndian(frame, static_cast<uint64_t>(n), 4);
+        appendLittleEndian(frame, 0, 8);  // where the picture was cropped and panned from
+        appendLittleEndian(frame, 0, 4);  // no space before the samples
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            appendLittleEndian(frame, static_cast<uint64_t>(n * 4096 + i * 512), 2);
+        file += mlvBlock("VIDF", frame);
+    }
+    // The demuxer's index notes each frame's chunk number where a size
+    // belongs: room after the last frame keeps that from reaching past the end.
+    file += mlvBlock("NULL", std::string(256, '\0'));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    if (!out.flush())
+        return testing::AssertionFailure() << "cannot write " << path;
     return testing::AssertionSuccess();
 }
 
