@@ -11,6 +11,7 @@ extern "C" {
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -162,6 +163,40 @@ testing::AssertionResult writeCutInsideLastSample(const std::string &source, con
         testmedia::writeTruncatedCopy(source, destination, static_cast<size_t>(lastPos + lastSize / 2));
     if (!cut)
         return testing::AssertionFailure() << cut.message();
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult writeWithFirstVideoSampleDamaged(const std::string &source, const std::string &destination,
+                                                          int offset)
+{
+    AVFormatContext *opened = nullptr;
+    if (avformat_open_input(&opened, source.c_str(), nullptr, nullptr) < 0)
+        return testing::AssertionFailure() << "cannot open " << source;
+    const ffmpeg::FormatContextPtr input(opened);
+    const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0)
+        return testing::AssertionFailure() << "no video stream in " << source;
+    ffmpeg::PacketPtr packet(av_packet_alloc());
+    std::string sample;
+    while (sample.empty() && av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == video)
+            sample.assign(reinterpret_cast<const char *>(packet->data), static_cast<size_t>(packet->size));
+        av_packet_unref(packet.get());
+    }
+    // Enough of the sample to find it by, from the damaged byte on.
+    constexpr size_t kKeyLength = 32;
+    if (offset < 0 || sample.size() < static_cast<size_t>(offset) + kKeyLength)
+        return testing::AssertionFailure() << "the first video sample of " << source << " is too short";
+    std::ifstream in(source, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = bytes.find(sample.substr(static_cast<size_t>(offset), kKeyLength));
+    if (at == std::string::npos)
+        return testing::AssertionFailure() << "the first video sample is not stored in one piece in " << source;
+    bytes[at] = static_cast<char>(~bytes[at]);
+    std::ofstream out(destination, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        return testing::AssertionFailure() << "cannot write " << destination;
     return testing::AssertionSuccess();
 }
 
