@@ -17,6 +17,8 @@ std::string errorText(int code)
         return "the file is damaged";
     if (code == kErrorNotARegularFile)
         return kNotARegularFileText;
+    if (code == kErrorShortened)
+        return kShortenedText;
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
@@ -158,6 +160,9 @@ int MediaFile::endOfFile() const
     // Some demuxers report a failed read of the file as its end.
     if (formatContext->pb && formatContext->pb->error < 0 && formatContext->pb->error != AVERROR_EOF)
         return formatContext->pb->error;
+    // Whatever was read, the file cut short since it was opened is not the movie.
+    if (file()->isShortened())
+        return kErrorShortened;
     if (demuxerReportedDamage(formatContext.get()))
         return kErrorDamaged;
     if (endsBeforeItsIndex() || (isOgg() && endsInsideAnOggPage(*file())))

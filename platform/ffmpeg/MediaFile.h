@@ -49,7 +49,8 @@ public:
 
     // The next packet of stream `streamIndex`, skipping those of other
     // streams. 0, AVERROR_EOF at the end of the file, or another negative code
-    // when reading the file itself failed: kErrorTruncated when the file ends
+    // when reading the file itself failed: kErrorShortened when the file has
+    // become shorter since it was opened; kErrorTruncated when the file ends
     // before samples the index of any audio or video stream lists (its own or
     // another's), or inside an Ogg page; kErrorDamaged when FFmpeg flagged a
     // packet of an audio or video stream as corrupt (an AVI, transport or

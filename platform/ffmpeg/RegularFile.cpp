@@ -19,11 +19,13 @@ int RegularFile::open(const std::string &utf8Path, std::shared_ptr<const Regular
     case RegularFileOpening::CannotOpen: return AVERROR(errno);
     case RegularFileOpening::NotRegular: return kErrorNotARegularFile;
     }
-    file->reset(new RegularFile(descriptor, utf8Path));
+    file->reset(new RegularFile(descriptor, utf8Path, static_cast<int64_t>(length)));
     return 0;
 }
 
-RegularFile::RegularFile(int descriptor, std::string utf8Path) : fd(descriptor), openedPath(std::move(utf8Path)) {}
+RegularFile::RegularFile(int descriptor, std::string utf8Path, int64_t length)
+    : fd(descriptor), openedPath(std::move(utf8Path)), sizeWhenOpened(length)
+{}
 
 RegularFile::~RegularFile()
 {
@@ -47,6 +49,12 @@ int64_t RegularFile::size() const
 {
     struct stat status;
     return ::fstat(fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
+}
+
+bool RegularFile::isShortened() const
+{
+    const int64_t now = size();
+    return now >= 0 && now < sizeWhenOpened;
 }
 
 }  // namespace ffmpeg

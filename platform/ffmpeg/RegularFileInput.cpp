@@ -102,8 +102,10 @@ int RegularFileInput::read(void *opaque, uint8_t *buffer, int size)
 {
     auto *input = static_cast<RegularFileInput *>(opaque);
     const int got = input->regularFile->readAt(input->position, buffer, size);
+    // The end comes before the length the file had when opened only when
+    // the file was cut short since: a failed read, not the movie's end.
     if (got == 0)
-        return AVERROR_EOF;
+        return input->position < input->regularFile->openedSize() ? kErrorShortened : AVERROR_EOF;
     if (got > 0)
         input->position += got;
     return got;

@@ -677,4 +677,66 @@ TYPED_TEST(ImporterTest, EachPassReadsTheMovieItOpenedWhateverBecomesOfItsPath)
     }
 }
 
+// A movie cut short while it is encoded is no longer the movie that was
+// opened: every pass that reads the file after the cut fails with its line,
+// whether the cut came before the pass or while it read, and wherever the
+// demuxer stood then (inside a packet or between two). A pass that read the
+// movie before the cut keeps what it read.
+struct ShorteningCase {
+    const char *file;
+    MovieRecipe recipe;
+};
+
+enum class CutMoment { AfterOpen, DuringAudio, DuringVideo };
+
+TYPED_TEST(ImporterTest, AMovieCutShortWhileItIsReadFailsEveryPassThatReadsItAfterwards)
+{
+    const MovieRecipe pngAndPcm =
+        movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
+    MovieRecipe indexFirst = pngAndPcm;
+    indexFirst.indexFirst = true;
+    const std::vector<ShorteningCase> cases = {
+        {"shortened.mov", indexFirst},
+        {"shortened.mkv", pngAndPcm},
+        {"shortened.nut", pngAndPcm},
+        {"shortened.ts", movieOf({"mpeg2video", 64, 48, 25, 1, 100, 0}, AudioRecipe{"mp2", 2, kRate, 4.0, 0.5, {}})},
+    };
+    for (const ShorteningCase &c : cases) {
+        for (const CutMoment moment : {CutMoment::AfterOpen, CutMoment::DuringAudio, CutMoment::DuringVideo}) {
+            SCOPED_TRACE(testing::Message() << c.file << ", cut " << static_cast<int>(moment));
+            const std::string path = this->movie(c.file, c.recipe);
+            const auto cutToHalf = [&] { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); };
+
+            auto decoder = this->importer();
+            ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+            if (moment == CutMoment::AfterOpen)
+                cutToHalf();
+            this->listener.afterChunk = [&](size_t chunks) {
+                if (moment == CutMoment::DuringAudio && chunks == 1)
+                    cutToHalf();
+            };
+            this->listener.afterFrame = [&](size_t frames) {
+                if (moment == CutMoment::DuringVideo && frames == 1)
+                    cutToHalf();
+            };
+            const int audio = decoder->decodeAudio(0, this->stop);
+            const int video = decoder->decodeVideo(this->stop);
+
+            const std::vector<std::string> lines = this->events->texts(EVT_LOG_ERROR);
+            if (moment == CutMoment::DuringVideo) {
+                EXPECT_EQ(audio, 0);
+                EXPECT_FALSE(this->listener.chunks.empty());
+                ASSERT_EQ(lines.size(), 1u);
+            } else {
+                EXPECT_EQ(audio, TypeParam::kAudioReadFailed);
+                ASSERT_EQ(lines.size(), 2u);
+                EXPECT_TRUE(matchesLinePattern(lines.front(), TypeParam::kAudioReadLine)) << lines.front();
+            }
+            EXPECT_EQ(video, TypeParam::kVideoReadFailed);
+            EXPECT_TRUE(matchesLinePattern(lines.back(), TypeParam::kVideoReadLine)) << lines.back();
+            EXPECT_EQ(this->events->posted.size(), lines.size());
+        }
+    }
+}
+
 }  // namespace
