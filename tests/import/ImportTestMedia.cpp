@@ -166,8 +166,8 @@ testing::AssertionResult writeCutInsideLastSample(const std::string &source, con
     return testing::AssertionSuccess();
 }
 
-testing::AssertionResult writeWithFirstVideoSampleDamaged(const std::string &source, const std::string &destination,
-                                                          int offset)
+testing::AssertionResult writeWithVideoSampleDamaged(const std::string &source, const std::string &destination,
+                                                     int sample, int offset)
 {
     AVFormatContext *opened = nullptr;
     if (avformat_open_input(&opened, source.c_str(), nullptr, nullptr) < 0)
@@ -177,21 +177,21 @@ testing::AssertionResult writeWithFirstVideoSampleDamaged(const std::string &sou
     if (video < 0)
         return testing::AssertionFailure() << "no video stream in " << source;
     ffmpeg::PacketPtr packet(av_packet_alloc());
-    std::string sample;
-    while (sample.empty() && av_read_frame(input.get(), packet.get()) >= 0) {
-        if (packet->stream_index == video)
-            sample.assign(reinterpret_cast<const char *>(packet->data), static_cast<size_t>(packet->size));
+    std::string data;
+    for (int samples = 0; data.empty() && av_read_frame(input.get(), packet.get()) >= 0;) {
+        if (packet->stream_index == video && samples++ == sample)
+            data.assign(reinterpret_cast<const char *>(packet->data), static_cast<size_t>(packet->size));
         av_packet_unref(packet.get());
     }
     // Enough of the sample to find it by, from the damaged byte on.
     constexpr size_t kKeyLength = 32;
-    if (offset < 0 || sample.size() < static_cast<size_t>(offset) + kKeyLength)
-        return testing::AssertionFailure() << "the first video sample of " << source << " is too short";
+    if (offset < 0 || data.size() < static_cast<size_t>(offset) + kKeyLength)
+        return testing::AssertionFailure() << "no video sample " << sample << " long enough in " << source;
     std::ifstream in(source, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = bytes.find(sample.substr(static_cast<size_t>(offset), kKeyLength));
+    const size_t at = bytes.find(data.substr(static_cast<size_t>(offset), kKeyLength));
     if (at == std::string::npos)
-        return testing::AssertionFailure() << "the first video sample is not stored in one piece in " << source;
+        return testing::AssertionFailure() << "video sample " << sample << " is not stored in one piece in " << source;
     bytes[at] = static_cast<char>(~bytes[at]);
     std::ofstream out(destination, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

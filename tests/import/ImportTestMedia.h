@@ -39,10 +39,11 @@ Movie garbage(const TempDir &dir);
 testing::AssertionResult writeCutInsideLastSample(const std::string &source, const std::string &destination,
                                                   int *lastSampleStream = nullptr);
 
-// Copies `source` with one byte of the first sample of its first video
-// stream inverted: byte `offset` of the sample's data, found in the file.
-testing::AssertionResult writeWithFirstVideoSampleDamaged(const std::string &source, const std::string &destination,
-                                                          int offset);
+// Copies `source` with one byte of a sample of its first video stream
+// inverted: byte `offset` of the data of sample `sample` (from 0, in file
+// order), found in the file.
+testing::AssertionResult writeWithVideoSampleDamaged(const std::string &source, const std::string &destination,
+                                                     int sample, int offset);
 
 // A Magic Lantern raw video file (MLV) of `frames` pictures of 4 x 2 16-bit
 // Bayer samples. Its demuxer looks for the recording's further chunks beside

@@ -163,7 +163,7 @@ TYPED_TEST(ImporterContainers, ACutOffOrDamagedMovieFails)
             ASSERT_TRUE(
                 testmedia::writeTruncatedCopy(whole, damaged, std::filesystem::file_size(whole) * c.percentKept / 100));
         else
-            ASSERT_TRUE(importmedia::writeWithFirstVideoSampleDamaged(whole, damaged, c.damagedSampleOffset));
+            ASSERT_TRUE(importmedia::writeWithVideoSampleDamaged(whole, damaged, 0, c.damagedSampleOffset));
 
         auto decoder = this->importer();
         ASSERT_EQ(decoder->open(wxString::FromUTF8(damaged), 2, kSampleRate), 0);
