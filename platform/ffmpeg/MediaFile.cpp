@@ -2,7 +2,9 @@
 
 #include "platform/ffmpeg/DemuxerErrorLog.h"
 #include "platform/ffmpeg/FirstSound.h"
+#include "platform/ffmpeg/OggPages.h"
 
+#include <cstring>
 #include <limits>
 
 namespace ffmpeg {
@@ -15,6 +17,8 @@ std::string errorText(int code)
         return "the file is damaged";
     if (code == kErrorNotARegularFile)
         return kNotARegularFileText;
+    if (code == kErrorShortened)
+        return kShortenedText;
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
@@ -124,6 +128,11 @@ bool MediaFile::isAudioOrVideo(int streamIndex) const
     return type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO;
 }
 
+bool MediaFile::isOgg() const
+{
+    return std::strcmp(formatContext->iformat->name, "ogg") == 0;
+}
+
 bool MediaFile::endsBeforeItsIndex() const
 {
     // Demuxers treat a cut-off file as its end; where the index of any track
@@ -146,18 +155,27 @@ bool MediaFile::endsBeforeItsIndex() const
     return false;
 }
 
+int MediaFile::endOfFile() const
+{
+    // Some demuxers report a failed read of the file as its end.
+    if (formatContext->pb && formatContext->pb->error < 0 && formatContext->pb->error != AVERROR_EOF)
+        return formatContext->pb->error;
+    // Whatever was read, the file cut short since it was opened is not the movie.
+    if (file()->isShortened())
+        return kErrorShortened;
+    if (demuxerReportedDamage(formatContext.get()))
+        return kErrorDamaged;
+    if (endsBeforeItsIndex() || (isOgg() && endsInsideAnOggPage(*file())))
+        return kErrorTruncated;
+    return AVERROR_EOF;
+}
+
 int MediaFile::readPacket(int streamIndex, AVPacket *packet)
 {
     for (;;) {
         const int result = av_read_frame(formatContext.get(), packet);
-        if (result == AVERROR_EOF) {
-            // Some demuxers report a failed read of the file as its end.
-            if (formatContext->pb && formatContext->pb->error < 0 && formatContext->pb->error != AVERROR_EOF)
-                return formatContext->pb->error;
-            if (demuxerReportedError(formatContext.get()))
-                return kErrorDamaged;
-            return endsBeforeItsIndex() ? kErrorTruncated : AVERROR_EOF;
-        }
+        if (result == AVERROR_EOF)
+            return endOfFile();
         if (result < 0)
             return result;
         // A cut-off packet of any track shows the file is cut off there.

@@ -49,18 +49,22 @@ public:
 
     // The next packet of stream `streamIndex`, skipping those of other
     // streams. 0, AVERROR_EOF at the end of the file, or another negative code
-    // when reading the file itself failed: kErrorTruncated when the file ends
+    // when reading the file itself failed: kErrorShortened when the file has
+    // become shorter since it was opened; kErrorTruncated when the file ends
     // before samples the index of any audio or video stream lists (its own or
-    // another's), kErrorDamaged when FFmpeg flagged a
-    // packet of an audio or video stream as corrupt (an AVI or transport
-    // stream cut inside one) or its demuxer logged an error (a Matroska file
-    // that ends inside an element).
+    // another's), or inside an Ogg page; kErrorDamaged when FFmpeg flagged a
+    // packet of an audio or video stream as corrupt (an AVI, transport or
+    // program stream cut inside one, though a parser may have reassembled
+    // the packet since) or its demuxer logged an error (a Matroska file that
+    // ends inside an element). What the whole file tells is told at its end.
     int readPacket(int streamIndex, AVPacket *packet);
 
 private:
     static std::unique_ptr<MediaFile> withStreamInfo(std::unique_ptr<RegularFileInput> input, AVFormatContext *opened,
                                                      int result, std::string *error, SoundStart soundStart);
+    int endOfFile() const;
     bool endsBeforeItsIndex() const;
+    bool isOgg() const;
     bool isAudioOrVideo(int streamIndex) const;
 
     void findMovieStart(SoundStart soundStart);

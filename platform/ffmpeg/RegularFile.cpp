@@ -19,11 +19,13 @@ int RegularFile::open(const std::string &nativePath, std::shared_ptr<const Regul
     case RegularFileOpening::CannotOpen: return AVERROR(errno);
     case RegularFileOpening::NotRegular: return kErrorNotARegularFile;
     }
-    file->reset(new RegularFile(descriptor, nativePath));
+    file->reset(new RegularFile(descriptor, nativePath, static_cast<int64_t>(length)));
     return 0;
 }
 
-RegularFile::RegularFile(int descriptor, std::string nativePath) : fd(descriptor), openedPath(std::move(nativePath)) {}
+RegularFile::RegularFile(int descriptor, std::string nativePath, int64_t length)
+    : fd(descriptor), openedPath(std::move(nativePath)), sizeWhenOpened(length)
+{}
 
 RegularFile::~RegularFile()
 {
@@ -47,6 +49,12 @@ int64_t RegularFile::size() const
 {
     struct stat status;
     return ::fstat(fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
+}
+
+bool RegularFile::isShortened() const
+{
+    const int64_t now = size();
+    return now >= 0 && now < sizeWhenOpened;
 }
 
 }  // namespace ffmpeg

@@ -18,6 +18,9 @@ namespace ffmpeg {
 // The refusal of anything but a regular file, and its text.
 inline constexpr int kErrorNotARegularFile = FFERRTAG('N', 'R', 'E', 'G');
 inline constexpr const char kNotARegularFileText[] = "the path is not a regular file";
+// A file cut short after it was opened: what was there to read is gone.
+inline constexpr int kErrorShortened = FFERRTAG('S', 'H', 'R', 'T');
+inline constexpr const char kShortenedText[] = "the file became shorter while it was read";
 
 class RegularFile {
 public:
@@ -35,15 +38,20 @@ public:
     int readAt(int64_t offset, uint8_t *buffer, int size) const;
     // The file's size now, or a negative FFmpeg code.
     int64_t size() const;
+    // Its size when it was opened: a reader that finds less was cut short.
+    int64_t openedSize() const { return sizeWhenOpened; }
+    // Whether the file now holds fewer bytes than when it was opened.
+    bool isShortened() const;
 
     // The name it was opened by: the demuxers' hint to its format.
     const std::string &path() const { return openedPath; }
 
 private:
-    RegularFile(int descriptor, std::string nativePath);
+    RegularFile(int descriptor, std::string nativePath, int64_t length);
 
     int fd;
     std::string openedPath;
+    int64_t sizeWhenOpened;
 };
 
 }  // namespace ffmpeg

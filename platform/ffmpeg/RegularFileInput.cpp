@@ -33,12 +33,13 @@ IoOpen defaultIoOpen()
 }
 
 // Every demuxer but those that read other files named in the one they are
-// given (concatenation scripts, playlists, manifests): those open each file
-// with a context of their own, which could wait on a FIFO.
+// given or named after it (concatenation scripts, playlists, manifests, a
+// subtitle index and its subtitles): those open each file with a context of
+// their own, which could wait on a FIFO. None of them is a movie.
 const std::string &movieFormats()
 {
     static const std::string names = [] {
-        static const char *const kExcludedDemuxers[] = {"concat", "hls", "dash", "imf"};
+        static const char *const kExcludedDemuxers[] = {"concat", "hls", "dash", "imf", "vobsub"};
         std::string list;
         void *state = nullptr;
         while (const AVInputFormat *format = av_demuxer_iterate(&state)) {
@@ -101,8 +102,10 @@ int RegularFileInput::read(void *opaque, uint8_t *buffer, int size)
 {
     auto *input = static_cast<RegularFileInput *>(opaque);
     const int got = input->regularFile->readAt(input->position, buffer, size);
+    // The end comes before the length the file had when opened only when
+    // the file was cut short since: a failed read, not the movie's end.
     if (got == 0)
-        return AVERROR_EOF;
+        return input->position < input->regularFile->openedSize() ? kErrorShortened : AVERROR_EOF;
     if (got > 0)
         input->position += got;
     return got;

@@ -4,10 +4,6 @@
 
 namespace ffmpeg {
 
-namespace {
-constexpr int kMaxDamagedFramesInARow = 1000;
-}
-
 StreamDecoder::StreamDecoder(std::unique_ptr<MediaFile> file, int index)
     : mediaFile(std::move(file)), streamIndex(index), packet(av_packet_alloc())
 {}
@@ -49,22 +45,21 @@ bool StreamDecoder::open(std::string *error)
 
 int StreamDecoder::nextFrame(AVFrame *frame)
 {
-    int damagedInARow = 0;
     for (;;) {
+        if (refused)
+            return endResult;
         int result = avcodec_receive_frame(codecContext.get(), frame);
-        if (result == 0)
+        if (result == 0) {
+            if (frame->decode_error_flags != 0)
+                concealedPacket = frame->reordered_opaque;
             return 0;
-        if (result == AVERROR_EOF)
-            return endResult;
-        if (result != AVERROR(EAGAIN)) {
-            // A frame the decoder could not make: go on with the rest, unless
-            // the decoder never recovers.
-            if (++damagedInARow > kMaxDamagedFramesInARow)
-                return result;
-            continue;
         }
+        if (result == AVERROR_EOF)
+            return endOfStream();
+        if (result != AVERROR(EAGAIN))
+            return refuse(result);
         if (draining)
-            return endResult;
+            return endOfStream();
         result = mediaFile->readPacket(streamIndex, packet.get());
         if (result < 0) {
             // The end of the file, or a failed read: either way, the frames
@@ -74,9 +69,30 @@ int StreamDecoder::nextFrame(AVFrame *frame)
             avcodec_send_packet(codecContext.get(), nullptr);
             continue;
         }
-        avcodec_send_packet(codecContext.get(), packet.get());  // a rejected packet is skipped
+        // Each frame carries the number of the packet it was decoded from.
+        codecContext->reordered_opaque = ++packetsSent;
+        result = avcodec_send_packet(codecContext.get(), packet.get());
         av_packet_unref(packet.get());
+        if (result < 0 && result != AVERROR(EAGAIN))
+            return refuse(result);
     }
+}
+
+int StreamDecoder::refuse(int result)
+{
+    // What the decoder still holds may come from packets after the damage.
+    refused = true;
+    endResult = result;
+    return endResult;
+}
+
+int StreamDecoder::endOfStream()
+{
+    // A picture the decoder had to patch up, decoded from the stream's last
+    // packet, is one that the end of the file cuts short.
+    if (endResult == AVERROR_EOF && packetsSent > 0 && concealedPacket == packetsSent)
+        endResult = kErrorTruncated;
+    return endResult;
 }
 
 }  // namespace ffmpeg

@@ -15,10 +15,13 @@ public:
     // Finds and opens the stream's decoder; false and a reason when there is none.
     bool open(std::string *error);
 
-    // The next decoded frame. 0, AVERROR_EOF after the last frame, or the
-    // negative code of a failed read of the file, after the frames decoded
-    // from the packets read before it. A packet the decoder rejects is
-    // skipped: one damaged sample doesn't end the stream.
+    // The next decoded frame. 0, AVERROR_EOF after the last frame, or a
+    // negative code: that of a failed read of the file (MediaFile::readPacket),
+    // after the frames decoded from the packets read before it; the decoder's
+    // own when it refuses a packet, after the frames it gave before; or
+    // kErrorTruncated after the last frame when that frame, decoded from the
+    // stream's last packet, is one the decoder concealed damage in (a picture
+    // cut short with the file). Concealment elsewhere is the decoder's affair.
     int nextFrame(AVFrame *frame);
 
     const AVStream *stream() const { return mediaFile->stream(streamIndex); }
@@ -26,12 +29,18 @@ public:
     const AVCodecContext *codec() const { return codecContext.get(); }
 
 private:
+    int refuse(int result);
+    int endOfStream();
+
     std::unique_ptr<MediaFile> mediaFile;
     int streamIndex;
     CodecContextPtr codecContext;
     PacketPtr packet;
     bool draining = false;
-    int endResult = AVERROR_EOF;  // once draining: what follows the last frame
+    bool refused = false;         // the decoder refused a packet: nothing more comes
+    int endResult = AVERROR_EOF;  // once draining or refused: what follows the last frame
+    int64_t packetsSent = 0;
+    int64_t concealedPacket = 0;  // the packet of the latest frame with concealed damage
 };
 
 }  // namespace ffmpeg

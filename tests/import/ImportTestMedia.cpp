@@ -10,7 +10,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace importmedia {
 
@@ -195,6 +199,109 @@ testing::AssertionResult writeCutInsideLastSample(const std::string &source, con
         testmedia::writeTruncatedCopy(source, destination, static_cast<size_t>(lastPos + lastSize / 2));
     if (!cut)
         return testing::AssertionFailure() << cut.message();
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult writeWithVideoSampleDamaged(const std::string &source, const std::string &destination,
+                                                     int sample, int offset)
+{
+    AVFormatContext *opened = nullptr;
+    if (avformat_open_input(&opened, source.c_str(), nullptr, nullptr) < 0)
+        return testing::AssertionFailure() << "cannot open " << source;
+    const ffmpeg::FormatContextPtr input(opened);
+    const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0)
+        return testing::AssertionFailure() << "no video stream in " << source;
+    ffmpeg::PacketPtr packet(av_packet_alloc());
+    std::string data;
+    for (int samples = 0; data.empty() && av_read_frame(input.get(), packet.get()) >= 0;) {
+        if (packet->stream_index == video && samples++ == sample)
+            data.assign(reinterpret_cast<const char *>(packet->data), static_cast<size_t>(packet->size));
+        av_packet_unref(packet.get());
+    }
+    // Enough of the sample to find it by, from the damaged byte on.
+    constexpr size_t kKeyLength = 32;
+    if (offset < 0 || data.size() < static_cast<size_t>(offset) + kKeyLength)
+        return testing::AssertionFailure() << "no video sample " << sample << " long enough in " << source;
+    std::ifstream in(source, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = bytes.find(data.substr(static_cast<size_t>(offset), kKeyLength));
+    if (at == std::string::npos)
+        return testing::AssertionFailure() << "video sample " << sample << " is not stored in one piece in " << source;
+    bytes[at] = static_cast<char>(~bytes[at]);
+    std::ofstream out(destination, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        return testing::AssertionFailure() << "cannot write " << destination;
+    return testing::AssertionSuccess();
+}
+
+namespace {
+
+void appendLittleEndian(std::string &bytes, uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// One block: its type, its size with this 16-byte header, a time stamp.
+std::string mlvBlock(const char type[4], const std::string &payload)
+{
+    std::string block(type, 4);
+    appendLittleEndian(block, 16 + payload.size(), 4);
+    appendLittleEndian(block, 0, 8);
+    return block + payload;
+}
+
+}  // namespace
+
+testing::AssertionResult writeMagicLanternVideo(const std::string &path, int frames)
+{
+    constexpr int kWidth = 4;
+    constexpr int kHeight = 2;
+    constexpr int kBitsPerSample = 16;
+    // The file header: version, recording id, chunk 0 of 1, raw video and no
+    // audio, the frame count, 25 fps.
+    std::string file("MLVI", 4);
+    appendLittleEndian(file, 52, 4);
+    file += std::string("v2.0\0\0\0\0", 8);
+    appendLittleEndian(file, 0x746c6f76, 8);
+    appendLittleEndian(file, 0, 2);
+    appendLittleEndian(file, 1, 2);
+    appendLittleEndian(file, 0, 4);
+    appendLittleEndian(file, 1, 2);
+    appendLittleEndian(file, 0, 2);
+    appendLittleEndian(file, static_cast<uint64_t>(frames), 4);
+    appendLittleEndian(file, 0, 4);
+    appendLittleEndian(file, 25, 4);
+    appendLittleEndian(file, 1, 4);
+    // The raw picture's description: its size, then the sensor's format.
+    std::string raw;
+    appendLittleEndian(raw, kWidth, 2);
+    appendLittleEndian(raw, kHeight, 2);
+    appendLittleEndian(raw, 1, 4);
+    raw.append(20, '\0');
+    appendLittleEndian(raw, kBitsPerSample, 4);
+    raw.append(8 + 16 + 24, '\0');
+    appendLittleEndian(raw, 0x02010100, 4);  // red, green / green, blue
+    raw.resize(164, '\0');
+    file += mlvBlock("RAWI", raw);
+    for (int n = 0; n < frames; ++n) {
+        std::string frame;
+        appendLittleEndian(frame, static_cast<uint64_t>(n), 4);
+        appendLittleEndian(frame, 0, 8);  // where the picture was cropped and panned from
+        appendLittleEndian(frame, 0, 4);  // no space before the samples
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            appendLittleEndian(frame, static_cast<uint64_t>(n * 4096 + i * 512), 2);
+        file += mlvBlock("VIDF", frame);
+    }
+    // The demuxer's index notes each frame's chunk number where a size
+    // belongs: room after the last frame keeps that from reaching past the end.
+    file += mlvBlock("NULL", std::string(256, '\0'));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    if (!out.flush())
+        return testing::AssertionFailure() << "cannot write " << path;
     return testing::AssertionSuccess();
 }
 

@@ -41,6 +41,18 @@ Movie garbage(const TempDir &dir);
 testing::AssertionResult writeCutInsideLastSample(const std::string &source, const std::string &destination,
                                                   int *lastSampleStream = nullptr);
 
+// Copies `source` with one byte of a sample of its first video stream
+// inverted: byte `offset` of the data of sample `sample` (from 0, in file
+// order), found in the file.
+testing::AssertionResult writeWithVideoSampleDamaged(const std::string &source, const std::string &destination,
+                                                     int sample, int offset);
+
+// A Magic Lantern raw video file (MLV) of `frames` pictures of 4 x 2 16-bit
+// Bayer samples. Its demuxer looks for the recording's further chunks beside
+// it, named after it with the extension's last two letters numbered (.m00,
+// .m01, ...), and opens each one that is there.
+testing::AssertionResult writeMagicLanternVideo(const std::string &path, int frames);
+
 // The packets of a movie's first video stream, as FFmpeg reads them in file
 // order: how many, and how many come before a packet shown earlier (B-frames,
 // which a decoder can give out only once the later picture they follow in the

@@ -522,7 +522,9 @@ TYPED_TEST(ImporterTest, APictureTooLargeToHoldIsRefusedAtOpen)
 
 // A FIFO, a folder, a device: refused at once with the importer's open
 // failure. Opening a FIFO without a writer would wait for ever; so would a
-// concatenation script that names one, which is no movie either.
+// concatenation script that names one, or a subtitle index (VobSub) whose
+// subtitles, the file of its name with the extension .sub, are one: neither
+// is a movie, and their demuxers open those files on their own.
 TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
 {
     const std::string fifo = this->dir.file("fifo.mov");
@@ -534,21 +536,35 @@ TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
         std::ofstream out(script);
         out << "ffconcat version 1.0\nfile fifo.mov\n";
     }
-    const std::vector<std::pair<std::string, const char *>> cases = {{fifo, TypeParam::kNotRegularLine},
-                                                                     {folder, TypeParam::kNotRegularLine},
-                                                                     {"/dev/null", TypeParam::kNotRegularLine},
-                                                                     {script, TypeParam::kOpenLine}};
-    for (const auto &[path, line] : cases) {
-        SCOPED_TRACE(path);
+    const std::string subtitles = this->dir.file("subtitles.sub");
+    ASSERT_EQ(::mkfifo(subtitles.c_str(), 0600), 0);
+    const std::string subtitleIndex = this->dir.file("subtitles.idx");
+    {
+        std::ofstream out(subtitleIndex);
+        out << "# VobSub index file, v7 (do not modify this line!)\nsize: 720x480\n"
+               "id: en, index: 0\ntimestamp: 00:00:01:000, filepos: 000000000\n";
+    }
+    struct Case {
+        std::string path;
+        const char *line;
+        std::string fifoItCouldWaitOn;
+    };
+    const std::vector<Case> cases = {{fifo, TypeParam::kNotRegularLine, fifo},
+                                     {folder, TypeParam::kNotRegularLine, fifo},
+                                     {"/dev/null", TypeParam::kNotRegularLine, fifo},
+                                     {script, TypeParam::kOpenLine, fifo},
+                                     {subtitleIndex, TypeParam::kOpenLine, subtitles}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
         auto decoder = this->importer();
-        const std::optional<int> opened =
-            resultWithoutWaiting([&] { return decoder->open(wxString::FromUTF8(path), 2, kRate); }, fifo);
+        const std::optional<int> opened = resultWithoutWaiting(
+            [&] { return decoder->open(wxString::FromUTF8(c.path), 2, kRate); }, c.fifoItCouldWaitOn);
         if (!opened) {
-            ADD_FAILURE() << "open waited on " << path;
+            ADD_FAILURE() << "open waited on " << c.fifoItCouldWaitOn;
             continue;
         }
         EXPECT_EQ(*opened, TypeParam::kOpenFailed);
-        EXPECT_TRUE(this->onlyLine(line));
+        EXPECT_TRUE(this->onlyLine(c.line));
     }
 }
 
@@ -570,6 +586,30 @@ TYPED_TEST(ImporterTest, AMovieOpensByTheBytesOfItsName)
         EXPECT_EQ(this->listener.audioBytes(), 2u * 2 * kRate / 5);
         EXPECT_TRUE(this->events->posted.empty());
     }
+}
+
+// A movie whose demuxer opens further files beside it (a Magic Lantern
+// recording's later chunks, .m00 on) opens each of them only when it is a
+// regular file: a FIFO there is passed over without waiting on it, and the
+// movie is what its own file holds.
+TYPED_TEST(ImporterTest, AFileTheDemuxerOpensBesideTheMovieIsOpenedOnlyWhenRegular)
+{
+    const std::string path = this->dir.file("raw.mlv");
+    ASSERT_TRUE(importmedia::writeMagicLanternVideo(path, 3));
+    const std::string nextChunk = this->dir.file("raw.m00");
+    ASSERT_EQ(::mkfifo(nextChunk.c_str(), 0600), 0);
+
+    auto decoder = this->importer();
+    const std::optional<int> read = resultWithoutWaiting(
+        [&] {
+            const int opened = decoder->open(wxString::FromUTF8(path), 2, kRate);
+            return opened != 0 ? opened : decoder->decodeVideo(this->stop);
+        },
+        nextChunk);
+    ASSERT_TRUE(read.has_value()) << "the importer waited on " << nextChunk;
+    EXPECT_EQ(*read, 0);
+    EXPECT_EQ(this->listener.frames.size(), 3u);
+    EXPECT_TRUE(this->events->posted.empty());
 }
 
 // A hostile file whose times lie further apart than int64_t reaches: it
@@ -657,6 +697,68 @@ TYPED_TEST(ImporterTest, EachPassReadsTheMovieItOpenedWhateverBecomesOfItsPath)
             for (size_t i = 0; i < frames.size(); ++i)
                 EXPECT_EQ(frameMismatch(frames[i], int64_t(i)), "") << "frame " << i;
             EXPECT_TRUE(this->events->posted.empty());
+        }
+    }
+}
+
+// A movie cut short while it is encoded is no longer the movie that was
+// opened: every pass that reads the file after the cut fails with its line,
+// whether the cut came before the pass or while it read, and wherever the
+// demuxer stood then (inside a packet or between two). A pass that read the
+// movie before the cut keeps what it read.
+struct ShorteningCase {
+    const char *file;
+    MovieRecipe recipe;
+};
+
+enum class CutMoment { AfterOpen, DuringAudio, DuringVideo };
+
+TYPED_TEST(ImporterTest, AMovieCutShortWhileItIsReadFailsEveryPassThatReadsItAfterwards)
+{
+    const MovieRecipe pngAndPcm =
+        movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
+    MovieRecipe indexFirst = pngAndPcm;
+    indexFirst.indexFirst = true;
+    const std::vector<ShorteningCase> cases = {
+        {"shortened.mov", indexFirst},
+        {"shortened.mkv", pngAndPcm},
+        {"shortened.nut", pngAndPcm},
+        {"shortened.ts", movieOf({"mpeg2video", 64, 48, 25, 1, 100, 0}, AudioRecipe{"mp2", 2, kRate, 4.0, 0.5, {}})},
+    };
+    for (const ShorteningCase &c : cases) {
+        for (const CutMoment moment : {CutMoment::AfterOpen, CutMoment::DuringAudio, CutMoment::DuringVideo}) {
+            SCOPED_TRACE(testing::Message() << c.file << ", cut " << static_cast<int>(moment));
+            const std::string path = this->movie(c.file, c.recipe);
+            const auto cutToHalf = [&] { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); };
+
+            auto decoder = this->importer();
+            ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+            if (moment == CutMoment::AfterOpen)
+                cutToHalf();
+            this->listener.afterChunk = [&](size_t chunks) {
+                if (moment == CutMoment::DuringAudio && chunks == 1)
+                    cutToHalf();
+            };
+            this->listener.afterFrame = [&](size_t frames) {
+                if (moment == CutMoment::DuringVideo && frames == 1)
+                    cutToHalf();
+            };
+            const int audio = decoder->decodeAudio(0, this->stop);
+            const int video = decoder->decodeVideo(this->stop);
+
+            const std::vector<std::string> lines = this->events->texts(EVT_LOG_ERROR);
+            if (moment == CutMoment::DuringVideo) {
+                EXPECT_EQ(audio, 0);
+                EXPECT_FALSE(this->listener.chunks.empty());
+                ASSERT_EQ(lines.size(), 1u);
+            } else {
+                EXPECT_EQ(audio, TypeParam::kAudioReadFailed);
+                ASSERT_EQ(lines.size(), 2u);
+                EXPECT_TRUE(matchesLinePattern(lines.front(), TypeParam::kAudioReadLine)) << lines.front();
+            }
+            EXPECT_EQ(video, TypeParam::kVideoReadFailed);
+            EXPECT_TRUE(matchesLinePattern(lines.back(), TypeParam::kVideoReadLine)) << lines.back();
+            EXPECT_EQ(this->events->posted.size(), lines.size());
         }
     }
 }

@@ -135,6 +135,28 @@ TYPED_TEST(ImporterThreads, ACutOffMovieGivesTheSameFramesBeforeTheSameFailure)
     }
 }
 
+// A movie with a damaged key frame in the middle, which the decoder refuses:
+// the frames before it come, and no frame after it, whatever the threads
+// were already working on.
+TYPED_TEST(ImporterThreads, ADamagedPictureEndsThePassAfterTheSameFrames)
+{
+    constexpr int kKeyFrameInterval = 12;  // the test movies' group of pictures
+    const std::string whole = this->movie("whole.mkv", testmedia::movieOf(VideoRecipe{"ffv1", 96, 64, 25, 1, 40, 0}));
+    const std::string damaged = this->dir.file("damaged.mkv");
+    ASSERT_TRUE(importmedia::writeWithVideoSampleDamaged(whole, damaged, kKeyFrameInterval, 4));
+
+    const VideoPass alone = this->videoPass(damaged, 1);
+    ASSERT_EQ(alone.result, TypeParam::kVideoReadFailed);
+    ASSERT_EQ(alone.lines.size(), 1u);
+    EXPECT_TRUE(matchesLinePattern(alone.lines[0], TypeParam::kVideoReadLine)) << alone.lines[0];
+    EXPECT_GE(alone.frames.size(), size_t(kKeyFrameInterval - 1));
+    EXPECT_LE(alone.frames.size(), size_t(kKeyFrameInterval));
+    for (const int threads : kThreadCounts) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        this->expectSameFrames(this->videoPass(damaged, threads), alone);
+    }
+}
+
 // The frame at hand is delivered and no other, whatever the decoder's
 // threads are working on.
 TYPED_TEST(ImporterThreads, TheStopFlagEndsAThreadedPassAfterTheFrameAtHand)

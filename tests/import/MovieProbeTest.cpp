@@ -279,6 +279,20 @@ TEST_F(ProbeFile, FifoAndDeviceAreRefusedWithoutWaiting)
     const std::optional<int> probed = resultWithoutWaiting([&] { return probe(script); }, fifo);
     ASSERT_TRUE(probed.has_value()) << "the probe followed the script to the FIFO";
     EXPECT_EQ(*probed, kProbeOpenFailed);
+
+    // Nor is a subtitle index (VobSub), whose subtitles are the file of its
+    // name with the extension .sub: here a FIFO.
+    const std::string subtitles = dir.file("subtitles.sub");
+    ASSERT_EQ(::mkfifo(subtitles.c_str(), 0600), 0);
+    const std::string subtitleIndex = dir.file("subtitles.idx");
+    {
+        std::ofstream out(subtitleIndex);
+        out << "# VobSub index file, v7 (do not modify this line!)\nsize: 720x480\n"
+               "id: en, index: 0\ntimestamp: 00:00:01:000, filepos: 000000000\n";
+    }
+    const std::optional<int> probedIndex = resultWithoutWaiting([&] { return probe(subtitleIndex); }, subtitles);
+    ASSERT_TRUE(probedIndex.has_value()) << "the probe opened the subtitles beside the index";
+    EXPECT_EQ(*probedIndex, kProbeOpenFailed);
 }
 
 TEST_F(ProbeFile, FilesFFmpegCannotOpen)

@@ -1,6 +1,8 @@
 // Small deterministic movie files for tests and the benchmark, written
 // in-process with libavformat/libavcodec. The container follows the file
-// name's extension (.mov, .mp4, .m4a, .mkv, .avi, .wav).
+// name's extension: any that libavformat writes and that takes the codecs
+// (.mov, .mp4, .m4a, .mkv, .webm, .avi, .wav, .asf, .ts, .mpg, .flv, .ogv,
+// .nut, .mxf, .dv, ...).
 //
 //   MovieRecipe recipe;
 //   recipe.video = VideoRecipe{};              // 64 x 48 png, 25 fps, 10 frames
@@ -44,7 +46,9 @@ private:
 };
 
 struct VideoRecipe {
-    std::string codec = "png";  // encoder name: png, qtrle, ffv1 (exact); mjpeg, mpeg4, libx264, libvpx-vp9 (lossy)
+    // Encoder name: png, qtrle, ffv1 (exact); mjpeg, mpeg4, libx264, libvpx-vp9,
+    // libtheora, mpeg1video, mpeg2video, wmv2, flv, dvvideo, ... (lossy).
+    std::string codec = "png";
     int width = 64;
     int height = 48;
     int rateNum = 25;  // frames per second = rateNum / rateDen, e.g. 30000/1001
@@ -65,7 +69,7 @@ struct VideoRecipe {
 };
 
 struct AudioRecipe {
-    std::string codec = "pcm_s16le";  // or "aac", "libopus"
+    std::string codec = "pcm_s16le";  // or "aac", "libopus", "libvorbis", "mp2", "ac3", "wmav2", ...
     int channels = 2;
     int sampleRate = 48000;
     double seconds = 1.0;
