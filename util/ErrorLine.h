@@ -3,6 +3,7 @@
 // against the values it is given.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The code that an operation returns when it fails, and its line: a printf
@@ -24,4 +25,39 @@ template <const ErrorLine &line, typename... Texts>
 std::string errorLineText(Texts... texts)
 {
     return formatLine(line.format, texts..., line.code);
+}
+
+// A layer lists its lines by address, so that a check over the list can tell
+// whether each failure has a code of its own:
+//   static constexpr const ErrorLine *kErrorLines[] = {&kNoImporterLine, ...};
+
+// Whether one of `lines` has `code`.
+template <size_t count>
+constexpr bool usesCode(const ErrorLine *const (&lines)[count], int code)
+{
+    for (const ErrorLine *line : lines)
+        if (line->code == code)
+            return true;
+    return false;
+}
+
+// Whether no two of `lines` share a code.
+template <size_t count>
+constexpr bool haveDistinctCodes(const ErrorLine *const (&lines)[count])
+{
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = i + 1; j < count; ++j)
+            if (lines[i]->code == lines[j]->code)
+                return false;
+    return true;
+}
+
+// Whether `line` is one of `lines`: the constant itself, not one equal to it.
+template <size_t count>
+constexpr bool listsLine(const ErrorLine *const (&lines)[count], const ErrorLine &line)
+{
+    for (const ErrorLine *listed : lines)
+        if (listed == &line)
+            return true;
+    return false;
 }
