@@ -2,6 +2,7 @@
 
 #include "engine/FileSystemPath.h"
 #include "platform/ffmpeg/DemuxerErrorLog.h"
+#include "platform/ffmpeg/Errors.h"
 #include "platform/ffmpeg/FFmpegPointers.h"
 #include "platform/ffmpeg/RegularFileInput.h"
 
