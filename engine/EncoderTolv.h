@@ -133,7 +133,7 @@ private:
     template <const ErrorLine &line>
     static Failure failureOf()
     {
-        static_assert(listsLine(kErrorLines, line) || &line == &kConvertCompressedFailedLine,
+        static_assert(listsLine(kErrorLines, line) || sameLine(line, kConvertCompressedFailedLine),
                       "a line the encoder posts is one of kErrorLines");
         return Failure{line.code, errorLineText<line>()};
     }

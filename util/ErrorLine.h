@@ -52,12 +52,24 @@ constexpr bool haveDistinctCodes(const ErrorLine *const (&lines)[count])
     return true;
 }
 
-// Whether `line` is one of `lines`: the constant itself, not one equal to it.
+// Whether two lines are the same: the same code and the same text. (Their
+// addresses are no constant expression to GCC under AddressSanitizer.)
+constexpr bool sameLine(const ErrorLine &one, const ErrorLine &other)
+{
+    if (one.code != other.code)
+        return false;
+    size_t i = 0;
+    while (one.format[i] != '\0' && one.format[i] == other.format[i])
+        ++i;
+    return one.format[i] == other.format[i];
+}
+
+// Whether `line` is one of `lines`.
 template <size_t count>
 constexpr bool listsLine(const ErrorLine *const (&lines)[count], const ErrorLine &line)
 {
     for (const ErrorLine *listed : lines)
-        if (listed == &line)
+        if (sameLine(*listed, line))
             return true;
     return false;
 }

@@ -26,6 +26,7 @@ TEST(ErrorLine, ALongTextComesWhole)
 constexpr ErrorLine kOtherLine{-16008, "Couldn't encode video frame (%d).\n"};
 constexpr ErrorLine kSameCodeLine{-16007, "Couldn't convert (%d).\n"};
 constexpr ErrorLine kEqualLine{-16007, "Couldn't scale (%d).\n"};
+constexpr ErrorLine kPrefixLine{-16007, "Couldn't scale"};
 constexpr const ErrorLine *kApart[] = {&kPlainLine, &kOtherLine, &kDescribedLine};
 constexpr const ErrorLine *kSharing[] = {&kPlainLine, &kOtherLine, &kSameCodeLine};
 constexpr const ErrorLine *kOne[] = {&kPlainLine};
@@ -39,12 +40,13 @@ TEST(ErrorLine, ALayersListTellsWhetherItsCodesAreApart)
     EXPECT_FALSE(usesCode(kApart, -16009));
 }
 
-TEST(ErrorLine, ALineIsListedOnlyAsItself)
+TEST(ErrorLine, ALineIsListedByItsCodeAndItsText)
 {
     EXPECT_TRUE(listsLine(kApart, kDescribedLine));
+    EXPECT_TRUE(listsLine(kOne, kEqualLine));
+    // A listed line's code with another text.
     EXPECT_FALSE(listsLine(kApart, kSameCodeLine));
-    // Equal in code and text, yet another constant.
-    EXPECT_FALSE(listsLine(kOne, kEqualLine));
+    EXPECT_FALSE(listsLine(kOne, kPrefixLine));
 }
 
 }  // namespace
