@@ -1,7 +1,7 @@
 #include "engine/JobSettings.h"
 
-#include "engine/FileSystemPath.h"
 #include "tolv_format.h"
+#include "util/FileSystemPath.h"
 #include "util/SaturatingInt64.h"
 
 #include <sys/stat.h>

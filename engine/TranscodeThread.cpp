@@ -2,9 +2,9 @@
 
 #include "app/EventHandler.h"
 #include "app/SessionWindow.h"
-#include "engine/FileSystemPath.h"
 #include "engine/Transcoder.h"
 #include "import/Importers.h"
+#include "util/FileSystemPath.h"
 
 #include <wx/filename.h>
 

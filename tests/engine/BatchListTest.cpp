@@ -1,7 +1,7 @@
 // Batch-list files: the exact text written, what a reader accepts, and the
 // result codes of load and save.
 #include "engine/BatchList.h"
-#include "engine/FileSystemPath.h"
+#include "util/FileSystemPath.h"
 
 #include "CommaLocale.h"
 #include "FileSizeLimit.h"

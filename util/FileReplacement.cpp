@@ -1,4 +1,4 @@
-#include "engine/FileReplacement.h"
+#include "util/FileReplacement.h"
 
 #include "util/WholeWriting.h"
 
