@@ -1,6 +1,7 @@
 #include "engine/OutputFileClaim.h"
 
 #include "tolv_format.h"
+#include "util/RegularFileOpening.h"
 #include "util/RegularFileReading.h"
 
 #include <fcntl.h>
@@ -51,11 +52,15 @@ bool isRegularFile(const std::string &path)
 // something) is left for the next look. -1 with EEXIST then.
 int makeThroughLink(const std::string &path)
 {
-    const int opened = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    int opened = -1;
     struct stat status {};
-    if (opened < 0 || (::fstat(opened, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0))
+    const RegularFileOpening opening = openRegularFile(path, O_WRONLY | O_CREAT, opened, status);
+    if (opening == RegularFileOpening::CannotOpen)
+        return -1;
+    if (opening == RegularFileOpening::Opened && status.st_size == 0)
         return opened;
-    ::close(opened);
+    if (opening == RegularFileOpening::Opened)
+        ::close(opened);
     errno = EEXIST;
     return -1;
 }
