@@ -1,6 +1,7 @@
 #include "engine/OutputFileClaim.h"
 
 #include "tolv_format.h"
+#include "util/FileIdentity.h"
 #include "util/RegularFileOpening.h"
 #include "util/RegularFileReading.h"
 
@@ -143,15 +144,13 @@ OutputFileClaim::Outcome OutputFileClaim::keep(int opened, bool madeHere)
     }
     fd = opened;
     made = madeHere;
-    device = status.st_dev;
-    inode = status.st_ino;
+    file = identityOf(status);
     return Outcome::Held;
 }
 
 bool OutputFileClaim::namedBy(const std::string &path) const
 {
-    struct stat named {};
-    return held() && ::stat(path.c_str(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
+    return held() && identityOfFileAt(path) == file;
 }
 
 void OutputFileClaim::removeMadeFileIfEmpty(const std::string &path)
@@ -172,6 +171,5 @@ void OutputFileClaim::release()
         ::close(fd);
     fd = -1;
     made = false;
-    device = 0;
-    inode = 0;
+    file = FileIdentity();
 }
