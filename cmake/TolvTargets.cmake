@@ -9,7 +9,7 @@
 #                                                       tolv_file_names tolvcodec, wxWidgets' base
 #   tolv_session_events  app/EventHandler.cpp and       tolv_util, wxWidgets' base
 #                        app/SessionWindow.cpp
-#   tolv_appkit          platform/appkit/               tolv_util, wxWidgets, GTK
+#   tolv_appkit          platform/appkit/               tolv_util tolv_file_names, wxWidgets, GTK
 #   tolv_platform        the other folders of platform/ tolv_util FFmpeg tolvcodec (its thread count)
 #   tolv_resources       the button pictures of res/
 #   tolv_file_names      util/FileSystemPath.cpp        wxWidgets' base
