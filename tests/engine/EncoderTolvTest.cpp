@@ -1,9 +1,9 @@
 #include "engine/EncoderTolv.h"
 
 #include "engine/EngineTestSupport.h"
-#include "engine/FileSizeLimit.h"
 #include "support/ChosenThreads.h"
 #include "support/FaultArming.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingEventHandler.h"
 #include "support/ScriptedDecoder.h"
 #include "support/TempDir.h"

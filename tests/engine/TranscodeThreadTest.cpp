@@ -2,12 +2,12 @@
 
 #include "engine/BatchList.h"
 #include "engine/EngineTestSupport.h"
-#include "engine/FileSizeLimit.h"
 #include "engine/NewJobDefaults.h"
 #include "import/Importers.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
 #include "support/FifoEnd.h"
+#include "support/FileSizeLimit.h"
 #include "support/LinePattern.h"
 #include "support/RecordingEventHandler.h"
 #include "support/TempDir.h"

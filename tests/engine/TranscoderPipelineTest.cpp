@@ -5,10 +5,10 @@
 #include "engine/Transcoder.h"
 
 #include "engine/EncoderTolv.h"
-#include "engine/FileSizeLimit.h"
 #include "engine/TranscoderRig.h"
 #include "support/ChosenThreads.h"
 #include "support/FaultArming.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingEventHandler.h"
 #include "support/RowBuilder.h"
 #include "support/ScriptedDecoder.h"

@@ -2,11 +2,11 @@
 
 #include "engine/EncoderTolv.h"
 #include "engine/EngineTestSupport.h"
-#include "engine/FileSizeLimit.h"
 #include "engine/TranscoderRig.h"
 #include "support/ChosenThreads.h"
 #include "support/FaultArming.h"
 #include "support/FifoEnd.h"
+#include "support/FileSizeLimit.h"
 #include "support/LinePattern.h"
 #include "support/RecordingEventHandler.h"
 #include "support/RowBuilder.h"
