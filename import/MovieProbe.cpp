@@ -1,9 +1,9 @@
 #include "import/MovieProbe.h"
 
-#include "engine/FileSystemPath.h"
 #include "platform/ffmpeg/DemuxerErrorLog.h"
 #include "platform/ffmpeg/FFmpegPointers.h"
 #include "platform/ffmpeg/RegularFileInput.h"
+#include "util/FileSystemPath.h"
 
 #include <wx/filename.h>
 
