@@ -4,11 +4,11 @@
 #include "app/SessionWindow.h"
 #include "engine/Encoder.h"
 #include "engine/EncoderTolv.h"
-#include "engine/FileSystemPath.h"
 #include "engine/JobSettings.h"
 #include "engine/OggFile.h"
 #include "engine/ProgressPercentages.h"
 #include "engine/TrackHeaders.h"
+#include "util/FileSystemPath.h"
 
 #include <functional>
 #include <limits>

@@ -1,12 +1,12 @@
 #include "import/DecoderAVFoundation.h"
 
-#include "engine/FileSystemPath.h"
 #include "import/ArgbPictureCopy.h"
 #include "import/AudioChunk.h"
 #include "import/DecoderListener.h"
 #include "import/FrameTimes.h"
 #include "import/FrameworkTime.h"
 #include "import/PictureMemory.h"
+#include "util/FileSystemPath.h"
 
 #include <chrono>
 #include <cmath>
