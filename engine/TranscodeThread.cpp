@@ -156,3 +156,9 @@ void TranscodeThread::runSession()
 
     transcoder.reset();
 }
+
+// The session's own refusal of a job is told apart from the Transcoder's
+// failures, whose range of codes it shares.
+static_assert(!usesCode(Transcoder::kErrorLines, TranscodeThread::kOutputAlreadyUsedLine.code) &&
+                  TranscodeThread::kOutputAlreadyUsedLine.code != Transcoder::kStopped,
+              "the session's line has a code of its own");

@@ -84,12 +84,14 @@ Transcoder::~Transcoder()
 template <const ErrorLine &line>
 int Transcoder::fail()
 {
+    static_assert(listsLine(kErrorLines, line), "a line the Transcoder posts is one of kErrorLines");
     return postErrorLine<line>(eventHandler.get());
 }
 
 template <const ErrorLine &line>
 int Transcoder::failOnOutput()
 {
+    static_assert(listsLine(kErrorLines, line), "a line the Transcoder posts is one of kErrorLines");
     return postErrorLine<line>(eventHandler.get(), options->path.utf8_str().data());
 }
 

@@ -1,6 +1,7 @@
 #include "import/MovieProbe.h"
 
 #include "platform/ffmpeg/DemuxerErrorLog.h"
+#include "platform/ffmpeg/Errors.h"
 #include "platform/ffmpeg/FFmpegPointers.h"
 #include "platform/ffmpeg/RegularFileInput.h"
 #include "util/FileSystemPath.h"
