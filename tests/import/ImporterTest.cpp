@@ -7,12 +7,14 @@
 #include "ImportTestSupport.h"
 #include "ImporterFixture.h"
 #include "support/ImporterKinds.h"
+#include "support/LineMatcher.h"
 #include "support/OddTimeMovies.h"
 #include "support/TestMedia.h"
 #include "support/WindowProgramFileNames.h"
 #include "support/WithoutWaiting.h"
 #include "tolv_encoder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -253,8 +255,8 @@ TYPED_TEST(ImporterTest, OddTimesGiveEveryFrameOnceAtIncreasingTimes)
         SCOPED_TRACE(m.file);
         const std::string path = this->dir.file(m.file);
         ASSERT_TRUE(oddtimes::write(m, path));
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+        auto decoder = this->opened(path);
+        ASSERT_TRUE(decoder);
 
         ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
         const AudioRecipe &sound = m.recipe.audio[0];
@@ -298,9 +300,7 @@ TYPED_TEST(ImporterTest, FramesWithinATickComeATickApart)
     const std::string path = this->dir.file("fine.mov");
     ASSERT_TRUE(
         importmedia::writePngFrames(path, {{16, 8, 0, 0}, {16, 8, 1, 1}, {16, 8, 2, 2}, {16, 8, 20, 3}}, 1, 20000000));
-    auto decoder = this->importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
-    ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+    ASSERT_EQ(this->videoPass(path), 0);
     const std::vector<ReceivedFrame> &frames = this->listener.frames;
     ASSERT_EQ(frames.size(), 4u);
     const std::vector<int64_t> times = {0, 1, 2, 10};
@@ -340,15 +340,11 @@ TYPED_TEST(ImporterTest, ACutOffMovieFailsBothPasses)
         const std::string cut = this->dir.file(c.file);
         ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * c.percentKept / 100));
 
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
-        EXPECT_EQ(decoder->decodeAudio(0, this->stop), TypeParam::kAudioReadFailed);
+        EXPECT_EQ(this->audioPass(cut), TypeParam::kAudioReadFailed);
         EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
         EXPECT_FALSE(this->listener.chunks.empty());
 
-        decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
-        EXPECT_EQ(decoder->decodeVideo(this->stop), TypeParam::kVideoReadFailed);
+        EXPECT_EQ(this->videoPass(cut), TypeParam::kVideoReadFailed);
         EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
         EXPECT_GT(this->listener.frames.size(), 0u);
         EXPECT_LT(this->listener.frames.size(), 100u);
@@ -403,16 +399,12 @@ TYPED_TEST(ImporterTest, AMovieCutInsideItsLastSampleFailsBothPasses)
         ASSERT_TRUE(importmedia::writeCutInsideLastSample(whole, cut, &lastStream));
         ASSERT_EQ(lastStream, c.lastStream);
 
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
         if (!c.recipe.audio.empty()) {
-            EXPECT_EQ(decoder->decodeAudio(0, this->stop), TypeParam::kAudioReadFailed);
+            EXPECT_EQ(this->audioPass(cut), TypeParam::kAudioReadFailed);
             EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
             EXPECT_FALSE(this->listener.chunks.empty());
-            decoder = this->importer();
-            ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
         }
-        EXPECT_EQ(decoder->decodeVideo(this->stop), TypeParam::kVideoReadFailed);
+        EXPECT_EQ(this->videoPass(cut), TypeParam::kVideoReadFailed);
         EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
         EXPECT_GT(this->listener.frames.size(), 0u);
     }
@@ -446,9 +438,7 @@ TYPED_TEST(ImporterTest, APictureThatChangesSizeComesWholeAtTheMoviesSize)
     const std::string path = this->dir.file("resized.mkv");
     ASSERT_TRUE(
         importmedia::writePngFrames(path, {{40, 30, 0, 0}, {80, 60, 1, 1}, {80, 60, 2, 2}, {40, 30, 3, 3}}, 1, 25));
-    auto decoder = this->importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
-    ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+    ASSERT_EQ(this->videoPass(path), 0);
     const std::vector<ReceivedFrame> &frames = this->listener.frames;
     ASSERT_EQ(frames.size(), 4u);
     for (const ReceivedFrame &frame : frames) {
@@ -480,9 +470,7 @@ TYPED_TEST(ImporterTest, APictureIsTakenAtAnySide)
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         this->listener.frames.clear();
         const std::string path = this->movie("size.mov", movieOf(VideoRecipe{"png", width, height, 25, 1, 1, 0}));
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
-        ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+        ASSERT_EQ(this->videoPass(path), 0);
         ASSERT_EQ(this->listener.frames.size(), 1u);
         EXPECT_EQ(this->listener.frames[0].width, width);
         EXPECT_EQ(this->listener.frames[0].height, height);
@@ -546,7 +534,7 @@ TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
     }
     struct Case {
         std::string path;
-        const char *line;
+        LineMatcher line;
         std::string fifoItCouldWaitOn;
     };
     const std::vector<Case> cases = {{fifo, TypeParam::kNotRegularLine, fifo},
@@ -599,13 +587,7 @@ TYPED_TEST(ImporterTest, AFileTheDemuxerOpensBesideTheMovieIsOpenedOnlyWhenRegul
     const std::string nextChunk = this->dir.file("raw.m00");
     ASSERT_EQ(::mkfifo(nextChunk.c_str(), 0600), 0);
 
-    auto decoder = this->importer();
-    const std::optional<int> read = resultWithoutWaiting(
-        [&] {
-            const int opened = decoder->open(wxString::FromUTF8(path), 2, kRate);
-            return opened != 0 ? opened : decoder->decodeVideo(this->stop);
-        },
-        nextChunk);
+    const std::optional<int> read = resultWithoutWaiting([&] { return this->videoPass(path); }, nextChunk);
     ASSERT_TRUE(read.has_value()) << "the importer waited on " << nextChunk;
     EXPECT_EQ(*read, 0);
     EXPECT_EQ(this->listener.frames.size(), 3u);
@@ -628,9 +610,7 @@ TYPED_TEST(ImporterTest, AFrameFurtherBeforeTheStartThanTimesReachComesJustAfter
     ASSERT_TRUE(testmedia::writeMovie(path, movieOf(picture)));
     ASSERT_EQ(testmedia::setMatroskaClusterTimes(path, uint64_t(kLast), 0xBFFFFFFFFFF00000u), 1);
 
-    auto decoder = this->importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
-    ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+    ASSERT_EQ(this->videoPass(path), 0);
     const std::vector<ReceivedFrame> &frames = this->listener.frames;
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0].time, 0);
@@ -680,8 +660,8 @@ TYPED_TEST(ImporterTest, EachPassReadsTheMovieItOpenedWhateverBecomesOfItsPath)
                     std::filesystem::rename(replacement, path);
             };
 
-            auto decoder = this->importer();
-            ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+            auto decoder = this->opened(path);
+            ASSERT_TRUE(decoder);
             if (!afterAudio)
                 changePath();
             ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
@@ -731,8 +711,8 @@ TYPED_TEST(ImporterTest, AMovieCutShortWhileItIsReadFailsEveryPassThatReadsItAft
             const std::string path = this->movie(c.file, c.recipe);
             const auto cutToHalf = [&] { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); };
 
-            auto decoder = this->importer();
-            ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+            auto decoder = this->opened(path);
+            ASSERT_TRUE(decoder);
             if (moment == CutMoment::AfterOpen)
                 cutToHalf();
             this->listener.afterChunk = [&](size_t chunks) {
@@ -754,10 +734,10 @@ TYPED_TEST(ImporterTest, AMovieCutShortWhileItIsReadFailsEveryPassThatReadsItAft
             } else {
                 EXPECT_EQ(audio, TypeParam::kAudioReadFailed);
                 ASSERT_EQ(lines.size(), 2u);
-                EXPECT_TRUE(matchesLinePattern(lines.front(), TypeParam::kAudioReadLine)) << lines.front();
+                EXPECT_THAT(lines.front(), TypeParam::kAudioReadLine);
             }
             EXPECT_EQ(video, TypeParam::kVideoReadFailed);
-            EXPECT_TRUE(matchesLinePattern(lines.back(), TypeParam::kVideoReadLine)) << lines.back();
+            EXPECT_THAT(lines.back(), TypeParam::kVideoReadLine);
             EXPECT_EQ(this->events->posted.size(), lines.size());
         }
     }
