@@ -72,14 +72,6 @@ protected:
         return opened != 0 ? opened : transcoder.run();
     }
 
-    std::string cutOff(const std::string &name, const MovieRecipe &recipe, int percentKept)
-    {
-        const std::string whole = movie("whole-" + name, recipe);
-        const std::string cut = dir.file(name);
-        EXPECT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * percentKept / 100));
-        return cut;
-    }
-
     std::string output = dir.file("movie.tvc");
     ffmpegMovieInfo probed;  // of the movie transcoded last
     int quality = 1;         // good quality: libvpx's output depends on the pictures alone

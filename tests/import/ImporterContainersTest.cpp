@@ -5,9 +5,9 @@
 // (or warns about, where a parser has put it together since), an error its
 // demuxer logs, a packet the decoder refuses, a last picture the decoder has
 // to patch up, an Ogg page the file ends inside.
+#include "EitherImporterFixture.h"
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
-#include "ImporterFixture.h"
 #include "support/ImporterKinds.h"
 #include "support/TestMedia.h"
 
@@ -82,7 +82,7 @@ const std::vector<ContainerCase> &wholeMovies()
 }
 
 template <typename Importer>
-class ImporterContainers : public ImporterFixture<typename Importer::Type> {};
+class ImporterContainers : public EitherImporterFixture<Importer> {};
 
 TYPED_TEST_SUITE(ImporterContainers, ImporterTypes, ImporterNames);
 
@@ -166,16 +166,14 @@ TYPED_TEST(ImporterContainers, ACutOffOrDamagedMovieFails)
 
         if (!c.recipe.audio.empty()) {
             if (c.audio == Outcome::Fails) {
-                EXPECT_EQ(this->audioPass(damaged), TypeParam::kAudioReadFailed);
-                EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
+                EXPECT_TRUE(this->audioPassFails(damaged));
             } else {
                 EXPECT_EQ(this->audioPass(damaged), 0);
                 EXPECT_TRUE(this->events->posted.empty());
             }
         }
         if (c.video == Outcome::Fails) {
-            EXPECT_EQ(this->videoPass(damaged), TypeParam::kVideoReadFailed);
-            EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
+            EXPECT_TRUE(this->videoPassFails(damaged));
         } else {
             EXPECT_EQ(this->videoPass(damaged), 0);
             EXPECT_TRUE(this->events->posted.empty());

@@ -3,9 +3,9 @@
 // whole picture, fail a movie that FFmpeg finds cut off or damaged, take
 // only pictures the encoder can take, open nothing but regular files, and
 // read the file they opened to the end.
+#include "EitherImporterFixture.h"
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
-#include "ImporterFixture.h"
 #include "support/ImporterKinds.h"
 #include "support/LineMatcher.h"
 #include "support/OddTimeMovies.h"
@@ -39,7 +39,7 @@ using testmedia::VideoRecipe;
 constexpr int kRate = 48000;
 
 template <typename Importer>
-class ImporterTest : public ImporterFixture<typename Importer::Type> {};
+class ImporterTest : public EitherImporterFixture<Importer> {};
 
 TYPED_TEST_SUITE(ImporterTest, ImporterTypes, ImporterNames);
 
@@ -336,16 +336,11 @@ TYPED_TEST(ImporterTest, ACutOffMovieFailsBothPasses)
 {
     for (const CutCase &c : cutOffMovies()) {
         SCOPED_TRACE(c.file);
-        const std::string whole = this->movie(std::string("whole-") + c.file, c.recipe);
-        const std::string cut = this->dir.file(c.file);
-        ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * c.percentKept / 100));
-
-        EXPECT_EQ(this->audioPass(cut), TypeParam::kAudioReadFailed);
-        EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
+        const std::string cut = this->cutOff(c.file, c.recipe, c.percentKept);
+        EXPECT_TRUE(this->audioPassFails(cut));
         EXPECT_FALSE(this->listener.chunks.empty());
 
-        EXPECT_EQ(this->videoPass(cut), TypeParam::kVideoReadFailed);
-        EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
+        EXPECT_TRUE(this->videoPassFails(cut));
         EXPECT_GT(this->listener.frames.size(), 0u);
         EXPECT_LT(this->listener.frames.size(), 100u);
     }
@@ -400,12 +395,10 @@ TYPED_TEST(ImporterTest, AMovieCutInsideItsLastSampleFailsBothPasses)
         ASSERT_EQ(lastStream, c.lastStream);
 
         if (!c.recipe.audio.empty()) {
-            EXPECT_EQ(this->audioPass(cut), TypeParam::kAudioReadFailed);
-            EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
+            EXPECT_TRUE(this->audioPassFails(cut));
             EXPECT_FALSE(this->listener.chunks.empty());
         }
-        EXPECT_EQ(this->videoPass(cut), TypeParam::kVideoReadFailed);
-        EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
+        EXPECT_TRUE(this->videoPassFails(cut));
         EXPECT_GT(this->listener.frames.size(), 0u);
     }
 }

@@ -13,7 +13,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,9 +117,7 @@ TYPED_TEST(ImporterThreads, ACutOffMovieGivesTheSameFramesBeforeTheSameFailure)
     for (const char *file : {"cut.mp4", "cut.mkv"}) {
         SCOPED_TRACE(file);
         const bool mp4 = std::string(file) == "cut.mp4";
-        const std::string whole = this->movie(std::string("whole-") + file, cameraLikeMovie(mp4));
-        const std::string cut = this->dir.file(file);
-        ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * 6 / 10));
+        const std::string cut = this->cutOff(file, cameraLikeMovie(mp4), 60);
 
         const VideoPass alone = this->videoPassOn(cut, 1);
         ASSERT_EQ(alone.result, TypeParam::kVideoReadFailed);

@@ -381,9 +381,7 @@ TEST_F(AvfLayerTest, ATruncatedMovieFailsWhileReading)
     recipe.video->frames = 50;
     recipe.audio[0].seconds = 2.0;
     recipe.indexFirst = true;
-    const std::string whole = movie("whole.mov", recipe);
-    const std::string cut = dir.file("cut.mov");
-    ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * 6 / 10));
+    const std::string cut = cutOff("cut.mov", recipe, 60);
     auto asset = loadedAsset(cut);
     ASSERT_EQ(asset->statusOfValueForKey("tracks", nullptr), avf::KeyValueStatus::Loaded);
 
