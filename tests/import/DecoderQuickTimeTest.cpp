@@ -155,7 +155,7 @@ TEST_F(DecoderQuickTimeTest, AnEmptyFillShrinksNoLaterFill)
     ASSERT_EQ(listener.chunks.size(), (24000u + 1023u) / 1024u);
     for (size_t i = 0; i + 1 < listener.chunks.size(); ++i)
         EXPECT_EQ(listener.chunks[i].bytes.size(), 4096u) << "chunk " << i;
-    EXPECT_EQ(pcmMismatch(listener.samples(), kStereoPcm), "");
+    EXPECT_EQ(testmedia::pcmMismatch(listener.samples(), kStereoPcm), "");
 }
 
 // A next sample time that is not after the current one would repeat the

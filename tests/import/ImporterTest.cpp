@@ -58,7 +58,7 @@ TYPED_TEST(ImporterTest, LateAudioIsPrecededBySilenceAsLongAsItsDelay)
         const size_t silence = 2u * kRate;
         for (size_t i = 0; i < silence; ++i)
             ASSERT_EQ(samples[i], 0) << "sample " << i / 2;
-        EXPECT_EQ(pcmMismatch(std::vector<int16_t>(samples.begin() + silence, samples.end()), sound), "");
+        EXPECT_EQ(testmedia::pcmMismatch(std::vector<int16_t>(samples.begin() + silence, samples.end()), sound), "");
         EXPECT_TRUE(this->events->posted.empty());
     }
 }
@@ -220,7 +220,7 @@ TYPED_TEST(ImporterTest, TheFirstFrameAndTheSoundCountFromTheMoviesStart)
         EXPECT_LT(firstHeard(samples, 2), size_t(kRate / 1000)) << "sample frames before the sound";
         if (sound.codec == "pcm_s16le") {
             EXPECT_EQ(samples.size() / 2, soundFrames);
-            EXPECT_EQ(pcmMismatch(samples, sound), "");
+            EXPECT_EQ(testmedia::pcmMismatch(samples, sound), "");
         }
 
         ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
@@ -263,7 +263,7 @@ TYPED_TEST(ImporterTest, OddTimesGiveEveryFrameOnceAtIncreasingTimes)
         const std::vector<int16_t> samples = this->listener.samples();
         if (sound.codec == "pcm_s16le") {
             EXPECT_EQ(samples.size(), 2u * 2 * kRate);
-            EXPECT_EQ(pcmMismatch(samples, sound), "");
+            EXPECT_EQ(testmedia::pcmMismatch(samples, sound), "");
         } else {
             EXPECT_NEAR(double(samples.size()) / 2 / kRate, sound.seconds, 0.05);
         }
@@ -664,7 +664,7 @@ TYPED_TEST(ImporterTest, EachPassReadsTheMovieItOpenedWhateverBecomesOfItsPath)
 
             const std::vector<int16_t> samples = this->listener.samples();
             EXPECT_EQ(samples.size(), 2u * kRate / 2);
-            EXPECT_EQ(pcmMismatch(samples, sound), "");
+            EXPECT_EQ(testmedia::pcmMismatch(samples, sound), "");
             const std::vector<ReceivedFrame> &frames = this->listener.frames;
             ASSERT_EQ(frames.size(), 5u);
             for (size_t i = 0; i < frames.size(); ++i)
