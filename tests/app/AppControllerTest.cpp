@@ -43,10 +43,7 @@ BatchJob probedJob(const wxString &path)
 {
     BatchJob job;
     job.info->path = path;
-    VideoTrackInfo video;
-    video.width = 1280;
-    video.height = 720;
-    job.info->videoTracks.push_back(video);
+    job.info->videoTracks.push_back({1280, 720, 0, 0, "", ""});
     return job;
 }
 

@@ -29,18 +29,8 @@ BatchJob *makeJob(const wxString &path)
     info.path = path;
     info.size = 1048576;
     info.duration = 3725.9;
-    AudioTrackInfo audio;
-    audio.channels = 2;
-    audio.sampleRate = 44100;
-    audio.type = "aac";
-    info.audioTracks.push_back(audio);
-    VideoTrackInfo video;
-    video.width = 1920;
-    video.height = 1080;
-    video.frameRateNum = 30000;
-    video.frameRateDen = 1001;
-    video.type = "h264";
-    info.videoTracks.push_back(video);
+    info.audioTracks.push_back({2, 44100, "", "aac"});
+    info.videoTracks.push_back({1920, 1080, 30000, 1001, "", "h264"});
     return job;
 }
 

@@ -72,20 +72,8 @@ std::unique_ptr<BatchJob> exampleJob(const wxString &moviePath = "/movies/clip.m
     info.duration = 12.345;
     info.size = 5368709120ull;
     info.path = moviePath;
-    AudioTrackInfo audio;
-    audio.channels = 2;
-    audio.sampleRate = 48000;
-    audio.name = "Audio Track 1";
-    audio.type = "aac";
-    info.audioTracks.push_back(audio);
-    VideoTrackInfo video;
-    video.width = 1280;
-    video.height = 720;
-    video.frameRateNum = 25;
-    video.frameRateDen = 1;
-    video.name = "Video Track 1";
-    video.type = "h264";
-    info.videoTracks.push_back(video);
+    info.audioTracks.push_back({2, 48000, "Audio Track 1", "aac"});
+    info.videoTracks.push_back({1280, 720, 25, 1, "Video Track 1", "h264"});
 
     *job->options = newJobOptions(outputPath, 1280, 720);
     return job;
@@ -222,6 +210,23 @@ protected:
         return list.load(dir.file("in.tbl"), loaded.jobs);
     }
 
+    // Saves `job` alone into `name` in the test folder, checks that it loads
+    // back as the same job and gives the text that was written.
+    std::string savedAndLoadedBack(BatchJob &job, const std::string &name)
+    {
+        if (list.saveTo(dir.file(name), {&job}) != 0) {
+            ADD_FAILURE() << "couldn't save " << name;
+            return {};
+        }
+        LoadedJobs loaded;
+        EXPECT_EQ(list.load(dir.file(name), loaded.jobs), 0) << name;
+        if (loaded.jobs.size() != 1u)
+            ADD_FAILURE() << name << " loaded as " << loaded.jobs.size() << " jobs";
+        else
+            expectSameJob(*loaded.jobs[0], job);
+        return readFile(dir.file(name));
+    }
+
     TempDir dir;
     BatchList list;
 };
@@ -281,15 +286,9 @@ TEST_F(BatchListTest, NonAsciiPathIsWrittenAsRawUtf8)
 {
     const wxString movie = wxString::FromUTF8("/home/\xC3\xA5se/\xE6\x98\xA0\xE7\x94\xBB \"1\".mov");
     const auto job = exampleJob(movie, wxString::FromUTF8("/home/\xC3\xA5se/\xE6\x98\xA0\xE7\x94\xBB \"1\".tvc"));
-    ASSERT_EQ(list.saveTo(dir.file("utf8.tbl"), {job.get()}), 0);
-    const std::string text = readFile(dir.file("utf8.tbl"));
+    const std::string text = savedAndLoadedBack(*job, "utf8.tbl");
     EXPECT_NE(text.find("\"i_path\" : \"/home/\xC3\xA5se/\xE6\x98\xA0\xE7\x94\xBB \\\"1\\\".mov\""), std::string::npos);
     EXPECT_EQ(text.find("\\u"), std::string::npos);
-
-    LoadedJobs loaded;
-    ASSERT_EQ(list.load(dir.file("utf8.tbl"), loaded.jobs), 0);
-    ASSERT_EQ(loaded.jobs.size(), 1u);
-    expectSameJob(*loaded.jobs[0], *job);
 }
 
 // A name that is not UTF-8 is held as the toolkit reads it from the file
@@ -388,15 +387,9 @@ TEST_F(BatchListTest, CommaLocaleChangesNeitherTextNorReading)
         GTEST_SKIP() << "no comma locale can be built here (localedef or the de_DE sources missing)";
     const auto job = exampleJob();
     job->options->audioQuality = 0.4f;
-    ASSERT_EQ(list.saveTo(dir.file("comma.tbl"), {job.get()}), 0);
-    const std::string text = readFile(dir.file("comma.tbl"));
+    const std::string text = savedAndLoadedBack(*job, "comma.tbl");
     EXPECT_NE(text.find("\"i_duration\" : 12.3450,"), std::string::npos);
     EXPECT_NE(text.find("\"o_at_audioQuality\" : 0.4000000059604645,"), std::string::npos);
-
-    LoadedJobs loaded;
-    ASSERT_EQ(list.load(dir.file("comma.tbl"), loaded.jobs), 0);
-    ASSERT_EQ(loaded.jobs.size(), 1u);
-    expectSameJob(*loaded.jobs[0], *job);
 }
 
 // ---- Saving never destroys the previous file

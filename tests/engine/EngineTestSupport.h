@@ -63,12 +63,7 @@ inline void describeSmallJob(ffmpegMovieInfo &info, encodeOptions &options, cons
 {
     info.path = wxString::FromUTF8(moviePath);
     info.duration = 1.0;
-    VideoTrackInfo video;
-    video.width = 64;
-    video.height = 48;
-    video.frameRateNum = 25;
-    video.frameRateDen = 1;
-    info.videoTracks.push_back(video);
+    info.videoTracks.push_back({64, 48, 25, 1, "", ""});
 
     options.path = wxString::FromUTF8(output);
     options.channels = 2;

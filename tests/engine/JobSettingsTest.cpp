@@ -21,12 +21,7 @@ ffmpegMovieInfo movieWithRate(int num, int den)
 {
     ffmpegMovieInfo info;
     info.duration = 10.0;
-    VideoTrackInfo video;
-    video.width = 320;
-    video.height = 240;
-    video.frameRateNum = num;
-    video.frameRateDen = den;
-    info.videoTracks.push_back(video);
+    info.videoTracks.push_back({320, 240, num, den, "", ""});
     return info;
 }
 

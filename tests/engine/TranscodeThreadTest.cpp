@@ -101,12 +101,7 @@ protected:
         auto job = std::make_unique<BatchJob>();
         job->info->path = wxString::FromUTF8(path);
         job->info->duration = 0.4;
-        VideoTrackInfo video;
-        video.width = 64;
-        video.height = 48;
-        video.frameRateNum = 25;
-        video.frameRateDen = 1;
-        job->info->videoTracks.push_back(video);
+        job->info->videoTracks.push_back({64, 48, 25, 1, "", ""});
         return addJob(std::move(job));
     }
 
@@ -280,6 +275,20 @@ protected:
         session.importer = GetParam().importer;
     }
     void TearDown() override { exitQuickTime(); }
+
+    // The log of a session whose second movie has the first one's output
+    // file: the first is encoded, the second refused before anything is
+    // opened, and the first one's file stays whole.
+    void expectTheSecondOfOneOutputRefused(const BatchJob *first, const BatchJob *second)
+    {
+        expectLog({{EVT_LOG_INFO, "Encoding '" + path(first) + "'...\n"},
+                   {EVT_LOG_INFO, "Successfully encoded '" + path(first) + "'.\n"},
+                   {EVT_LOG_INFO, "Encoding '" + path(second) + "'...\n"},
+                   {EVT_LOG_ERROR, "Output file '" + std::string(second->options->path.utf8_str()) +
+                                       "' is already used by another movie in this session (-10012).\n"},
+                   {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(second) + "'.\n"}});
+        expectCompleteOutput(*first);
+    }
 };
 
 TEST_P(TranscodeThreadSession, EncodesEveryMovieAndCountsTheOneThatFails)
@@ -389,8 +398,7 @@ TEST_P(TranscodeThreadSession, AJobWithoutOutputAudioSettingsEncodesAMovieWithou
     EXPECT_EQ(pictures.size(), size_t(kFrames));
 }
 
-// a.mov and a.mkv both default to a.tvc: the second is refused before
-// anything is opened, and the first one's file stays whole.
+// a.mov and a.mkv both default to a.tvc.
 TEST_P(TranscodeThreadSession, ASecondMovieWithTheSameOutputFileIsRefused)
 {
     BatchJob *mov = addMovie("a.mov");
@@ -398,14 +406,8 @@ TEST_P(TranscodeThreadSession, ASecondMovieWithTheSameOutputFileIsRefused)
     ASSERT_EQ(mov->options->path, mkv->options->path);
     runOnWorker();
 
-    expectLog({{EVT_LOG_INFO, "Encoding '" + path(mov) + "'...\n"},
-               {EVT_LOG_INFO, "Successfully encoded '" + path(mov) + "'.\n"},
-               {EVT_LOG_INFO, "Encoding '" + path(mkv) + "'...\n"},
-               {EVT_LOG_ERROR, "Output file '" + std::string(mkv->options->path.utf8_str()) +
-                                   "' is already used by another movie in this session (-10012).\n"},
-               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(mkv) + "'.\n"}});
+    expectTheSecondOfOneOutputRefused(mov, mkv);
     EXPECT_EQ(events->values(EVT_SESSION_COMPLETE), std::vector<int>{1});
-    expectCompleteOutput(*mov);
 }
 
 // Movies whose names are not UTF-8 are read, and their outputs made and told
@@ -420,13 +422,7 @@ TEST_P(TranscodeThreadSession, MoviesAndOutputsAreTheFilesOfTheirNamesBytes)
     ASSERT_EQ(toFileSystem(mov->options->path), dir.file("lat\xE9in1.tvc"));
     runOnWorker();
 
-    expectLog({{EVT_LOG_INFO, "Encoding '" + path(mov) + "'...\n"},
-               {EVT_LOG_INFO, "Successfully encoded '" + path(mov) + "'.\n"},
-               {EVT_LOG_INFO, "Encoding '" + path(mkv) + "'...\n"},
-               {EVT_LOG_ERROR, "Output file '" + std::string(mkv->options->path.utf8_str()) +
-                                   "' is already used by another movie in this session (-10012).\n"},
-               {EVT_LOG_ERROR, "Couldn't open movie with importer '" + path(mkv) + "'.\n"}});
-    expectCompleteOutput(*mov);
+    expectTheSecondOfOneOutputRefused(mov, mkv);
 }
 
 // A FIFO named like a movie's output (mkfifo clip.tvc beside clip.mov): the

@@ -9,10 +9,7 @@
 inline encodeOptions newJobOptions(const wxString &outputPath, int width, int height)
 {
     BatchJob job;
-    VideoTrackInfo video;
-    video.width = width;
-    video.height = height;
-    job.info->videoTracks.push_back(video);
+    job.info->videoTracks.push_back({width, height, 0, 0, "", ""});
     setNewJobDefaults(job);
     job.options->path = outputPath;
     return *job.options;
