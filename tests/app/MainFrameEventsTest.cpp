@@ -515,47 +515,40 @@ TEST_F(MainFrameEventsTest, AnsweringNoKeepsTheWindowAndTheSession)
     }
 }
 
-TEST_F(MainFrameEventsTest, AnsweringYesStopsTheSessionWaitsForTheWorkerAndCloses)
+// Yes to the question, or the toolkit's close that cannot be refused (a forced
+// close, the desktop session ending), which asks nothing: either way the
+// session is stopped and its worker joined and deleted before the window
+// goes, so that no worker writes on.
+TEST_F(MainFrameEventsTest, ClosingDuringASessionStopsItWaitsForTheWorkerAndCloses)
 {
-    addMovies(2);
-    {
-        PreviewGate gate(PreviewAccess::pictureLock(original()));
-        controller().startSession();
-        ASSERT_TRUE(controller().isSessionRunning());
-        gate.openOnStopRequest();
-        CloseQuestion question(wxID_YES);
-        mainWindow->Close(false);
-        EXPECT_EQ(question.hook.shown, 1);
-        // The worker has been joined and deleted before the window goes.
-        EXPECT_EQ(controller().transcodeThread, nullptr);
+    struct Case {
+        const char *name;
+        int answer;
+        bool force;
+        int questions;
+    };
+    const Case cases[] = {{"answered yes", wxID_YES, false, 1}, {"forced", wxID_NO, true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!mainWindowAlive)
+            createMainWindow();
+        addMovies(2);
+        {
+            PreviewGate gate(PreviewAccess::pictureLock(original()));
+            controller().startSession();
+            ASSERT_TRUE(controller().isSessionRunning());
+            gate.openOnStopRequest();
+            CloseQuestion question(c.answer);
+            mainWindow->Close(c.force);
+            EXPECT_EQ(question.hook.shown, c.questions);
+            EXPECT_EQ(controller().transcodeThread, nullptr);
+            EXPECT_FALSE(controller().isSessionRunning());
+        }
+        finishSession();
+        EXPECT_FALSE(mainWindowAlive);
+        EXPECT_EQ(summariesShown(), 0);
+        EXPECT_FALSE(wxFileExists(dir.file("movie1.tvc")));
     }
-    finishSession();
-    EXPECT_FALSE(mainWindowAlive);
-    EXPECT_EQ(summariesShown(), 0);
-    EXPECT_FALSE(wxFileExists(dir.file("movie1.tvc")));
-}
-
-// The toolkit's close that cannot be refused (a forced close, the desktop
-// session ending) takes the window whatever the answer: the session is
-// stopped first, without a question, so that no worker writes on.
-TEST_F(MainFrameEventsTest, CloseThatCannotBeRefusedStopsTheSessionAndCloses)
-{
-    addMovies(2);
-    {
-        PreviewGate gate(PreviewAccess::pictureLock(original()));
-        controller().startSession();
-        ASSERT_TRUE(controller().isSessionRunning());
-        gate.openOnStopRequest();
-        CloseQuestion question(wxID_NO);
-        mainWindow->Close(true);
-        EXPECT_EQ(question.hook.shown, 0);
-        EXPECT_EQ(controller().transcodeThread, nullptr);
-        EXPECT_FALSE(controller().isSessionRunning());
-    }
-    finishSession();
-    EXPECT_FALSE(mainWindowAlive);
-    EXPECT_EQ(summariesShown(), 0);
-    EXPECT_FALSE(wxFileExists(dir.file("movie1.tvc")));
 }
 
 }  // namespace
