@@ -4,9 +4,9 @@
 #include "import/ArgbPictureCopy.h"
 #include "import/AudioChunk.h"
 #include "import/DecoderListener.h"
-#include "import/FrameTimes.h"
 #include "import/FrameworkTime.h"
 #include "import/PictureMemory.h"
+#include "util/FrameTimes.h"
 
 #include <algorithm>
 #include <cstring>
