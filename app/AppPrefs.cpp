@@ -1,9 +1,9 @@
 #include "app/AppPrefs.h"
 
-#include "engine/FileReplacement.h"
-#include "engine/FileSystemPath.h"
 #include "platform/appkit/ConfigurationFile.h"
 #include "platform/appkit/ToolkitComplaints.h"
+#include "util/FileReplacement.h"
+#include "util/FileSystemPath.h"
 
 #include <wx/fileconf.h>
 

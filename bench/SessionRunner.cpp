@@ -2,13 +2,13 @@
 
 #include "MemoryUsage.h"
 #include "app/SessionWindow.h"
-#include "engine/FileSystemPath.h"
 #include "engine/NewJobDefaults.h"
 #include "engine/TranscodeThread.h"
 #include "import/Importers.h"
 #include "import/MovieProbe.h"
 #include "import/QuickTimeSession.h"
 #include "platform/ffmpeg/ThreadBudget.h"
+#include "util/FileSystemPath.h"
 
 #include <wx/filename.h>
 

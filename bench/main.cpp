@@ -6,9 +6,9 @@
 #include "SessionRunner.h"
 #include "StandardMovie.h"
 
-#include "engine/FileSystemPath.h"
 #include "platform/ffmpeg/ThreadBudget.h"
 #include "util/FileSizeLimitSignal.h"
+#include "util/FileSystemPath.h"
 #include "util/UsableCores.h"
 
 #include "support/TolvReader.h"

@@ -3,16 +3,17 @@
 #
 #   tolv_app             app/ but main.cpp and the two files below   tolv_engine tolv_session_events
 #                                                                      tolv_appkit tolv_resources, wxWidgets
-#   tolv_engine          engine/                        tolv_import tolv_session_events tolv_util tolvcodec,
-#                                                       wxWidgets' base
-#   tolv_import          import/                        tolv_platform tolv_session_events tolv_util tolvcodec,
-#                                                       wxWidgets' base
+#   tolv_engine          engine/                        tolv_import tolv_session_events tolv_util
+#                                                       tolv_file_names tolvcodec, wxWidgets' base
+#   tolv_import          import/                        tolv_platform tolv_session_events tolv_util
+#                                                       tolv_file_names tolvcodec, wxWidgets' base
 #   tolv_session_events  app/EventHandler.cpp and       tolv_util, wxWidgets' base
 #                        app/SessionWindow.cpp
-#   tolv_appkit          platform/appkit/               tolv_util, wxWidgets, GTK
+#   tolv_appkit          platform/appkit/               tolv_util tolv_file_names, wxWidgets, GTK
 #   tolv_platform        the other folders of platform/ tolv_util FFmpeg tolvcodec (its thread count)
 #   tolv_resources       the button pictures of res/
-#   tolv_util            util/
+#   tolv_file_names      util/FileSystemPath.cpp        wxWidgets' base
+#   tolv_util            util/ but FileSystemPath.cpp
 #   tolvcodec            Codec/                         libvpx
 #
 # wxWidgets' base library holds strings, files, threads, events and their
@@ -24,18 +25,15 @@
 # folder, which links to its folder (or files) and holds nothing else, so an
 # include of a layer that a library does not link fails to compile.
 #
-# Four headers lead upwards, because the session's worker and the importers
-# report to the window program while it drives them, and share the engine's
-# records and its way of naming files:
+# Three headers lead upwards, because the session's worker and the importers
+# report to the window program while it drives them, and the probe fills the
+# engine's records:
 #   - the importers and the engine post the session's events through the
 #     window program's event handler (app/EventHandler.h);
 #   - the engine reads the window's preview switches and hands the pictures
 #     to its preview panes (app/SessionWindow.h), which the controller and
 #     the preview views are;
-#   - the probe fills the job records (engine/JobRecords.h);
-#   - the probe and the importers turn a path into the file system's bytes
-#     as the engine does (engine/FileSystemPath.h, all inline, so that
-#     nothing of tolv_engine is linked).
+#   - the probe fills the job records (engine/JobRecords.h).
 # The first two belong to the window program but are built as a library of
 # their own, tolv_session_events, whose handler does nothing with an event:
 # the window program's handler (app/WindowEventHandler.h) and its controller

@@ -1,8 +1,8 @@
 #include "engine/BatchList.h"
 
-#include "engine/FileReplacement.h"
-#include "engine/FileSystemPath.h"
 #include "engine/StyledJsonWriter.h"
+#include "util/FileReplacement.h"
+#include "util/FileSystemPath.h"
 #include "util/RegularFileReading.h"
 
 #include <json/reader.h>

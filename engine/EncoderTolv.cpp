@@ -2,9 +2,9 @@
 
 #include "app/EventHandler.h"
 #include "app/SessionWindow.h"
-#include "engine/FileSystemPath.h"
 #include "platform/ffmpeg/ThreadBudget.h"
 #include "util/FaultPoints.h"
+#include "util/FileSystemPath.h"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -51,29 +51,32 @@ public:
     // Each failure's code and the line it posts. The codec library's
     // failures post its own codes.
     static constexpr ErrorLine kCreateRgbToYuvFailedLine{-16000, "Couldn't create rgb to yuv converter (%d).\n"};
-    static constexpr int kCreateRgbToYuvFailed = kCreateRgbToYuvFailedLine.code;
     static constexpr ErrorLine kInitRgbToYuvFailedLine{-16001, "Couldn't initialize rgb to yuv converter (%d).\n"};
-    static constexpr int kInitRgbToYuvFailed = kInitRgbToYuvFailedLine.code;
     static constexpr ErrorLine kCreateYuvToRgbFailedLine{-16002, "Couldn't create yuv to rgb converter (%d).\n"};
-    static constexpr int kCreateYuvToRgbFailed = kCreateYuvToRgbFailedLine.code;
     static constexpr ErrorLine kInitYuvToRgbFailedLine{-16003, "Couldn't initialize yuv to rgb converter (%d).\n"};
-    static constexpr int kInitYuvToRgbFailed = kInitYuvToRgbFailedLine.code;
     static constexpr ErrorLine kCreateInputImageFailedLine{-16004, "Couldn't create input image (%d).\n"};
-    static constexpr int kCreateInputImageFailed = kCreateInputImageFailedLine.code;
     static constexpr ErrorLine kCreateOriginalImageFailedLine{-16005, "Couldn't create output 1 image (%d).\n"};
-    static constexpr int kCreateOriginalImageFailed = kCreateOriginalImageFailedLine.code;
     static constexpr ErrorLine kCreateCompressedImageFailedLine{-16006, "Couldn't create output 2 image (%d).\n"};
-    static constexpr int kCreateCompressedImageFailed = kCreateCompressedImageFailedLine.code;
     static constexpr ErrorLine kScaleFailedLine{-16007, "Couldn't scale (%d).\n"};
-    static constexpr int kScaleFailed = kScaleFailedLine.code;
     static constexpr ErrorLine kEncodeFailedLine{-16008, "Couldn't encode video frame (%d).\n"};
-    static constexpr int kEncodeFailed = kEncodeFailedLine.code;
-    // A preview that could not be converted back; each preview has its own line.
+    // A preview that could not be converted back: one failure, one code, and
+    // each preview has its own line.
     static constexpr ErrorLine kConvertOriginalFailedLine{-16009,
                                                           "Couldn't convert input frame from yuv to rgb (%d).\n"};
-    static constexpr int kConvertPreviewFailed = kConvertOriginalFailedLine.code;
-    static constexpr ErrorLine kConvertCompressedFailedLine{kConvertPreviewFailed,
+    static constexpr ErrorLine kConvertCompressedFailedLine{kConvertOriginalFailedLine.code,
                                                             "Couldn't convert output frame from yuv to rgb (%d).\n"};
+    // The line of each failure above, each with a code of its own; with the
+    // compressed preview's line, the only ones the encoder posts.
+    static constexpr const ErrorLine *kErrorLines[] = {&kCreateRgbToYuvFailedLine,
+                                                       &kInitRgbToYuvFailedLine,
+                                                       &kCreateYuvToRgbFailedLine,
+                                                       &kInitYuvToRgbFailedLine,
+                                                       &kCreateInputImageFailedLine,
+                                                       &kCreateOriginalImageFailedLine,
+                                                       &kCreateCompressedImageFailedLine,
+                                                       &kScaleFailedLine,
+                                                       &kEncodeFailedLine,
+                                                       &kConvertOriginalFailedLine};
 
     // At most this many frames are sent and not yet given back.
     static constexpr int kFramesInFlight = 3;
@@ -130,6 +133,8 @@ private:
     template <const ErrorLine &line>
     static Failure failureOf()
     {
+        static_assert(listsLine(kErrorLines, line) || sameLine(line, kConvertCompressedFailedLine),
+                      "a line the encoder posts is one of kErrorLines");
         return Failure{line.code, errorLineText<line>()};
     }
     // Posts a failure's line and returns its code.
@@ -200,3 +205,5 @@ private:
     // pictures after.
     std::unique_ptr<StageThread> encodeStage;
 };
+
+static_assert(haveDistinctCodes(EncoderTolv::kErrorLines), "each failure of the encoder has a code of its own");

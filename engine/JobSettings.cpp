@@ -1,7 +1,8 @@
 #include "engine/JobSettings.h"
 
-#include "engine/FileSystemPath.h"
 #include "tolv_format.h"
+#include "util/FileIdentity.h"
+#include "util/FileSystemPath.h"
 #include "util/SaturatingInt64.h"
 
 #include <sys/stat.h>
@@ -60,11 +61,7 @@ bool outputWouldReplaceMovie(const wxString &moviePath, const wxString &outputPa
 {
     // An output that doesn't exist yet replaces nothing; one that does is the
     // movie exactly when both names lead to the same file.
-    struct stat movie;
-    struct stat output;
-    if (::stat(toFileSystem(moviePath).c_str(), &movie) != 0 || ::stat(toFileSystem(outputPath).c_str(), &output) != 0)
-        return false;
-    return movie.st_dev == output.st_dev && movie.st_ino == output.st_ino;
+    return nameTheSameFile(toFileSystem(moviePath), toFileSystem(outputPath));
 }
 
 bool outputIsNotAFile(const wxString &outputPath)

@@ -1,6 +1,8 @@
 #include "engine/OutputFileClaim.h"
 
 #include "tolv_format.h"
+#include "util/FileIdentity.h"
+#include "util/RegularFileOpening.h"
 #include "util/RegularFileReading.h"
 
 #include <fcntl.h>
@@ -51,11 +53,15 @@ bool isRegularFile(const std::string &path)
 // something) is left for the next look. -1 with EEXIST then.
 int makeThroughLink(const std::string &path)
 {
-    const int opened = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    int opened = -1;
     struct stat status {};
-    if (opened < 0 || (::fstat(opened, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0))
+    const RegularFileOpening opening = openRegularFile(path, O_WRONLY | O_CREAT, opened, status);
+    if (opening == RegularFileOpening::CannotOpen)
+        return -1;
+    if (opening == RegularFileOpening::Opened && status.st_size == 0)
         return opened;
-    ::close(opened);
+    if (opening == RegularFileOpening::Opened)
+        ::close(opened);
     errno = EEXIST;
     return -1;
 }
@@ -138,15 +144,13 @@ OutputFileClaim::Outcome OutputFileClaim::keep(int opened, bool madeHere)
     }
     fd = opened;
     made = madeHere;
-    device = status.st_dev;
-    inode = status.st_ino;
+    file = identityOf(status);
     return Outcome::Held;
 }
 
 bool OutputFileClaim::namedBy(const std::string &path) const
 {
-    struct stat named {};
-    return held() && ::stat(path.c_str(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
+    return held() && identityOfFileAt(path) == file;
 }
 
 void OutputFileClaim::removeMadeFileIfEmpty(const std::string &path)
@@ -167,6 +171,5 @@ void OutputFileClaim::release()
         ::close(fd);
     fd = -1;
     made = false;
-    device = 0;
-    inode = 0;
+    file = FileIdentity();
 }

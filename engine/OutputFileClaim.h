@@ -17,7 +17,7 @@
 // encode can tell whether its path still names the file it wrote.
 #pragma once
 
-#include <sys/types.h>
+#include "util/FileIdentity.h"
 
 #include <string>
 
@@ -59,6 +59,5 @@ private:
 
     int fd = -1;
     bool made = false;  // take() made the file
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileIdentity file;
 };

@@ -2,14 +2,15 @@
 
 #include "app/EventHandler.h"
 #include "app/SessionWindow.h"
-#include "engine/FileSystemPath.h"
 #include "engine/Transcoder.h"
 #include "import/Importers.h"
+#include "util/FileIdentity.h"
+#include "util/FileSystemPath.h"
 
 #include <wx/filename.h>
 
-#include <sys/stat.h>
-
+#include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,24 +33,18 @@ class FileSet {
 public:
     void add(const wxString &path)
     {
-        struct stat file;
-        if (::stat(toFileSystem(path).c_str(), &file) == 0)
-            files.emplace_back(file.st_dev, file.st_ino);
+        if (const std::optional<FileIdentity> file = identityOfFileAt(toFileSystem(path)))
+            files.push_back(*file);
     }
 
     bool contains(const wxString &path) const
     {
-        struct stat file;
-        if (::stat(toFileSystem(path).c_str(), &file) != 0)
-            return false;
-        for (const auto &[device, inode] : files)
-            if (device == file.st_dev && inode == file.st_ino)
-                return true;
-        return false;
+        const std::optional<FileIdentity> file = identityOfFileAt(toFileSystem(path));
+        return file && std::find(files.begin(), files.end(), *file) != files.end();
     }
 
 private:
-    std::vector<std::pair<dev_t, ino_t>> files;
+    std::vector<FileIdentity> files;
 };
 
 // Whether the job's output would replace a file that the session needs: an
@@ -161,3 +156,9 @@ void TranscodeThread::runSession()
 
     transcoder.reset();
 }
+
+// The session's own refusal of a job is told apart from the Transcoder's
+// failures, whose range of codes it shares.
+static_assert(!usesCode(Transcoder::kErrorLines, TranscodeThread::kOutputAlreadyUsedLine.code) &&
+                  TranscodeThread::kOutputAlreadyUsedLine.code != Transcoder::kStopped,
+              "the session's line has a code of its own");

@@ -21,7 +21,6 @@ public:
     // a file that another job has already written; the line names the file.
     static constexpr ErrorLine kOutputAlreadyUsedLine{
         -10012, "Output file '%s' is already used by another movie in this session (%d).\n"};
-    static constexpr int kOutputAlreadyUsed = kOutputAlreadyUsedLine.code;
 
     // A joinable thread that takes a share of the window's event handler (the
     // controller's, in the application) and reads `session`, which must

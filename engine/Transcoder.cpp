@@ -4,11 +4,11 @@
 #include "app/SessionWindow.h"
 #include "engine/Encoder.h"
 #include "engine/EncoderTolv.h"
-#include "engine/FileSystemPath.h"
 #include "engine/JobSettings.h"
 #include "engine/OggFile.h"
 #include "engine/ProgressPercentages.h"
 #include "engine/TrackHeaders.h"
+#include "util/FileSystemPath.h"
 
 #include <functional>
 #include <limits>
@@ -84,12 +84,14 @@ Transcoder::~Transcoder()
 template <const ErrorLine &line>
 int Transcoder::fail()
 {
+    static_assert(listsLine(kErrorLines, line), "a line the Transcoder posts is one of kErrorLines");
     return postErrorLine<line>(eventHandler.get());
 }
 
 template <const ErrorLine &line>
 int Transcoder::failOnOutput()
 {
+    static_assert(listsLine(kErrorLines, line), "a line the Transcoder posts is one of kErrorLines");
     return postErrorLine<line>(eventHandler.get(), options->path.utf8_str().data());
 }
 

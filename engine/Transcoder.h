@@ -33,48 +33,41 @@ class OggFile;
 
 class Transcoder : public DecoderListener, public EncoderListener {
 public:
+    // What run() returns when the user stopped the session; it posts no line.
     static constexpr int kStopped = -99;
     // Each failure's code and the line it posts.
     static constexpr ErrorLine kNoImporterLine{-10000, "Importer is invalid (%d).\n"};
-    static constexpr int kNoImporter = kNoImporterLine.code;
     static constexpr ErrorLine kOpenImporterFailedLine{-10001, "Couldn't open importer (%d).\n"};
-    static constexpr int kOpenImporterFailed = kOpenImporterFailedLine.code;
     static constexpr ErrorLine kOpenEncoderFailedLine{-10002, "Couldn't open Tolv encoder (%d).\n"};
-    static constexpr int kOpenEncoderFailed = kOpenEncoderFailedLine.code;
     static constexpr ErrorLine kNoImporterToRunLine{-10003, "Importer is invalid (%d).\n"};
-    static constexpr int kNoImporterToRun = kNoImporterToRunLine.code;
     static constexpr ErrorLine kCreateAudioFailedLine{-10004, "Couldn't create audio track (%d).\n"};
-    static constexpr int kCreateAudioFailed = kCreateAudioFailedLine.code;
     static constexpr ErrorLine kDecodeAudioFailedLine{-10005, "Couldn't decompress audio (%d).\n"};
-    static constexpr int kDecodeAudioFailed = kDecodeAudioFailedLine.code;
     static constexpr ErrorLine kAddAudioFailedLine{-10006, "Couldn't add audio track (%d).\n"};
-    static constexpr int kAddAudioFailed = kAddAudioFailedLine.code;
     static constexpr ErrorLine kAddVideoFailedLine{-10007, "Couldn't add video track (%d).\n"};
-    static constexpr int kAddVideoFailed = kAddVideoFailedLine.code;
     static constexpr ErrorLine kDecodeVideoFailedLine{-10008, "Couldn't decode video (%d).\n"};
-    static constexpr int kDecodeVideoFailed = kDecodeVideoFailedLine.code;
     static constexpr ErrorLine kInvalidJobLine{-10009, "Invalid movie or output settings (%d).\n"};
-    static constexpr int kInvalidJob = kInvalidJobLine.code;
     static constexpr ErrorLine kOutputIsMovieLine{-10010, "Output file would replace the movie (%d).\n"};
-    static constexpr int kOutputIsMovie = kOutputIsMovieLine.code;
     // The file lost a write or could not be completed; a frame that failed
     // on its own fails only itself.
     static constexpr ErrorLine kWriteFileFailedLine{-10011, "Couldn't write the movie file (%d).\n"};
-    static constexpr int kWriteFileFailed = kWriteFileFailedLine.code;
     // The output path names a file that is not an earlier output, which is
     // never replaced (see OutputFileClaim).
     static constexpr ErrorLine kOutputNotATolvFileLine{
         -10013, "Output file '%s' is not a Tolv movie file and is left as it is (%d).\n"};
-    static constexpr int kOutputNotATolvFile = kOutputNotATolvFileLine.code;
     // Another encode, in this program or another, is writing the output file.
     static constexpr ErrorLine kOutputHeldElsewhereLine{-10014,
                                                         "Output file '%s' is being written by another encode (%d).\n"};
-    static constexpr int kOutputHeldElsewhere = kOutputHeldElsewhereLine.code;
     // The output path no longer names the file that was written (its folder
     // was removed or renamed, or another file took its name).
     static constexpr ErrorLine kOutputGoneLine{-10015,
                                                "Output file '%s' was removed or replaced during the encode (%d).\n"};
-    static constexpr int kOutputGone = kOutputGoneLine.code;
+    // Every line above, the only ones the Transcoder posts, each with a code
+    // of its own.
+    static constexpr const ErrorLine *kErrorLines[] = {
+        &kNoImporterLine,         &kOpenImporterFailedLine,  &kOpenEncoderFailedLine, &kNoImporterToRunLine,
+        &kCreateAudioFailedLine,  &kDecodeAudioFailedLine,   &kAddAudioFailedLine,    &kAddVideoFailedLine,
+        &kDecodeVideoFailedLine,  &kInvalidJobLine,          &kOutputIsMovieLine,     &kWriteFileFailedLine,
+        &kOutputNotATolvFileLine, &kOutputHeldElsewhereLine, &kOutputGoneLine};
 
     // `decoder` may be empty; open() then fails. `span` and `cancel` must
     // outlive the Transcoder.
@@ -84,22 +77,24 @@ public:
     Transcoder(const Transcoder &) = delete;
     Transcoder &operator=(const Transcoder &) = delete;
 
-    // 0, or kNoImporter, kInvalidJob, kOutputIsMovie, kOpenImporterFailed,
-    // kOutputNotATolvFile, kOutputHeldElsewhere, kOpenEncoderFailed or
-    // kOutputGone. The output file exists only after the encoder opened, and
-    // is held for this encode from then until the Transcoder is destroyed.
-    // An output path that names something other than a regular file (a FIFO,
-    // a device, a folder) fails with kOpenEncoderFailed before the movie is
-    // opened, unless the job tells no frame rate: its time base is then 1
-    // over the rate the importer tells once it has the movie open (rounded),
-    // and kInvalidJob when the importer tells none.
+    // 0, or the code of kNoImporterLine, kInvalidJobLine, kOutputIsMovieLine,
+    // kOpenImporterFailedLine, kOutputNotATolvFileLine,
+    // kOutputHeldElsewhereLine, kOpenEncoderFailedLine or kOutputGoneLine.
+    // The output file exists only after the encoder opened, and is held for
+    // this encode from then until the Transcoder is destroyed. An output path
+    // that names something other than a regular file (a FIFO, a device, a
+    // folder) fails with kOpenEncoderFailedLine before the movie is opened,
+    // unless the job tells no frame rate: its time base is then 1 over the
+    // rate the importer tells once it has the movie open (rounded), and
+    // kInvalidJobLine when the importer tells none.
     int open(std::shared_ptr<ffmpegMovieInfo> info, std::shared_ptr<encodeOptions> options);
 
-    // Only after open() returned 0. 0, kStopped, or kNoImporterToRun to
-    // kDecodeVideoFailed (kCreateAudioFailed for audio settings the audio
-    // stream refuses, such as a channel count other than 1 or 2), kInvalidJob
-    // (a time that 100-ns ticks can't hold), kWriteFileFailed or kOutputGone;
-    // the file is completed before it returns, whatever the result.
+    // Only after open() returned 0. 0, kStopped, or the code of
+    // kNoImporterToRunLine to kDecodeVideoFailedLine (kCreateAudioFailedLine
+    // for audio settings the audio stream refuses, such as a channel count
+    // other than 1 or 2), kInvalidJobLine (a time that 100-ns ticks can't
+    // hold), kWriteFileFailedLine or kOutputGoneLine; the file is completed
+    // before it returns, whatever the result.
     int run();
 
     void onAudio(const AudioChunk *chunk) override;
@@ -145,3 +140,6 @@ private:
     std::atomic<bool> passEnded{false};
     bool timeBeyondTicks = false;
 };
+
+static_assert(haveDistinctCodes(Transcoder::kErrorLines) && !usesCode(Transcoder::kErrorLines, Transcoder::kStopped),
+              "each failure of the Transcoder has a code of its own");

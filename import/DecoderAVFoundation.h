@@ -16,24 +16,21 @@ public:
     // Most lines give the framework's description of the error, then the code.
     static constexpr const char *kDescribedLine = "%s (%d).\n";
     static constexpr ErrorLine kTracksNotLoadedLine{-11000, kDescribedLine};
-    static constexpr int kTracksNotLoaded = kTracksNotLoadedLine.code;
     static constexpr ErrorLine kNoVideoTrackLine{-11001, "No video tracks (%d).\n"};
-    static constexpr int kNoVideoTrack = kNoVideoTrackLine.code;
     static constexpr ErrorLine kAudioReaderNotMadeLine{-11002, kDescribedLine};
-    static constexpr int kAudioReaderNotMade = kAudioReaderNotMadeLine.code;
     static constexpr ErrorLine kVideoReaderNotMadeLine{-11003, kDescribedLine};
-    static constexpr int kVideoReaderNotMade = kVideoReaderNotMadeLine.code;
     static constexpr ErrorLine kAudioReaderNotStartedLine{-11004, kDescribedLine};
-    static constexpr int kAudioReaderNotStarted = kAudioReaderNotStartedLine.code;
     static constexpr ErrorLine kVideoReaderNotStartedLine{-11005, kDescribedLine};
-    static constexpr int kVideoReaderNotStarted = kVideoReaderNotStartedLine.code;
     static constexpr ErrorLine kAudioReadFailedLine{-11006, kDescribedLine};
-    static constexpr int kAudioReadFailed = kAudioReadFailedLine.code;
     static constexpr ErrorLine kVideoReadFailedLine{-11007, kDescribedLine};
-    static constexpr int kVideoReadFailed = kVideoReadFailedLine.code;
     // The movie claims a picture larger than the importer holds (PictureMemory.h).
     static constexpr ErrorLine kPictureTooLargeLine{-11008, "Picture too large to hold in memory (%d).\n"};
-    static constexpr int kPictureTooLarge = kPictureTooLargeLine.code;
+    // Every line above, the only ones the importer posts, each with a code of
+    // its own.
+    static constexpr const ErrorLine *kErrorLines[] = {
+        &kTracksNotLoadedLine,    &kNoVideoTrackLine,          &kAudioReaderNotMadeLine,
+        &kVideoReaderNotMadeLine, &kAudioReaderNotStartedLine, &kVideoReaderNotStartedLine,
+        &kAudioReadFailedLine,    &kVideoReadFailedLine,       &kPictureTooLargeLine};
 
     explicit DecoderAVFoundation(std::shared_ptr<EventHandler> *eventHandler);
     ~DecoderAVFoundation() override;
@@ -48,6 +45,13 @@ public:
     double videoFrameRate() override;
 
 private:
+    template <const ErrorLine &line, typename... Texts>
+    int postError(Texts... texts) const
+    {
+        static_assert(listsLine(kErrorLines, line), "a line the importer posts is one of kErrorLines");
+        return Decoder::postError<line>(texts...);
+    }
+
     // The end of a pass: 0 when the reader finished the track, the reader's
     // error in `line` when it failed on the way.
     template <const ErrorLine &line>
@@ -65,3 +69,6 @@ private:
     avf::AssetReaderTrackOutput *videoOutput = nullptr;  // kept by videoReader
     std::atomic<bool> tracksLoaded{false};
 };
+
+static_assert(haveDistinctCodes(DecoderAVFoundation::kErrorLines),
+              "each failure of the importer has a code of its own");

@@ -1,11 +1,11 @@
 #include "import/DecoderQuickTime.h"
 
-#include "engine/FileSystemPath.h"
 #include "import/ArgbPictureCopy.h"
 #include "import/AudioChunk.h"
 #include "import/DecoderListener.h"
 #include "import/FrameworkTime.h"
 #include "import/PictureMemory.h"
+#include "util/FileSystemPath.h"
 #include "util/FrameTimes.h"
 
 #include <algorithm>

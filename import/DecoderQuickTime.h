@@ -15,48 +15,38 @@
 class DecoderQuickTime : public Decoder {
 public:
     static constexpr ErrorLine kNoUtf8PathLine{-13000, "Couldn't get utf-8 path (%d).\n"};
-    static constexpr int kNoUtf8Path = kNoUtf8PathLine.code;
     static constexpr ErrorLine kMovieNotOpenedLine{-13001, "Couldn't open movie (%d).\n"};
-    static constexpr int kMovieNotOpened = kMovieNotOpenedLine.code;
     static constexpr ErrorLine kGWorldNotMadeLine{-13002, "Couldn't create custom GWorld (%d).\n"};
-    static constexpr int kGWorldNotMade = kGWorldNotMadeLine.code;
     static constexpr ErrorLine kExtractionNotBegunLine{-13005, "Couldn't open audio extraction session (%d).\n"};
-    static constexpr int kExtractionNotBegun = kExtractionNotBegunLine.code;
     static constexpr ErrorLine kMixdownNotSetLine{-13006, "Couldn't enable mixdown (%d).\n"};
-    static constexpr int kMixdownNotSet = kMixdownNotSetLine.code;
     static constexpr ErrorLine kNoAudioTrackLine{-13007, "Couldn't get the audio track (%d).\n"};
-    static constexpr int kNoAudioTrack = kNoAudioTrackLine.code;
     static constexpr ErrorLine kNoAudioTrackMediaLine{-13008, "Couldn't get the audio track media (%d).\n"};
-    static constexpr int kNoAudioTrackMedia = kNoAudioTrackMediaLine.code;
     static constexpr ErrorLine kNoChannelLayoutSizeLine{-13009, "Couldn't get channel layout size (%d).\n"};
-    static constexpr int kNoChannelLayoutSize = kNoChannelLayoutSizeLine.code;
     static constexpr ErrorLine kChannelLayoutNotAllocatedLine{-13010, "Couldn't allocate the channel layout (%d).\n"};
-    static constexpr int kChannelLayoutNotAllocated = kChannelLayoutNotAllocatedLine.code;
     static constexpr ErrorLine kNoChannelLayoutLine{-13011, "Couldn't get channel layout (%d).\n"};
-    static constexpr int kNoChannelLayout = kNoChannelLayoutLine.code;
     static constexpr ErrorLine kNoStreamDescriptionLine{-13012, "Couldn't get stream basic description (%d).\n"};
-    static constexpr int kNoStreamDescription = kNoStreamDescriptionLine.code;
     static constexpr ErrorLine kStreamDescriptionNotSetLine{-13013,
                                                             "Couldn't set revised stream basic description (%d).\n"};
-    static constexpr int kStreamDescriptionNotSet = kStreamDescriptionNotSetLine.code;
     static constexpr ErrorLine kChannelLayoutNotSetLine{-13014, "Couldn't set revised channel layout (%d).\n"};
-    static constexpr int kChannelLayoutNotSet = kChannelLayoutNotSetLine.code;
     static constexpr ErrorLine kBufferListNotAllocatedLine{-13015, "Couldn't allocate audio buffer list (%d).\n"};
-    static constexpr int kBufferListNotAllocated = kBufferListNotAllocatedLine.code;
     static constexpr ErrorLine kBufferNotAllocatedLine{-13016, "Couldn't allocate audio buffer (%d).\n"};
-    static constexpr int kBufferNotAllocated = kBufferNotAllocatedLine.code;
     static constexpr ErrorLine kFillFailedLine{-13017, "Couldn't fill audio buffer (%d).\n"};
-    static constexpr int kFillFailed = kFillFailedLine.code;
     static constexpr ErrorLine kNoCurrentTimeLine{-13018, "Couldn't get the current time (%d).\n"};
-    static constexpr int kNoCurrentTime = kNoCurrentTimeLine.code;
     static constexpr ErrorLine kPixelsNotLockedLine{-13019, "Couldn't lock pixels (%d).\n"};
-    static constexpr int kPixelsNotLocked = kPixelsNotLockedLine.code;
     // The movie's video could not be read to its end.
     static constexpr ErrorLine kVideoReadFailedLine{-13020, "Couldn't read the video (%d).\n"};
-    static constexpr int kVideoReadFailed = kVideoReadFailedLine.code;
     // The movie claims a picture larger than the importer holds (PictureMemory.h).
     static constexpr ErrorLine kPictureTooLargeLine{-13021, "Picture too large to hold in memory (%d).\n"};
-    static constexpr int kPictureTooLarge = kPictureTooLargeLine.code;
+    // Every line above, the only ones the importer posts, each with a code of
+    // its own.
+    static constexpr const ErrorLine *kErrorLines[] = {
+        &kNoUtf8PathLine,          &kMovieNotOpenedLine,         &kGWorldNotMadeLine,
+        &kExtractionNotBegunLine,  &kMixdownNotSetLine,          &kNoAudioTrackLine,
+        &kNoAudioTrackMediaLine,   &kNoChannelLayoutSizeLine,    &kChannelLayoutNotAllocatedLine,
+        &kNoChannelLayoutLine,     &kNoStreamDescriptionLine,    &kStreamDescriptionNotSetLine,
+        &kChannelLayoutNotSetLine, &kBufferListNotAllocatedLine, &kBufferNotAllocatedLine,
+        &kFillFailedLine,          &kNoCurrentTimeLine,          &kPixelsNotLockedLine,
+        &kVideoReadFailedLine,     &kPictureTooLargeLine};
 
     // Sample frames asked of each fill of the extraction.
     static constexpr qt::UInt32 kFramesPerFill = 1024;
@@ -81,6 +71,13 @@ public:
     int detectAudio();
 
 private:
+    template <const ErrorLine &line, typename... Texts>
+    int postError(Texts... texts) const
+    {
+        static_assert(listsLine(kErrorLines, line), "a line the importer posts is one of kErrorLines");
+        return Decoder::postError<line>(texts...);
+    }
+
     struct AudioExtraction;
     int prepareExtraction(AudioExtraction &extraction, int trackIndex);
     int extractAudio(AudioExtraction &extraction, const std::atomic<bool> &cancel);
@@ -97,3 +94,5 @@ private:
     int channels = 0;
     int sampleRate = 0;
 };
+
+static_assert(haveDistinctCodes(DecoderQuickTime::kErrorLines), "each failure of the importer has a code of its own");

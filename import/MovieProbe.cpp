@@ -1,9 +1,10 @@
 #include "import/MovieProbe.h"
 
-#include "engine/FileSystemPath.h"
 #include "platform/ffmpeg/DemuxerErrorLog.h"
+#include "platform/ffmpeg/Errors.h"
 #include "platform/ffmpeg/FFmpegPointers.h"
 #include "platform/ffmpeg/RegularFileInput.h"
+#include "util/FileSystemPath.h"
 
 #include <wx/filename.h>
 

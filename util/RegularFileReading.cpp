@@ -10,23 +10,10 @@
 RegularFileOpening openRegularFileToRead(const std::string &path, int &fd, off_t &length)
 {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return RegularFileOpening::CannotOpen;
-    if (!S_ISREG(status.st_mode))
-        return RegularFileOpening::NotRegular;
-    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (opened < 0)
-        return RegularFileOpening::CannotOpen;
-    if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(opened);
-        return RegularFileOpening::NotRegular;
-    }
-    const int flags = ::fcntl(opened, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
-    fd = opened;
-    length = status.st_size;
-    return RegularFileOpening::Opened;
+    const RegularFileOpening opening = openRegularFile(path, O_RDONLY, fd, status);
+    if (opening == RegularFileOpening::Opened)
+        length = status.st_size;
+    return opening;
 }
 
 bool readUpToLength(int fd, off_t length, std::string &bytes)

@@ -1,25 +1,17 @@
-// Opening a file to read only when it is a regular one, without ever waiting.
-// Anything else has no length to read to: a FIFO would block the open until a
-// writer comes, a device such as /dev/zero reports a length of 0 but never
-// ends, and a folder holds no text. Plain system calls, so a failure is told
-// by the result alone: the movie readers, the batch list and the preferences
-// all open their files this way.
+// Reading a regular file, opened without ever waiting (RegularFileOpening.h),
+// up to the length it had when opened: the movie readers, the batch list, the
+// preferences, the toolbar's arrangement and the hold on an encode's output
+// all read their files this way.
 #pragma once
+
+#include "util/RegularFileOpening.h"
 
 #include <sys/types.h>
 
 #include <string>
 
-enum class RegularFileOpening {
-    Opened,
-    CannotOpen,  // missing, not readable, a link that leads nowhere: errno tells why
-    NotRegular,  // there, but a FIFO, a device, a socket or a folder
-};
-
-// Opens `path` (in the file system's encoding) for reading and gives the
-// descriptor, whose reads then wait as usual, and the file's length. Something
-// other than a regular file is not opened at all; the second look, at what was
-// opened (without waiting), catches a file swapped for another kind in between.
+// Opens `path` (in the file system's encoding) for reading as
+// openRegularFile() does, and gives the file's length.
 RegularFileOpening openRegularFileToRead(const std::string &path, int &fd, off_t &length);
 
 // Appends what `fd` holds from where it stands, up to `length` bytes and

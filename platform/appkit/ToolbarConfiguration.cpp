@@ -2,9 +2,10 @@
 
 #include "platform/appkit/ConfigurationFile.h"
 #include "platform/appkit/ToolkitComplaints.h"
+#include "util/FileReplacement.h"
+#include "util/FileSystemPath.h"
 
 #include <wx/app.h>
-#include <wx/file.h>
 #include <wx/tokenzr.h>
 
 #include <string>
@@ -20,24 +21,9 @@ const char kIdentifierSeparator = ',';
 // that a toolbar wrote, and holds no arrangement.
 constexpr off_t kLargestFile = 64 * 1024;
 
-std::string fileSystemPath(const wxString &path)
-{
-    const wxCharBuffer bytes = path.fn_str();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
-
 wxString groupOf(const wxString &toolbarIdentifier)
 {
     return "/" + toolbarIdentifier;
-}
-
-// Replaces the file whole, through a temporary file beside it, so that an
-// interrupted write leaves the old arrangement.
-void writeWhole(const std::string &path, const std::string &text)
-{
-    wxTempFile file(wxString(path.c_str(), *wxConvFileName));
-    if (file.IsOpened() && file.Write(text.data(), text.size()))
-        file.Commit();
 }
 
 }  // namespace
@@ -53,8 +39,7 @@ wxString toolbarConfigurationFile()
 std::optional<SavedToolbarConfiguration> loadToolbarConfiguration(const wxString &toolbarIdentifier)
 {
     ToolkitComplaints quiet;
-    const ConfigurationReading reading =
-        readConfigurationFile(fileSystemPath(toolbarConfigurationFile()), kLargestFile);
+    const ConfigurationReading reading = readConfigurationFile(toFileSystem(toolbarConfigurationFile()), kLargestFile);
     if (!reading.config)
         return std::nullopt;
     wxFileConfig &config = *reading.config;
@@ -77,7 +62,7 @@ std::optional<SavedToolbarConfiguration> loadToolbarConfiguration(const wxString
 void saveToolbarConfiguration(const wxString &toolbarIdentifier, const SavedToolbarConfiguration &configuration)
 {
     std::string target;
-    if (!configurationFileToWrite(fileSystemPath(toolbarConfigurationFile()), target))
+    if (!configurationFileToWrite(toFileSystem(toolbarConfigurationFile()), target))
         return;
     ToolkitComplaints quiet;
     ConfigurationReading reading = readConfigurationFile(target, kLargestFile);
@@ -94,7 +79,7 @@ void saveToolbarConfiguration(const wxString &toolbarIdentifier, const SavedTool
     config->Write(kDisplayModeKey, static_cast<long>(configuration.displayMode));
     std::string text;
     if (configurationText(*config, text) && !quiet.any())
-        writeWhole(target, text);
+        replaceFile(target, text);
 }
 
 }  // namespace appkit

@@ -1,5 +1,6 @@
 #include "platform/avfoundation/AudioSampleSource.h"
 
+#include "platform/ffmpeg/Errors.h"
 #include "util/FaultPoints.h"
 
 namespace avf {

@@ -1,5 +1,6 @@
 #include "platform/avfoundation/URLAsset.h"
 
+#include "platform/ffmpeg/Errors.h"
 #include "platform/ffmpeg/MediaFile.h"
 #include "util/FaultPoints.h"
 

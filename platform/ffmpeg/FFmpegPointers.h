@@ -11,7 +11,6 @@ extern "C" {
 }
 
 #include <memory>
-#include <string>
 
 namespace ffmpeg {
 
@@ -83,12 +82,5 @@ private:
     uint8_t *planes_[4] = {};
     int lineSizes_[4] = {};
 };
-
-inline constexpr int kErrorTruncated = FFERRTAG('T', 'R', 'N', 'C');
-// FFmpeg flagged a packet as corrupt, or its demuxer logged an error on the way.
-inline constexpr int kErrorDamaged = FFERRTAG('D', 'M', 'G', 'D');
-
-// FFmpeg's text for an error code, e.g. "No such file or directory".
-std::string errorText(int code);
 
 }  // namespace ffmpeg

@@ -9,21 +9,6 @@
 
 namespace ffmpeg {
 
-std::string errorText(int code)
-{
-    if (code == kErrorTruncated)
-        return "the file ends before its last sample";
-    if (code == kErrorDamaged)
-        return "the file is damaged";
-    if (code == kErrorNotARegularFile)
-        return kNotARegularFileText;
-    if (code == kErrorShortened)
-        return kShortenedText;
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 std::unique_ptr<MediaFile> MediaFile::open(const std::string &nativePath, std::string *error)
 {
     auto input = std::make_unique<RegularFileInput>();

@@ -3,6 +3,7 @@
 // on a FIFO or a device.
 #pragma once
 
+#include "platform/ffmpeg/Errors.h"
 #include "platform/ffmpeg/FFmpegPointers.h"
 #include "platform/ffmpeg/RegularFileInput.h"
 

@@ -5,22 +5,13 @@
 // importer reads the same bytes from its start, and none names the path again.
 #pragma once
 
-extern "C" {
-#include <libavutil/error.h>
-}
+#include "platform/ffmpeg/Errors.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace ffmpeg {
-
-// The refusal of anything but a regular file, and its text.
-inline constexpr int kErrorNotARegularFile = FFERRTAG('N', 'R', 'E', 'G');
-inline constexpr const char kNotARegularFileText[] = "the path is not a regular file";
-// A file cut short after it was opened: what was there to read is gone.
-inline constexpr int kErrorShortened = FFERRTAG('S', 'H', 'R', 'T');
-inline constexpr const char kShortenedText[] = "the file became shorter while it was read";
 
 class RegularFile {
 public:

@@ -1,6 +1,7 @@
 // Decodes one stream of a media file into frames, in presentation order.
 #pragma once
 
+#include "platform/ffmpeg/Errors.h"
 #include "platform/ffmpeg/MediaFile.h"
 
 #include <memory>

@@ -3,9 +3,11 @@
 #include "AppPrefsRuns.h"
 #include "support/AssertRecorder.h"
 #include "support/CapturingLog.h"
+#include "support/HomeFolder.h"
 #include "support/TempDir.h"
 #include "support/Waiting.h"
 #include "support/WxStringPrinter.h"
+#include "util/FileSystemPath.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -216,6 +218,26 @@ TEST_F(AppPrefsTest, SavedValuesLoadAgain)
     again.load();
     EXPECT_TRUE(again.clearLog);
     EXPECT_FALSE(again.showRequire);
+}
+
+// A home folder whose name is not ASCII: the preferences are read from and
+// written to the file that the name's bytes give.
+TEST_F(AppPrefsTest, HomeFolderWhoseNameIsNotAsciiHoldsTheFile)
+{
+    const std::string folder = home.file("h\xC3\xA5me");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    writeBytes(folder + "/.TolvEncoder", "clearLog=1\nshowRequire=0\n");
+    const HomeFolder named(folder);
+    ASSERT_EQ(toFileSystem(wxGetHomeDir()), folder) << "the user's real home folder must stay untouched";
+
+    AppPrefs prefs;
+    prefs.load();
+    EXPECT_TRUE(prefs.clearLog);
+    EXPECT_FALSE(prefs.showRequire);
+    prefs.showRequire = true;
+    prefs.save();
+    EXPECT_EQ(readBytes(folder + "/.TolvEncoder"), "clearLog=1\nshowRequire=1\n");
+    EXPECT_EQ(entriesOf(folder), std::set<std::string>{".TolvEncoder"});
 }
 
 TEST_F(AppPrefsTest, MissingOrUnreadableKeysGiveTheDefaults)

@@ -7,9 +7,9 @@
 
 #include "PreviewGate.h"
 #include "app/EventHandler.h"
-#include "engine/FileSystemPath.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
+#include "util/FileSystemPath.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>

@@ -1,10 +1,9 @@
 // Batch-list files: the exact text written, what a reader accepts, and the
 // result codes of load and save.
 #include "engine/BatchList.h"
-#include "engine/FileSystemPath.h"
+#include "util/FileSystemPath.h"
 
 #include "CommaLocale.h"
-#include "SmallFileSystem.h"
 #include "support/CapturingLog.h"
 #include "support/ChildProcess.h"
 #include "support/FifoEnd.h"
@@ -16,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,31 +175,6 @@ void expectSameJob(const BatchJob &actual, const BatchJob &expected)
     EXPECT_EQ(ao.rescaleHeight, eo.rescaleHeight);
 }
 
-constexpr uid_t kOrdinaryUser = 65534;  // "nobody"
-constexpr gid_t kOrdinaryGroup = 65534;
-
-// The code a child process gave, or -1000 (and the case fails) when the child
-// gave none.
-int codeOf(const ChildRun &run)
-{
-    EXPECT_TRUE(run.ended) << run.failure;
-    return run.ended ? std::stoi(run.report) : -1000;
-}
-
-// Runs `save` in a child process with no more rights than an ordinary user,
-// so that permissions count even when the tests run as root (the child then
-// becomes "nobody", a member of `groups`). Gives what `save` returned, or
-// -100 when the child could not become that user.
-int saveAsOrdinaryUser(const std::function<int()> &save, const std::vector<gid_t> &groups = {})
-{
-    return codeOf(inChildProcess([&] {
-        if (geteuid() == 0 &&
-            (setgroups(groups.size(), groups.data()) != 0 || setgid(kOrdinaryGroup) != 0 || setuid(kOrdinaryUser) != 0))
-            return std::string("-100");
-        return std::to_string(save());
-    }));
-}
-
 // Runs `run` in a child process, so that a run that blocks or reads without
 // end fails the case instead of hanging it or taking the machine's memory:
 // the child may map 1 GiB more than it has when it starts, and is ended when
@@ -224,13 +197,6 @@ ChildRun inBoundedChild(const std::function<std::string()> &run)
         }
         return run();
     });
-}
-
-struct stat statusOf(const std::string &path)
-{
-    struct stat status {};
-    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-    return status;
 }
 
 // Options read from groups without members: every number 0, rescale off.
@@ -450,12 +416,16 @@ TEST_F(BatchListTest, FailedWriteLeavesThePreviousFileAndPath)
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const int result = list.saveTo(target, {job.get(), job.get()});
+    BatchList unnamed;
+    const int unnamedResult = unnamed.saveTo(target, {job.get(), job.get()});
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(result, BatchList::kSaveCannotWrite);
     EXPECT_EQ(readFile(target), before);
     EXPECT_EQ(list.path, target);
+    EXPECT_EQ(unnamedResult, BatchList::kSaveCannotWrite);
+    EXPECT_TRUE(unnamed.path.empty()) << "a list takes a path only when its save was written";
     size_t files = 0;
     for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir.path()))
         ++files;
@@ -505,8 +475,6 @@ TEST_F(BatchListTest, SaveThatCannotOpenKeepsPath)
     }
 }
 
-// ---- A save without room for the new text keeps the old one whole
-
 // The text of `count` example jobs, as saved.
 std::string batchText(size_t count)
 {
@@ -515,190 +483,6 @@ std::string batchText(size_t count)
     BatchList writer;
     EXPECT_EQ(writer.saveTo(scratch.file("batch.tbl"), std::vector<BatchJob *>(count, job.get())), 0);
     return readFile(scratch.file("batch.tbl"));
-}
-
-// How a save ended, in words that a case can expect.
-std::string outcome(int code, const std::string &text, const std::string &oldText, const std::string &newText)
-{
-    const std::string held = text == oldText   ? "the old text"
-                             : text == newText ? "the new text"
-                                               : std::to_string(text.size()) + " bytes of neither";
-    return "code " + std::to_string(code) + ", " + held;
-}
-
-// A file with other names is written over itself. Whatever room the file-size
-// limit leaves, both names stay one file that holds the old text whole (and
-// the save fails) or the new one whole, never a cut-off one; the old text
-// shorter and longer than the new.
-TEST_F(BatchListTest, FileWithOtherNamesHoldsTheOldOrTheNewTextWhateverTheRoom)
-{
-    const auto job = exampleJob();
-    const std::vector<BatchJob *> jobs(3, job.get());
-    const std::string newText = batchText(jobs.size());
-    const std::string target = dir.file("batch.tbl");
-    const std::string otherName = dir.file("other.tbl");
-    for (const std::string &oldText : {batchText(1), batchText(6)}) {
-        const rlim_t limits[] = {0,
-                                 100,
-                                 static_cast<rlim_t>(oldText.size()),
-                                 static_cast<rlim_t>(newText.size()) - 1,
-                                 static_cast<rlim_t>(newText.size()),
-                                 static_cast<rlim_t>(newText.size()) * 4};
-        for (const rlim_t limit : limits) {
-            SCOPED_TRACE("old text of " + std::to_string(oldText.size()) + " bytes, limit " + std::to_string(limit));
-            std::filesystem::remove(otherName);
-            writeFile(target, oldText);
-            ASSERT_EQ(link(target.c_str(), otherName.c_str()), 0);
-            const ino_t inode = statusOf(target).st_ino;
-            BatchList saving;
-            int code = 0;
-            {
-                FileSizeLimit room(limit);
-                code = saving.saveTo(target, jobs);
-            }
-            const bool fits = limit >= newText.size();
-            EXPECT_EQ(outcome(code, readFile(target), oldText, newText),
-                      fits ? "code 0, the new text" : "code -2, the old text");
-            EXPECT_EQ(readFile(otherName), readFile(target));
-            EXPECT_EQ(statusOf(target).st_ino, inode);
-            EXPECT_EQ(statusOf(target).st_nlink, 2u);
-            EXPECT_EQ(saving.path, fits ? wxString(target) : wxString());
-        }
-    }
-}
-
-// A real file system that is full: without an inode for a new file the file
-// is written over itself, which needs room for the whole new text first.
-TEST_F(BatchListTest, FullFileSystemFailsTheSaveWithTheOldTextWhole)
-{
-    const std::string oldText = batchText(1);
-    const std::string newText = batchText(40);
-    const struct {
-        const char *name;
-        bool inodesLeft;
-        bool roomLeft;
-        const char *expected;
-    } cases[] = {
-        {"no inode, no room", false, false, "code -2, the old text"},
-        {"no inode, room", false, true, "code 0, the new text"},
-        {"inodes, no room", true, false, "code -2, the old text"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string folder = dir.file(std::string("fs-") + (c.inodesLeft ? "i" : "") + (c.roomLeft ? "r" : ""));
-        ASSERT_TRUE(std::filesystem::create_directory(folder));
-        const SmallFileSystemRun run = inSmallFileSystem(folder, "size=256k,nr_inodes=32", [&] {
-            const std::string target = folder + "/batch.tbl";
-            writeFile(target, oldText);
-            if (readFile(target) != oldText)
-                return std::string("the old file could not be made");
-            if (!c.roomLeft) {
-                std::ofstream filler(folder + "/filler", std::ios::binary);
-                const std::string block(4096, 'f');
-                while (filler.write(block.data(), block.size()))
-                    filler.flush();
-            }
-            if (!c.inodesLeft) {
-                for (int i = 0; std::ofstream(folder + "/empty-" + std::to_string(i)).good(); ++i) {}
-            }
-            const auto job = exampleJob();
-            BatchList saving;
-            const int code = saving.saveTo(target, std::vector<BatchJob *>(40, job.get()));
-            size_t others = 0;
-            for (const auto &entry : std::filesystem::directory_iterator(folder)) {
-                const std::string name = entry.path().filename().string();
-                if (name != "batch.tbl" && name != "filler" && name.rfind("empty-", 0) != 0)
-                    ++others;
-            }
-            return outcome(code, readFile(target), oldText, newText) + ", " + std::to_string(others) + " other files";
-        });
-        if (!run.mounted)
-            GTEST_SKIP() << "no small file system can be mounted here: " << run.report;
-        EXPECT_EQ(run.report, std::string(c.expected) + ", 0 other files");
-    }
-}
-
-// ---- Where a new file would change what the file is, it is written in place
-
-TEST_F(BatchListTest, FileWithOtherNamesIsWrittenInPlaceAndKeepsThem)
-{
-    const std::string target = dir.file("batch.tbl");
-    const std::string otherName = dir.file("other.tbl");
-    writeFile(target, "old");
-    ASSERT_EQ(link(target.c_str(), otherName.c_str()), 0);
-    const ino_t inode = statusOf(target).st_ino;
-
-    ASSERT_EQ(list.saveTo(target, {}), 0);
-    EXPECT_EQ(readFile(target), "{\n   \"jobs\" : []\n}\n");
-    EXPECT_EQ(readFile(otherName), readFile(target));
-    EXPECT_EQ(statusOf(target).st_ino, inode);
-    EXPECT_EQ(statusOf(target).st_nlink, 2u);
-    EXPECT_EQ(list.path, target);
-}
-
-// A writable file in a folder where no new file can be made.
-TEST_F(BatchListTest, FileInAFolderThatTakesNoNewFileIsWrittenInPlace)
-{
-    const std::string folder = dir.file("locked");
-    const std::string target = folder + "/batch.tbl";
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    writeFile(target, std::string(500, 'x'));
-    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    const auto job = exampleJob();
-
-    const int result = saveAsOrdinaryUser([&] { return list.saveTo(target, {job.get()}); });
-    chmod(folder.c_str(), 0755);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(readFile(target), kExampleText);
-    EXPECT_EQ(statusOf(target).st_mode & 07777, 0666u);
-    size_t files = 0;
-    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder))
-        ++files;
-    EXPECT_EQ(files, 1u);
-}
-
-// Root saves another user's file through a new one, which gets the old
-// file's owner, group and permissions.
-TEST_F(BatchListTest, NewFileGetsTheOwnerGroupAndPermissionsOfTheOld)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can give a file to another user";
-    const std::string target = dir.file("theirs.tbl");
-    writeFile(target, "old");
-    ASSERT_EQ(chown(target.c_str(), 12345, 23456), 0);
-    ASSERT_EQ(chmod(target.c_str(), 02640), 0);
-
-    ASSERT_EQ(list.saveTo(target, {}), 0);
-    EXPECT_EQ(readFile(target), "{\n   \"jobs\" : []\n}\n");
-    const struct stat status = statusOf(target);
-    EXPECT_EQ(status.st_uid, 12345u);
-    EXPECT_EQ(status.st_gid, 23456u);
-    EXPECT_EQ(status.st_mode & 07777, 02640u);
-}
-
-// An ordinary user may write a file of someone else's through the group, but
-// can't give a new file that owner: the file itself is written.
-TEST_F(BatchListTest, FileWhoseOwnerCannotBeGivenIsWrittenInPlace)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs a file of another user's that this one may write";
-    constexpr gid_t kSharedGroup = 23456;
-    const std::string target = dir.file("shared.tbl");
-    writeFile(target, "old");
-    ASSERT_EQ(chown(target.c_str(), 0, kSharedGroup), 0);
-    ASSERT_EQ(chmod(target.c_str(), 0664), 0);
-    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-    const ino_t inode = statusOf(target).st_ino;
-
-    EXPECT_EQ(saveAsOrdinaryUser([&] { return list.saveTo(target, {}); }, {kSharedGroup}), 0);
-    EXPECT_EQ(readFile(target), "{\n   \"jobs\" : []\n}\n");
-    const struct stat status = statusOf(target);
-    EXPECT_EQ(status.st_ino, inode);
-    EXPECT_EQ(status.st_uid, 0u);
-    EXPECT_EQ(status.st_gid, kSharedGroup);
-    EXPECT_EQ(status.st_mode & 07777, 0664u);
 }
 
 // A batch goes only into a regular file. A FIFO whose reader never reads

@@ -488,7 +488,7 @@ TEST_F(EncoderTolvTest, OpeningAgainAfterAFailedOpenWorks)
     faults::arm(encoderfault::kAllocImage, 1);  // the original preview's image
     EncoderTolv encoder(events, &listener);
     EXPECT_EQ(encoder.open(wxString::FromUTF8(dir.file("failed.tvc")), paramsFor(64, 48)),
-              EncoderTolv::kCreateOriginalImageFailed);
+              EncoderTolv::kCreateOriginalImageFailedLine.code);
     ASSERT_EQ(encoder.open(wxString::FromUTF8(path), paramsFor(64, 48)), 0);
     EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), 0);
     EXPECT_EQ(encoder.finish(), 0);
@@ -555,7 +555,7 @@ TEST_P(EncoderTolvOpenFailure, PostsItsLineAndLeavesACompleteFile)
         EXPECT_EQ(encoder.open(wxString::FromUTF8(path), params), c.code);
         EXPECT_EQ(errorLines(), std::vector<std::string>{c.line});
         // Nothing can be encoded on a half-open encoder, and it says so.
-        EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), EncoderTolv::kEncodeFailed);
+        EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 0, 0)), EncoderTolv::kEncodeFailedLine.code);
     }
     // The file was created before the converters; it is completed all the same.
     TolvReader reader;
@@ -681,7 +681,7 @@ TEST_F(EncoderTolvTest, FrameThatCannotBeEncodedIsReportedAndTheNextOneIsEncoded
         EncoderTolv encoder(events, &listener);
         ASSERT_EQ(encoder.open(wxString::FromUTF8(path), params), 0);
         EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 0, std::numeric_limits<int64_t>::max())),
-                  EncoderTolv::kEncodeFailed);
+                  EncoderTolv::kEncodeFailedLine.code);
         EXPECT_TRUE(listener.calls.empty());
         EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 1, 0)), 0);
         EXPECT_EQ(listener.calls.size(), 1u);
@@ -709,7 +709,7 @@ TEST_F(EncoderTolvTest, FinishCompletesTheFileAndNothingIsWrittenAfterIt)
     EXPECT_EQ(reader.header().videoTrackCount, 1u);
     EXPECT_EQ(reader.packets().size(), 1u);
 
-    EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 1, 400000)), EncoderTolv::kEncodeFailed);
+    EXPECT_EQ(encode(encoder, scriptedFrame(64, 48, 1, 400000)), EncoderTolv::kEncodeFailedLine.code);
     EXPECT_EQ(encoder.addVideoTrack(video), -21012);
     encoder.close();
     encoder.close();
@@ -743,7 +743,7 @@ TEST_F(EncoderTolvTest, WriteFailedTellsALostPacketFromARefusedFrame)
     EncoderTolv encoder(events, &listener);
     ASSERT_EQ(encoder.open(wxString::FromUTF8(path), params), 0);
     EXPECT_EQ(encode(encoder, scriptedFrame(320, 240, 0, std::numeric_limits<int64_t>::max() / 2)),
-              EncoderTolv::kEncodeFailed);
+              EncoderTolv::kEncodeFailedLine.code);
     EXPECT_FALSE(encoder.writeFailed());
 
     int result = 0;
@@ -753,9 +753,9 @@ TEST_F(EncoderTolvTest, WriteFailedTellsALostPacketFromARefusedFrame)
         for (; frame < 50 && result == 0; ++frame)
             result = encode(encoder, scriptedFrame(320, 240, frame, frame * 400));
     }
-    EXPECT_EQ(result, EncoderTolv::kEncodeFailed);
+    EXPECT_EQ(result, EncoderTolv::kEncodeFailedLine.code);
     EXPECT_TRUE(encoder.writeFailed()) << "after " << frame << " frames";
-    EXPECT_EQ(encode(encoder, scriptedFrame(320, 240, frame, frame * 400)), EncoderTolv::kEncodeFailed);
+    EXPECT_EQ(encode(encoder, scriptedFrame(320, 240, frame, frame * 400)), EncoderTolv::kEncodeFailedLine.code);
     EXPECT_TRUE(encoder.writeFailed());
 }
 

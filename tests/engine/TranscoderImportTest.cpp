@@ -251,19 +251,19 @@ TYPED_TEST(TranscoderImportTest, AMovieCutOffInTheMiddleFails)
 {
     MovieRecipe withSound = movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
     withSound.indexFirst = true;
-    ASSERT_EQ(this->transcode(this->cutOff("cut.mov", withSound, 60)), Transcoder::kDecodeAudioFailed);
+    ASSERT_EQ(this->transcode(this->cutOff("cut.mov", withSound, 60)), Transcoder::kDecodeAudioFailedLine.code);
     EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio (-10005).\n"}));
 
     this->events->posted.clear();
     MovieRecipe silent = movieOf({"png", 64, 48, 25, 1, 100, 0});
     silent.indexFirst = true;
-    ASSERT_EQ(this->transcode(this->cutOff("cut.mp4", silent, 60)), Transcoder::kDecodeVideoFailed);
+    ASSERT_EQ(this->transcode(this->cutOff("cut.mp4", silent, 60)), Transcoder::kDecodeVideoFailedLine.code);
     EXPECT_TRUE(this->errorLines({TypeParam::kVideoReadLine, "Couldn't decode video (-10008).\n"}));
 
     this->events->posted.clear();
     const MovieRecipe matroska =
         movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
-    ASSERT_EQ(this->transcode(this->cutOff("cut.mkv", matroska, 50)), Transcoder::kDecodeAudioFailed);
+    ASSERT_EQ(this->transcode(this->cutOff("cut.mkv", matroska, 50)), Transcoder::kDecodeAudioFailedLine.code);
     EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio (-10005).\n"}));
 }
 
@@ -350,7 +350,7 @@ TYPED_TEST(TranscoderImportTest, AMovieTheCodecCannotTakeFailsWithTheCodecsLine)
         this->events->posted.clear();
         const std::string path = this->movie(c.file, c.recipe);
         StandardErrorPipe standardError;
-        EXPECT_EQ(this->transcode(path), Transcoder::kOpenEncoderFailed);
+        EXPECT_EQ(this->transcode(path), Transcoder::kOpenEncoderFailedLine.code);
         EXPECT_EQ(standardError.release(), "Tolv error: tolv_encoder_create() : Couldn't initialise encoder.\n");
         EXPECT_EQ(this->events->texts(EVT_LOG_ERROR),
                   (std::vector<std::string>{"Couldn't create tolv compressor (-21002).\n",

@@ -150,7 +150,7 @@ TEST_P(TranscoderExistingOutput, IsReplacedOnlyWhenAnEncodeWroteIt)
         EXPECT_TRUE(errorLines().empty());
         expectWholeOutput();
     } else {
-        EXPECT_EQ(result, Transcoder::kOutputNotATolvFile);
+        EXPECT_EQ(result, Transcoder::kOutputNotATolvFileLine.code);
         EXPECT_EQ(errorLines(),
                   std::vector<std::string>{line("is not a Tolv movie file and is left as it is", -10013)});
         EXPECT_EQ(codecLines, "");
@@ -176,7 +176,7 @@ TEST_F(TranscoderOutputFileTest, AnOutputWhoseNameIsNotUtf8IsTheFileOfItsBytes)
     expectWholeOutput();
 
     putFile(output, "notes");
-    EXPECT_EQ(openAndRun(*makeTranscoder()), Transcoder::kOutputNotATolvFile);
+    EXPECT_EQ(openAndRun(*makeTranscoder()), Transcoder::kOutputNotATolvFileLine.code);
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Output file '" + std::string(options->path.utf8_str()) +
                                                      "' is not a Tolv movie file and is left as it is (-10013).\n"});
     EXPECT_EQ(bytesOfFile(output), "notes");
@@ -247,7 +247,7 @@ TEST_P(TranscoderOutputThroughALinkToNowhere, GetsItsFileWhereTheLinkLeadsOrNone
     ASSERT_EQ(::lstat(output.c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     if (refused) {
-        EXPECT_EQ(result, Transcoder::kOpenEncoderFailed);
+        EXPECT_EQ(result, Transcoder::kOpenEncoderFailedLine.code);
         EXPECT_EQ(codecLines, "Tolv error: tolv_encoder_create() : Couldn't initialise encoder.\n");
         EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't create tolv compressor (-21002).\n",
                                                           "Couldn't open Tolv encoder (-10002).\n"}));
@@ -275,7 +275,7 @@ TEST_F(TranscoderOutputFileTest, ASecondEncodeOfAFileBeingWrittenFailsAndTheFirs
     const std::string header = bytesOfFile(output);
 
     auto second = makeTranscoder(longerMovie(&workerHandler));
-    EXPECT_EQ(openAndRun(*second), Transcoder::kOutputHeldElsewhere);
+    EXPECT_EQ(openAndRun(*second), Transcoder::kOutputHeldElsewhereLine.code);
     second.reset();
     EXPECT_EQ(errorLines(), std::vector<std::string>{line("is being written by another encode", -10014)});
     EXPECT_EQ(bytesOfFile(output), header);
@@ -343,7 +343,7 @@ TEST_P(TranscoderOutputPathChange, FailsTheMovie)
     };
 
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kOutputGone);
+    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kOutputGoneLine.code);
     transcoder.reset();
     EXPECT_EQ(errorLines(), std::vector<std::string>{line("was removed or replaced during the encode", -10015)});
     if (c.writtenFileNowAt != nullptr) {

@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The importer fails to read after ten frames: its line follows the
         // tenth frame's events.
         Scenario::named("ImporterFailsInTheMiddle")
-            .expecting(Transcoder::kDecodeVideoFailed, 2, 10)
+            .expecting(Transcoder::kDecodeVideoFailedLine.code, 2, 10)
             .given([](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
                 decoder.frames.resize(10);
                 decoder.videoResult = -11006;
@@ -312,13 +312,13 @@ INSTANTIATE_TEST_SUITE_P(
             }),
         // A time that 100-ns ticks can't hold ends the pass: the job is invalid.
         Scenario::named("TimeBeyondTicks")
-            .expecting(Transcoder::kInvalidJob, 1, 5)
+            .expecting(Transcoder::kInvalidJobLine.code, 1, 5)
             .withoutPreviews()
             .given([](ScriptedDecoder &decoder, std::atomic<bool> &, ObservingEventHandler &) {
                 decoder.frames[5].time = std::numeric_limits<int64_t>::max();
             }),
         Scenario::named("DiskFullInTheMiddle")
-            .expecting(Transcoder::kWriteFileFailed, Expected::kSome)
+            .expecting(Transcoder::kWriteFileFailedLine.code, Expected::kSome)
             .withoutAudio()
             .onAFullDisk()),
     [](const testing::TestParamInfo<Scenario> &info) { return std::string(info.param.name); });

@@ -389,8 +389,8 @@ TEST_F(TranscoderTest, StopDuringTheVideoPassKeepsTheFramesSoFarInACompleteFile)
 TEST_F(TranscoderTest, WithoutAnImporterNothingIsOpenedAndNoFileIsMade)
 {
     auto transcoder = makeTranscoder(nullptr);
-    EXPECT_EQ(transcoder->open(info, options), Transcoder::kNoImporter);
-    EXPECT_EQ(transcoder->run(), Transcoder::kNoImporterToRun);
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kNoImporterLine.code);
+    EXPECT_EQ(transcoder->run(), Transcoder::kNoImporterToRunLine.code);
     transcoder.reset();
     EXPECT_EQ(errorLines(),
               (std::vector<std::string>{"Importer is invalid (-10000).\n", "Importer is invalid (-10003).\n"}));
@@ -435,7 +435,7 @@ struct ScriptedFailure : RowBuilder<ScriptedFailure> {
     // The codec can't be made for the job: its line tells why.
     ScriptedFailure failsToMakeTheCodec(std::string line) const
     {
-        return failsWith(Transcoder::kOpenEncoderFailed,
+        return failsWith(Transcoder::kOpenEncoderFailedLine.code,
                          {"Couldn't create tolv compressor (-21002).\n", "Couldn't open Tolv encoder (-10002).\n"})
             .leavesNoFile()
             .with(&ScriptedFailure::codecLines, std::move(line));
@@ -517,7 +517,7 @@ TEST_F(TranscoderTest, MovieFileInAMissingFolderFailsToOpenTheEncoder)
     output = dir.file("missing/movie.tvc");
     options->path = wxString::FromUTF8(output);
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(transcoder->open(info, options), Transcoder::kOpenEncoderFailed);
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kOpenEncoderFailedLine.code);
     EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't create tolv compressor (-21006).\n",
                                                       "Couldn't open Tolv encoder (-10002).\n"}));
     EXPECT_EQ(decoder->openCalls, 1);  // the importer is open by then
@@ -556,7 +556,7 @@ TEST_P(TranscoderInvalidJob, IsRefusedBeforeAnyFileIsTouched)
     }
     options->bitrate = c.bitrate;
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(transcoder->open(info, options), Transcoder::kInvalidJob);
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kInvalidJobLine.code);
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Invalid movie or output settings (-10009).\n"});
     EXPECT_EQ(decoder->openCalls, c.importerOpens);
     transcoder.reset();
@@ -697,7 +697,7 @@ TEST_P(TranscoderOutputNotAFile, IsRefusedBeforeTheMovieIsOpened)
     transcoder.reset();
     const std::string codecLines = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(result, Transcoder::kOpenEncoderFailed);
+    EXPECT_EQ(result, Transcoder::kOpenEncoderFailedLine.code);
     EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't create tolv compressor (-21006).\n",
                                                       "Couldn't open Tolv encoder (-10002).\n"}));
     EXPECT_EQ(codecLines, "Tolv error: tolv_encoder_create() : Couldn't create file.\n");
@@ -727,7 +727,7 @@ TEST_F(TranscoderTest, OutputThatIsNotAFileOfAJobWithoutARateIsRefusedOnceTheMov
     decoder->frameRate = 25.0;
     auto transcoder = makeTranscoder();
     StandardErrorPipe standardError;
-    EXPECT_EQ(transcoder->open(info, options), Transcoder::kOpenEncoderFailed);
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kOpenEncoderFailedLine.code);
     EXPECT_EQ(standardError.release(), "Tolv error: tolv_encoder_create() : Couldn't create file.\n");
     EXPECT_EQ(errorLines(), (std::vector<std::string>{"Couldn't create tolv compressor (-21006).\n",
                                                       "Couldn't open Tolv encoder (-10002).\n"}));
@@ -742,7 +742,7 @@ TEST_F(TranscoderTest, OutputThatIsTheMovieItselfIsRefusedAndTheMovieStaysAsItWa
     info->path = wxString::FromUTF8(movie);
     options->path = wxString::FromUTF8(movie);
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(transcoder->open(info, options), Transcoder::kOutputIsMovie);
+    EXPECT_EQ(transcoder->open(info, options), Transcoder::kOutputIsMovieLine.code);
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Output file would replace the movie (-10010).\n"});
     EXPECT_EQ(decoder->openCalls, 0);
     transcoder.reset();
@@ -862,7 +862,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The frame whose write failed is lost, and the importer stops at the next.
         DiskFullCase::named("DuringTheVideoFrameByFrame")
             .filling(DiskFills::kDuringTheVideo)
-            .failsWith(Transcoder::kWriteFileFailed, kLostFrameLines)
+            .failsWith(Transcoder::kWriteFileFailedLine.code, kLostFrameLines)
             .writingCodecLines(kLostPacketCodecLines)
             .losingFrames(2),
         // With the encode aside, the frames delivered after the lost one were
@@ -870,24 +870,24 @@ INSTANTIATE_TEST_SUITE_P(
         DiskFullCase::named("DuringTheVideoEncodeAside")
             .filling(DiskFills::kDuringTheVideo)
             .encodedAside()
-            .failsWith(Transcoder::kWriteFileFailed, kLostFrameLines)
+            .failsWith(Transcoder::kWriteFileFailedLine.code, kLostFrameLines)
             .writingCodecLines(kLostPacketCodecLines)
             .losingFrames(2 + EncoderTolv::kFramesInFlight - 1),
         DiskFullCase::named("AfterTheVideoFrameByFrame")
             .filling(DiskFills::kAfterTheVideo)
-            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines)
+            .failsWith(Transcoder::kWriteFileFailedLine.code, kIncompleteFileLines)
             .writingCodecLines(kIncompleteFileCodecLines),
         DiskFullCase::named("AfterTheVideoEncodeAside")
             .filling(DiskFills::kAfterTheVideo)
             .encodedAside()
-            .failsWith(Transcoder::kWriteFileFailed, kIncompleteFileLines)
+            .failsWith(Transcoder::kWriteFileFailedLine.code, kIncompleteFileLines)
             .writingCodecLines(kIncompleteFileCodecLines),
         // The failed completion is reported, but the movie keeps its first
         // failure. The video pass never runs.
         DiskFullCase::named("AfterTheAudio")
             .filling(DiskFills::kAfterTheAudio)
             .encodedAside()
-            .failsWith(Transcoder::kAddAudioFailed,
+            .failsWith(Transcoder::kAddAudioFailedLine.code,
                        {"Couldn't add audio track (-21010).\n", "Couldn't add audio track (-10006).\n",
                         "Couldn't complete tolv file (-21019).\n"})
             .writingCodecLines("Tolv error: tolv_encoder_add_audio_track() : Couldn't write encrypted track data.\n"
@@ -934,7 +934,7 @@ TEST_P(TranscoderTimeBeyondTicks, RefusesTheMovieAndEndsThePass)
     decoder->beforeChunk = [&](size_t) { ++offered; };
     decoder->beforeFrame = [&](size_t) { ++offered; };
     auto transcoder = makeTranscoder();
-    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kInvalidJob);
+    EXPECT_EQ(openAndRun(*transcoder), Transcoder::kInvalidJobLine.code);
     EXPECT_EQ(errorLines(), std::vector<std::string>{"Invalid movie or output settings (-10009).\n"});
     EXPECT_EQ(offered, decoder->chunks.size() * !c.inAudio + c.index + 2) << "the pass ends after that one";
     EXPECT_EQ(decoder->decodeVideoCalls, c.inAudio ? 0 : 1);

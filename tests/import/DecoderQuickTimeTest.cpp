@@ -126,7 +126,7 @@ TEST_F(DecoderQuickTimeTest, StopFlagSetBeforeTheAudioPassMakesNoFill)
 
     // A failure of the preparation is still reported.
     faults::arm(qt::faultpoint::kSetDiscrete);
-    EXPECT_EQ(decoder->decodeAudio(0, stop), DecoderQuickTime::kMixdownNotSet);
+    EXPECT_EQ(decoder->decodeAudio(0, stop), DecoderQuickTime::kMixdownNotSetLine.code);
 }
 
 // The fill that reports completion may hold the track's last frames: they

@@ -1,5 +1,6 @@
 #include "ImportTestMedia.h"
 
+#include "platform/ffmpeg/Errors.h"
 #include "platform/ffmpeg/FFmpegPointers.h"
 #include "support/OutputFile.h"
 #include "support/TestMedia.h"

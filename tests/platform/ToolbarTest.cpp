@@ -10,10 +10,13 @@
 
 #include "support/CapturingLog.h"
 #include "support/GtkInput.h"
+#include "support/HomeFolder.h"
 #include "support/ModalDialogRunner.h"
+#include "support/TempDir.h"
 #include "support/ToolbarArrangements.h"
 #include "support/WxStringPrinter.h"
 #include "support/WxTestSupport.h"
+#include "util/FileSystemPath.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
@@ -203,6 +206,30 @@ TEST_F(ToolbarTest, ArrangementAndDisplayModeAreKeptBetweenRuns)
     EXPECT_FALSE(control->GetWindowStyle() & wxTB_TEXT);
 }
 
+// In a home folder whose name is not ASCII, the arrangement is kept in the
+// file that the name's bytes give.
+TEST_F(ToolbarTest, ArrangementIsKeptInAHomeFolderWhoseNameIsNotAscii)
+{
+    TempDir dir;
+    const std::string folder = dir.file("h\xC3\xA5me");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const HomeFolder named(folder);
+    const std::filesystem::path file = toFileSystem(appkit::toolbarConfigurationFile());
+    ASSERT_EQ(file.parent_path().string(), folder) << "the user's real home folder must stay untouched";
+
+    appkit::ToolbarControl *control = showToolbar();
+    control->toolbar().setItemIdentifiers({"C", "A"});
+    destroyWindow();
+    std::vector<std::string> entries;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{file.filename().string()});
+
+    control = showToolbar();
+    EXPECT_EQ(shownTools(control), (std::vector<wxString>{"Label C", "Label A"}));
+    destroyWindow();
+}
+
 TEST_F(ToolbarTest, WithoutAutosavingNothingIsSavedOrRead)
 {
     appkit::ToolbarControl *control = showToolbar(false);
@@ -265,6 +292,8 @@ std::string describePath(const std::string &path)
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0)
         return "nothing";
+    if (S_ISLNK(status.st_mode))
+        return "link, there " + describePath(std::filesystem::canonical(path));
     if (S_ISREG(status.st_mode)) {
         std::ifstream in(path, std::ios::binary);
         return "file \"" + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) + "\"";
@@ -273,14 +302,17 @@ std::string describePath(const std::string &path)
         return "folder";
     if (S_ISFIFO(status.st_mode))
         return "FIFO";
+    if (S_ISCHR(status.st_mode))
+        return "device";
     return "something else";
 }
 
 // Whatever lies at the toolbar file's path, reading it and saving the next
 // change show the user nothing (no message of the toolkit's log, which would
 // be a box) and wait for nothing. Lines that do not read are passed over and
-// the rest is kept; a file with such lines is written anew, and a path that
-// holds no regular file is left as it is.
+// the rest is kept; a file with such lines is written anew, a link to a
+// regular file is written through, and a path that holds no regular file, or
+// a link to anything else, is left as it is.
 TEST_F(ToolbarTest, ToolbarFileIsReadAndWrittenSilentlyWhateverItHolds)
 {
     const std::string path = appkit::toolbarConfigurationFile().ToStdString();
@@ -291,6 +323,7 @@ TEST_F(ToolbarTest, ToolbarFileIsReadAndWrittenSilentlyWhateverItHolds)
         byte = static_cast<char>(generator());
     const std::vector<wxString> defaults{"Label A", "space", "Label B"};
     const std::string defaultsSaved = "file \"[TestToolbar]\nItemIdentifiers=A,NSToolbarSpaceItem,B\nDisplayMode=3\n\"";
+    TempDir elsewhere;  // where links at the path lead
 
     const struct {
         const char *name;
@@ -314,6 +347,17 @@ TEST_F(ToolbarTest, ToolbarFileIsReadAndWrittenSilentlyWhateverItHolds)
          "FIFO"},
         {"a folder", [&] { ASSERT_TRUE(std::filesystem::create_directory(path)); }, defaults,
          ToolbarDisplayMode::IconAndLabel, "folder"},
+        {"a link to a file",
+         [&] {
+             std::ofstream(elsewhere.file("arrangement"), std::ios::binary)
+                 << "[TestToolbar]\nItemIdentifiers=C\nDisplayMode=2\n";
+             std::filesystem::create_symlink(elsewhere.file("arrangement"), path);
+         },
+         {"Label C"},
+         ToolbarDisplayMode::IconOnly,
+         "link, there file \"[TestToolbar]\nItemIdentifiers=C\nDisplayMode=3\n\""},
+        {"a link to /dev/null", [&] { std::filesystem::create_symlink("/dev/null", path); }, defaults,
+         ToolbarDisplayMode::IconAndLabel, "link, there device"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

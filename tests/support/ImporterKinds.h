@@ -16,15 +16,15 @@
 
 struct AvfImporter {
     using Type = DecoderAVFoundation;
-    static constexpr int kOpenFailed = DecoderAVFoundation::kTracksNotLoaded;
+    static constexpr int kOpenFailed = DecoderAVFoundation::kTracksNotLoadedLine.code;
     static constexpr const char *kNotRegularLine =
         "The movie file could not be opened: the path is not a regular file (-11000).\n";
     static constexpr const char *kOpenLine = "The movie file could not be opened: * (-11000).\n";
-    static constexpr int kPictureTooLarge = DecoderAVFoundation::kPictureTooLarge;
+    static constexpr int kPictureTooLarge = DecoderAVFoundation::kPictureTooLargeLine.code;
     static constexpr const char *kPictureTooLargeLine = "Picture too large to hold in memory (-11008).\n";
-    static constexpr int kAudioReadFailed = DecoderAVFoundation::kAudioReadFailed;
+    static constexpr int kAudioReadFailed = DecoderAVFoundation::kAudioReadFailedLine.code;
     static constexpr const char *kAudioReadLine = "The movie file could not be read: * (-11006).\n";
-    static constexpr int kVideoReadFailed = DecoderAVFoundation::kVideoReadFailed;
+    static constexpr int kVideoReadFailed = DecoderAVFoundation::kVideoReadFailedLine.code;
     static constexpr const char *kVideoReadLine = "The movie file could not be read: * (-11007).\n";
     // The smallest step later that a frame can be placed at, in ticks, in a
     // movie whose first video track counts in 1/timeScale s: one tick.
@@ -35,14 +35,14 @@ struct AvfImporter {
 
 struct QtImporter {
     using Type = DecoderQuickTime;
-    static constexpr int kOpenFailed = DecoderQuickTime::kMovieNotOpened;
+    static constexpr int kOpenFailed = DecoderQuickTime::kMovieNotOpenedLine.code;
     static constexpr const char *kNotRegularLine = "Couldn't open movie (-13001).\n";
     static constexpr const char *kOpenLine = kNotRegularLine;
-    static constexpr int kPictureTooLarge = DecoderQuickTime::kPictureTooLarge;
+    static constexpr int kPictureTooLarge = DecoderQuickTime::kPictureTooLargeLine.code;
     static constexpr const char *kPictureTooLargeLine = "Picture too large to hold in memory (-13021).\n";
-    static constexpr int kAudioReadFailed = DecoderQuickTime::kFillFailed;
+    static constexpr int kAudioReadFailed = DecoderQuickTime::kFillFailedLine.code;
     static constexpr const char *kAudioReadLine = "Couldn't fill audio buffer (-13017).\n";
-    static constexpr int kVideoReadFailed = DecoderQuickTime::kVideoReadFailed;
+    static constexpr int kVideoReadFailed = DecoderQuickTime::kVideoReadFailedLine.code;
     static constexpr const char *kVideoReadLine = "Couldn't read the video (-13020).\n";
     // One unit of movie time, whose time scale is the first video track's.
     static constexpr int64_t smallestStep(int timeScale) { return (TOLV_TICKS_PER_SECOND + timeScale - 1) / timeScale; }

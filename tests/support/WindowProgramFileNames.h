@@ -1,11 +1,13 @@
 // For tests in a program without the toolkit's GUI: while the object lives,
 // files are named as the window program names them, so that a name that is
-// not UTF-8 is read and written byte for byte (engine/FileSystemPath.h).
+// not UTF-8 is read and written byte for byte (util/FileSystemPath.h).
 // Also the test's own names: `name(bytes)` is the path as the window program
 // would hold it.
 #pragma once
 
-#include "engine/FileSystemPath.h"
+#include "util/FileSystemPath.h"
+
+#include <wx/strconv.h>
 
 #include <string>
 

@@ -1,5 +1,6 @@
-#include "engine/FileReplacement.h"
+#include "util/FileReplacement.h"
 
+#include "util/RegularFileOpening.h"
 #include "util/WholeWriting.h"
 
 #include <fcntl.h>
@@ -64,24 +65,12 @@ FileReplacement writeInPlace(int fd, const struct stat &old, const std::string &
     return ::close(fd) == 0 && complete ? FileReplacement::Done : FileReplacement::CannotWrite;
 }
 
-// Opens the file at `path` for writing without waiting, as long as it is a
-// regular one (made when `flags` say so), and gives what it is; -1 when it
-// can't be opened or is anything else: a FIFO would wait for a reader, or take
-// part of the text and keep the writer waiting for the rest, and a device
-// keeps nothing. The regular file's writes then wait as usual.
+// The regular file at `path` opened for writing (made when `flags` say so);
+// -1 when it can't be opened or is anything else, which is never written.
 int openRegularFileToWrite(const std::string &path, int flags, struct stat &status)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | flags, 0666);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    const int fileFlags = ::fcntl(fd, F_GETFL);
-    if (fileFlags >= 0)
-        ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
-    return fd;
+    int fd = -1;
+    return openRegularFile(path, O_WRONLY | flags, fd, status) == RegularFileOpening::Opened ? fd : -1;
 }
 
 // A new file next to `path`, made so that nothing that appeared meanwhile is

@@ -1,7 +1,7 @@
 // A path as the toolkit holds it, turned into the bytes the file system
 // takes: names read from a folder come back byte for byte, whatever their
 // encoding, and a path with a NUL inside turns into nothing.
-#include "engine/FileSystemPath.h"
+#include "util/FileSystemPath.h"
 
 #include "support/TempDir.h"
 #include "support/WindowProgramFileNames.h"

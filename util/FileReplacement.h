@@ -1,6 +1,7 @@
-// Saving a file without destroying the one it replaces: the batch list and
-// the preferences write their files this way. Plain system calls only, so a
-// failure is told by the result alone, never by a toolkit message box.
+// Saving a file without destroying the one it replaces: the batch list, the
+// preferences and the toolbar's arrangement write their files this way. Plain
+// system calls only, so a failure is told by the result alone, never by a
+// toolkit message box.
 #pragma once
 
 #include <string>
