@@ -8,7 +8,6 @@
 #include "import/MovieProbe.h"
 #include "support/ChosenThreads.h"
 #include "support/ImporterKinds.h"
-#include "support/LinePattern.h"
 #include "support/MovieFixture.h"
 #include "support/OddTimeMovies.h"
 #include "support/RecordingEventHandler.h"
@@ -18,6 +17,7 @@
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,25 +70,6 @@ protected:
         Transcoder transcoder(decoder, events, &span, stop);
         const int opened = transcoder.open(info, options);
         return opened != 0 ? opened : transcoder.run();
-    }
-
-    std::string cutOff(const std::string &name, const MovieRecipe &recipe, int percentKept)
-    {
-        const std::string whole = movie("whole-" + name, recipe);
-        const std::string cut = dir.file(name);
-        EXPECT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * percentKept / 100));
-        return cut;
-    }
-
-    testing::AssertionResult errorLines(const std::vector<std::string> &patterns) const
-    {
-        const std::vector<std::string> lines = events->texts(EVT_LOG_ERROR);
-        if (lines.size() != patterns.size())
-            return testing::AssertionFailure() << lines.size() << " error lines";
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (!matchesLinePattern(lines[i], patterns[i]))
-                return testing::AssertionFailure() << "line " << i << ": " << lines[i];
-        return testing::AssertionSuccess();
     }
 
     std::string output = dir.file("movie.tvc");
@@ -252,19 +233,22 @@ TYPED_TEST(TranscoderImportTest, AMovieCutOffInTheMiddleFails)
     MovieRecipe withSound = movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
     withSound.indexFirst = true;
     ASSERT_EQ(this->transcode(this->cutOff("cut.mov", withSound, 60)), Transcoder::kDecodeAudioFailedLine.code);
-    EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio (-10005).\n"}));
+    EXPECT_THAT(this->events->texts(EVT_LOG_ERROR),
+                testing::ElementsAre(TypeParam::kAudioReadLine, "Couldn't decompress audio (-10005).\n"));
 
     this->events->posted.clear();
     MovieRecipe silent = movieOf({"png", 64, 48, 25, 1, 100, 0});
     silent.indexFirst = true;
     ASSERT_EQ(this->transcode(this->cutOff("cut.mp4", silent, 60)), Transcoder::kDecodeVideoFailedLine.code);
-    EXPECT_TRUE(this->errorLines({TypeParam::kVideoReadLine, "Couldn't decode video (-10008).\n"}));
+    EXPECT_THAT(this->events->texts(EVT_LOG_ERROR),
+                testing::ElementsAre(TypeParam::kVideoReadLine, "Couldn't decode video (-10008).\n"));
 
     this->events->posted.clear();
     const MovieRecipe matroska =
         movieOf({"png", 64, 48, 25, 1, 100, 0}, AudioRecipe{"pcm_s16le", 2, kRate, 4.0, 0.5, {}});
     ASSERT_EQ(this->transcode(this->cutOff("cut.mkv", matroska, 50)), Transcoder::kDecodeAudioFailedLine.code);
-    EXPECT_TRUE(this->errorLines({TypeParam::kAudioReadLine, "Couldn't decompress audio (-10005).\n"}));
+    EXPECT_THAT(this->events->texts(EVT_LOG_ERROR),
+                testing::ElementsAre(TypeParam::kAudioReadLine, "Couldn't decompress audio (-10005).\n"));
 }
 
 // A movie whose video track holds no frame, its audio whole, is encoded: the

@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 #include "support/TestMedia.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,17 +28,12 @@ class DecoderAVFoundationTest : public ImporterFixture<DecoderAVFoundation> {};
 // A block buffer whose bytes are not in one piece is delivered whole.
 TEST_F(DecoderAVFoundationTest, ABlockBufferInPiecesIsDeliveredWhole)
 {
-    const wxString path =
-        wxString::FromUTF8(movie("a.mov", testmedia::movieOf(VideoRecipe{"png", 16, 8, 25, 1, 1, 0}, kStereoPcm)));
-    auto whole = importer();
-    ASSERT_EQ(whole->open(path, 2, 48000), 0);
-    ASSERT_EQ(whole->decodeAudio(0, stop), 0);
+    const std::string path = movie("a.mov", testmedia::movieOf(VideoRecipe{"png", 16, 8, 25, 1, 1, 0}, kStereoPcm));
+    ASSERT_EQ(audioPass(path), 0);
     const std::vector<ReceivedChunk> expected = listener.chunks;
 
     faults::arm(avf::faultpoint::kSplitBlockBuffer, 1, 2);  // the second and third buffers
-    auto pieces = importer();
-    ASSERT_EQ(pieces->open(path, 2, 48000), 0);
-    ASSERT_EQ(pieces->decodeAudio(0, stop), 0);
+    ASSERT_EQ(audioPass(path), 0);
     ASSERT_EQ(listener.chunks.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(listener.chunks[i].time, expected[i].time) << i;
@@ -80,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, AvfCode,
     testing::Values(
         CodeCase{"TracksDoNotLoad", importmedia::garbage, nullptr, 0, Pass::Open, -11000,
-                 "The movie file could not be opened: * (-11000).\n"},
+                 testing::MatchesRegex("The movie file could not be opened: [^\r\n]+ \\(-11000\\)\\.\n")},
         CodeCase{"TracksLoadCancelledWithoutError", importmedia::withAudioAndVideo, avf::faultpoint::kCancelLoadTracks,
                  0, Pass::Open, -11000, "Unknown error (-11000).\n"},
         CodeCase{"NoVideoTrack", [](const TempDir &d) { return importmedia::audioOnly(d, "sound.wav"); }, nullptr, 0,
@@ -93,13 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"NoVideoReader", importmedia::withAudioAndVideo, avf::faultpoint::kCreateReader, 1, Pass::Open, -11003,
                  "The operation could not be completed (-11003).\n"},
         CodeCase{"AudioReaderDoesNotStart", [](const TempDir &d) { return patched(d, "sowt"); }, nullptr, 0,
-                 Pass::Audio, -11004, "The track cannot be decoded: * (-11004).\n"},
+                 Pass::Audio, -11004,
+                 testing::MatchesRegex("The track cannot be decoded: [^\r\n]+ \\(-11004\\)\\.\n")},
         CodeCase{"VideoReaderDoesNotStart", [](const TempDir &d) { return patched(d, "jpeg"); }, nullptr, 0,
-                 Pass::Video, -11005, "The track cannot be decoded: * (-11005).\n"},
+                 Pass::Video, -11005,
+                 testing::MatchesRegex("The track cannot be decoded: [^\r\n]+ \\(-11005\\)\\.\n")},
         CodeCase{"AudioReadFails", truncated, nullptr, 0, Pass::Audio, -11006,
-                 "The movie file could not be read: * (-11006).\n", true},
+                 testing::MatchesRegex("The movie file could not be read: [^\r\n]+ \\(-11006\\)\\.\n"), true},
         CodeCase{"VideoReadFails", truncated, nullptr, 0, Pass::Video, -11007,
-                 "The movie file could not be read: * (-11007).\n", true},
+                 testing::MatchesRegex("The movie file could not be read: [^\r\n]+ \\(-11007\\)\\.\n"), true},
         CodeCase{"AudioReadFaults", importmedia::withAudioAndVideo, avf::faultpoint::kCopyNextSampleBuffer, 3,
                  Pass::Audio, -11006,
                  "The movie file could not be read: the operation could not be completed (-11006).\n", true},

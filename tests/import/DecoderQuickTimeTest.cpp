@@ -155,7 +155,7 @@ TEST_F(DecoderQuickTimeTest, AnEmptyFillShrinksNoLaterFill)
     ASSERT_EQ(listener.chunks.size(), (24000u + 1023u) / 1024u);
     for (size_t i = 0; i + 1 < listener.chunks.size(); ++i)
         EXPECT_EQ(listener.chunks[i].bytes.size(), 4096u) << "chunk " << i;
-    EXPECT_EQ(pcmMismatch(listener.samples(), kStereoPcm), "");
+    EXPECT_EQ(testmedia::pcmMismatch(listener.samples(), kStereoPcm), "");
 }
 
 // A next sample time that is not after the current one would repeat the
@@ -175,9 +175,7 @@ TEST_F(DecoderQuickTimeTest, FrameTimesBeyond32BitsOfMovieTimeKeepTheirValue)
     const std::string path = dir.file("long.mkv");
     const int64_t late = int64_t{4000000} * 1000;  // 4,000,000 s in milliseconds
     ASSERT_TRUE(importmedia::writePngFrames(path, {{16, 8, 0, 0}, {16, 8, late, 1}}, 1, 1000));
-    auto decoder = importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, 48000), 0);
-    ASSERT_EQ(decoder->decodeVideo(stop), 0);
+    ASSERT_EQ(videoPass(path), 0);
     ASSERT_EQ(listener.frames.size(), 2u);
     EXPECT_EQ(listener.frames[0].time, 0);
     EXPECT_EQ(listener.frames[1].time, int64_t{4000000} * TOLV_TICKS_PER_SECOND);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -125,25 +124,6 @@ inline FirstSample firstSample(const std::vector<ReceivedFrame> &frames, int64_t
         EXPECT_EQ(frameMismatch(frames[0], 0, 0, 0), "") << "the picture at time 0";
     }
     return {1, ownTime};
-}
-
-// Empty when `samples` are the generated track quantised to 16 bits; else
-// the first sample that differs.
-inline std::string pcmMismatch(const std::vector<int16_t> &samples, const testmedia::AudioRecipe &recipe)
-{
-    const size_t channels = static_cast<size_t>(recipe.channels);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const long want = std::lround(
-            testmedia::expectedSample(recipe, static_cast<int>(i % channels), static_cast<int64_t>(i / channels)) *
-            32767);
-        if (samples[i] != want) {
-            std::ostringstream text;
-            text << "sample " << i / channels << " of channel " << i % channels << " is " << samples[i]
-                 << " instead of " << want;
-            return text.str();
-        }
-    }
-    return {};
 }
 
 // QuickTime stamps each chunk with the extraction time read after its fill:

@@ -5,6 +5,7 @@
 #include "ImportTestMedia.h"
 #include "ImporterFixture.h"
 #include "support/FaultArming.h"
+#include "support/LineMatcher.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct CodeCase {
     int skipCalls;
     Pass pass;
     int code;
-    const char *line;            // the one error line, a pattern (support/LinePattern.h)
+    LineMatcher line;            // of the one error line
     bool deliversFirst = false;  // some chunks or frames come before the failure
     int channels = 2;            // what open() and decodeAudio() are given
     int sampleRate = 48000;

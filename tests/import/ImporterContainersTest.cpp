@@ -5,9 +5,9 @@
 // (or warns about, where a parser has put it together since), an error its
 // demuxer logs, a packet the decoder refuses, a last picture the decoder has
 // to patch up, an Ogg page the file ends inside.
+#include "EitherImporterFixture.h"
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
-#include "ImporterFixture.h"
 #include "support/ImporterKinds.h"
 #include "support/TestMedia.h"
 
@@ -82,7 +82,7 @@ const std::vector<ContainerCase> &wholeMovies()
 }
 
 template <typename Importer>
-class ImporterContainers : public ImporterFixture<typename Importer::Type> {};
+class ImporterContainers : public EitherImporterFixture<Importer> {};
 
 TYPED_TEST_SUITE(ImporterContainers, ImporterTypes, ImporterNames);
 
@@ -90,9 +90,8 @@ TYPED_TEST(ImporterContainers, AWholeMovieGivesEveryFrameAndAllItsSound)
 {
     for (const ContainerCase &c : wholeMovies()) {
         SCOPED_TRACE(c.file);
-        const std::string path = this->movie(c.file, c.recipe);
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kSampleRate), 0);
+        auto decoder = this->opened(c.recipe, 2, kSampleRate, c.file);
+        ASSERT_TRUE(decoder);
         ASSERT_EQ(decoder->hasAudio(), !c.recipe.audio.empty());
         if (decoder->hasAudio()) {
             EXPECT_EQ(decoder->decodeAudio(0, this->stop), 0);
@@ -165,24 +164,18 @@ TYPED_TEST(ImporterContainers, ACutOffOrDamagedMovieFails)
         else
             ASSERT_TRUE(importmedia::writeWithVideoSampleDamaged(whole, damaged, 0, c.damagedSampleOffset));
 
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(damaged), 2, kSampleRate), 0);
         if (!c.recipe.audio.empty()) {
             if (c.audio == Outcome::Fails) {
-                EXPECT_EQ(decoder->decodeAudio(0, this->stop), TypeParam::kAudioReadFailed);
-                EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
+                EXPECT_TRUE(this->audioPassFails(damaged));
             } else {
-                EXPECT_EQ(decoder->decodeAudio(0, this->stop), 0);
+                EXPECT_EQ(this->audioPass(damaged), 0);
                 EXPECT_TRUE(this->events->posted.empty());
             }
-            decoder = this->importer();
-            ASSERT_EQ(decoder->open(wxString::FromUTF8(damaged), 2, kSampleRate), 0);
         }
         if (c.video == Outcome::Fails) {
-            EXPECT_EQ(decoder->decodeVideo(this->stop), TypeParam::kVideoReadFailed);
-            EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
+            EXPECT_TRUE(this->videoPassFails(damaged));
         } else {
-            EXPECT_EQ(decoder->decodeVideo(this->stop), 0);
+            EXPECT_EQ(this->videoPass(damaged), 0);
             EXPECT_TRUE(this->events->posted.empty());
         }
     }

@@ -90,7 +90,7 @@ TYPED_TEST(ImporterDelivery, TheAudioThenEveryFrameWithItsTimeAndPixels)
             expectFirstSampleTimes(this->listener.chunks);
         const std::vector<int16_t> samples = this->listener.samples();
         EXPECT_EQ(samples.size(), 2u * 24000u);
-        EXPECT_EQ(pcmMismatch(samples, kStereoPcm), "");
+        EXPECT_EQ(testmedia::pcmMismatch(samples, kStereoPcm), "");
 
         ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
         const std::vector<ReceivedFrame> &frames = this->listener.frames;

@@ -3,16 +3,18 @@
 // whole picture, fail a movie that FFmpeg finds cut off or damaged, take
 // only pictures the encoder can take, open nothing but regular files, and
 // read the file they opened to the end.
+#include "EitherImporterFixture.h"
 #include "ImportTestMedia.h"
 #include "ImportTestSupport.h"
-#include "ImporterFixture.h"
 #include "support/ImporterKinds.h"
+#include "support/LineMatcher.h"
 #include "support/OddTimeMovies.h"
 #include "support/TestMedia.h"
 #include "support/WindowProgramFileNames.h"
 #include "support/WithoutWaiting.h"
 #include "tolv_encoder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -37,7 +39,7 @@ using testmedia::VideoRecipe;
 constexpr int kRate = 48000;
 
 template <typename Importer>
-class ImporterTest : public ImporterFixture<typename Importer::Type> {};
+class ImporterTest : public EitherImporterFixture<Importer> {};
 
 TYPED_TEST_SUITE(ImporterTest, ImporterTypes, ImporterNames);
 
@@ -56,7 +58,7 @@ TYPED_TEST(ImporterTest, LateAudioIsPrecededBySilenceAsLongAsItsDelay)
         const size_t silence = 2u * kRate;
         for (size_t i = 0; i < silence; ++i)
             ASSERT_EQ(samples[i], 0) << "sample " << i / 2;
-        EXPECT_EQ(pcmMismatch(std::vector<int16_t>(samples.begin() + silence, samples.end()), sound), "");
+        EXPECT_EQ(testmedia::pcmMismatch(std::vector<int16_t>(samples.begin() + silence, samples.end()), sound), "");
         EXPECT_TRUE(this->events->posted.empty());
     }
 }
@@ -218,7 +220,7 @@ TYPED_TEST(ImporterTest, TheFirstFrameAndTheSoundCountFromTheMoviesStart)
         EXPECT_LT(firstHeard(samples, 2), size_t(kRate / 1000)) << "sample frames before the sound";
         if (sound.codec == "pcm_s16le") {
             EXPECT_EQ(samples.size() / 2, soundFrames);
-            EXPECT_EQ(pcmMismatch(samples, sound), "");
+            EXPECT_EQ(testmedia::pcmMismatch(samples, sound), "");
         }
 
         ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
@@ -253,15 +255,15 @@ TYPED_TEST(ImporterTest, OddTimesGiveEveryFrameOnceAtIncreasingTimes)
         SCOPED_TRACE(m.file);
         const std::string path = this->dir.file(m.file);
         ASSERT_TRUE(oddtimes::write(m, path));
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+        auto decoder = this->opened(path);
+        ASSERT_TRUE(decoder);
 
         ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
         const AudioRecipe &sound = m.recipe.audio[0];
         const std::vector<int16_t> samples = this->listener.samples();
         if (sound.codec == "pcm_s16le") {
             EXPECT_EQ(samples.size(), 2u * 2 * kRate);
-            EXPECT_EQ(pcmMismatch(samples, sound), "");
+            EXPECT_EQ(testmedia::pcmMismatch(samples, sound), "");
         } else {
             EXPECT_NEAR(double(samples.size()) / 2 / kRate, sound.seconds, 0.05);
         }
@@ -298,9 +300,7 @@ TYPED_TEST(ImporterTest, FramesWithinATickComeATickApart)
     const std::string path = this->dir.file("fine.mov");
     ASSERT_TRUE(
         importmedia::writePngFrames(path, {{16, 8, 0, 0}, {16, 8, 1, 1}, {16, 8, 2, 2}, {16, 8, 20, 3}}, 1, 20000000));
-    auto decoder = this->importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
-    ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+    ASSERT_EQ(this->videoPass(path), 0);
     const std::vector<ReceivedFrame> &frames = this->listener.frames;
     ASSERT_EQ(frames.size(), 4u);
     const std::vector<int64_t> times = {0, 1, 2, 10};
@@ -336,20 +336,11 @@ TYPED_TEST(ImporterTest, ACutOffMovieFailsBothPasses)
 {
     for (const CutCase &c : cutOffMovies()) {
         SCOPED_TRACE(c.file);
-        const std::string whole = this->movie(std::string("whole-") + c.file, c.recipe);
-        const std::string cut = this->dir.file(c.file);
-        ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * c.percentKept / 100));
-
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
-        EXPECT_EQ(decoder->decodeAudio(0, this->stop), TypeParam::kAudioReadFailed);
-        EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
+        const std::string cut = this->cutOff(c.file, c.recipe, c.percentKept);
+        EXPECT_TRUE(this->audioPassFails(cut));
         EXPECT_FALSE(this->listener.chunks.empty());
 
-        decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
-        EXPECT_EQ(decoder->decodeVideo(this->stop), TypeParam::kVideoReadFailed);
-        EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
+        EXPECT_TRUE(this->videoPassFails(cut));
         EXPECT_GT(this->listener.frames.size(), 0u);
         EXPECT_LT(this->listener.frames.size(), 100u);
     }
@@ -403,17 +394,11 @@ TYPED_TEST(ImporterTest, AMovieCutInsideItsLastSampleFailsBothPasses)
         ASSERT_TRUE(importmedia::writeCutInsideLastSample(whole, cut, &lastStream));
         ASSERT_EQ(lastStream, c.lastStream);
 
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
         if (!c.recipe.audio.empty()) {
-            EXPECT_EQ(decoder->decodeAudio(0, this->stop), TypeParam::kAudioReadFailed);
-            EXPECT_TRUE(this->onlyLine(TypeParam::kAudioReadLine));
+            EXPECT_TRUE(this->audioPassFails(cut));
             EXPECT_FALSE(this->listener.chunks.empty());
-            decoder = this->importer();
-            ASSERT_EQ(decoder->open(wxString::FromUTF8(cut), 2, kRate), 0);
         }
-        EXPECT_EQ(decoder->decodeVideo(this->stop), TypeParam::kVideoReadFailed);
-        EXPECT_TRUE(this->onlyLine(TypeParam::kVideoReadLine));
+        EXPECT_TRUE(this->videoPassFails(cut));
         EXPECT_GT(this->listener.frames.size(), 0u);
     }
 }
@@ -446,9 +431,7 @@ TYPED_TEST(ImporterTest, APictureThatChangesSizeComesWholeAtTheMoviesSize)
     const std::string path = this->dir.file("resized.mkv");
     ASSERT_TRUE(
         importmedia::writePngFrames(path, {{40, 30, 0, 0}, {80, 60, 1, 1}, {80, 60, 2, 2}, {40, 30, 3, 3}}, 1, 25));
-    auto decoder = this->importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
-    ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+    ASSERT_EQ(this->videoPass(path), 0);
     const std::vector<ReceivedFrame> &frames = this->listener.frames;
     ASSERT_EQ(frames.size(), 4u);
     for (const ReceivedFrame &frame : frames) {
@@ -480,9 +463,7 @@ TYPED_TEST(ImporterTest, APictureIsTakenAtAnySide)
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         this->listener.frames.clear();
         const std::string path = this->movie("size.mov", movieOf(VideoRecipe{"png", width, height, 25, 1, 1, 0}));
-        auto decoder = this->importer();
-        ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
-        ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+        ASSERT_EQ(this->videoPass(path), 0);
         ASSERT_EQ(this->listener.frames.size(), 1u);
         EXPECT_EQ(this->listener.frames[0].width, width);
         EXPECT_EQ(this->listener.frames[0].height, height);
@@ -546,7 +527,7 @@ TYPED_TEST(ImporterTest, OnlyARegularFileIsOpened)
     }
     struct Case {
         std::string path;
-        const char *line;
+        LineMatcher line;
         std::string fifoItCouldWaitOn;
     };
     const std::vector<Case> cases = {{fifo, TypeParam::kNotRegularLine, fifo},
@@ -599,13 +580,7 @@ TYPED_TEST(ImporterTest, AFileTheDemuxerOpensBesideTheMovieIsOpenedOnlyWhenRegul
     const std::string nextChunk = this->dir.file("raw.m00");
     ASSERT_EQ(::mkfifo(nextChunk.c_str(), 0600), 0);
 
-    auto decoder = this->importer();
-    const std::optional<int> read = resultWithoutWaiting(
-        [&] {
-            const int opened = decoder->open(wxString::FromUTF8(path), 2, kRate);
-            return opened != 0 ? opened : decoder->decodeVideo(this->stop);
-        },
-        nextChunk);
+    const std::optional<int> read = resultWithoutWaiting([&] { return this->videoPass(path); }, nextChunk);
     ASSERT_TRUE(read.has_value()) << "the importer waited on " << nextChunk;
     EXPECT_EQ(*read, 0);
     EXPECT_EQ(this->listener.frames.size(), 3u);
@@ -628,9 +603,7 @@ TYPED_TEST(ImporterTest, AFrameFurtherBeforeTheStartThanTimesReachComesJustAfter
     ASSERT_TRUE(testmedia::writeMovie(path, movieOf(picture)));
     ASSERT_EQ(testmedia::setMatroskaClusterTimes(path, uint64_t(kLast), 0xBFFFFFFFFFF00000u), 1);
 
-    auto decoder = this->importer();
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
-    ASSERT_EQ(decoder->decodeVideo(this->stop), 0);
+    ASSERT_EQ(this->videoPass(path), 0);
     const std::vector<ReceivedFrame> &frames = this->listener.frames;
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0].time, 0);
@@ -680,8 +653,8 @@ TYPED_TEST(ImporterTest, EachPassReadsTheMovieItOpenedWhateverBecomesOfItsPath)
                     std::filesystem::rename(replacement, path);
             };
 
-            auto decoder = this->importer();
-            ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+            auto decoder = this->opened(path);
+            ASSERT_TRUE(decoder);
             if (!afterAudio)
                 changePath();
             ASSERT_EQ(decoder->decodeAudio(0, this->stop), 0);
@@ -691,7 +664,7 @@ TYPED_TEST(ImporterTest, EachPassReadsTheMovieItOpenedWhateverBecomesOfItsPath)
 
             const std::vector<int16_t> samples = this->listener.samples();
             EXPECT_EQ(samples.size(), 2u * kRate / 2);
-            EXPECT_EQ(pcmMismatch(samples, sound), "");
+            EXPECT_EQ(testmedia::pcmMismatch(samples, sound), "");
             const std::vector<ReceivedFrame> &frames = this->listener.frames;
             ASSERT_EQ(frames.size(), 5u);
             for (size_t i = 0; i < frames.size(); ++i)
@@ -731,8 +704,8 @@ TYPED_TEST(ImporterTest, AMovieCutShortWhileItIsReadFailsEveryPassThatReadsItAft
             const std::string path = this->movie(c.file, c.recipe);
             const auto cutToHalf = [&] { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); };
 
-            auto decoder = this->importer();
-            ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, kRate), 0);
+            auto decoder = this->opened(path);
+            ASSERT_TRUE(decoder);
             if (moment == CutMoment::AfterOpen)
                 cutToHalf();
             this->listener.afterChunk = [&](size_t chunks) {
@@ -754,10 +727,10 @@ TYPED_TEST(ImporterTest, AMovieCutShortWhileItIsReadFailsEveryPassThatReadsItAft
             } else {
                 EXPECT_EQ(audio, TypeParam::kAudioReadFailed);
                 ASSERT_EQ(lines.size(), 2u);
-                EXPECT_TRUE(matchesLinePattern(lines.front(), TypeParam::kAudioReadLine)) << lines.front();
+                EXPECT_THAT(lines.front(), TypeParam::kAudioReadLine);
             }
             EXPECT_EQ(video, TypeParam::kVideoReadFailed);
-            EXPECT_TRUE(matchesLinePattern(lines.back(), TypeParam::kVideoReadLine)) << lines.back();
+            EXPECT_THAT(lines.back(), TypeParam::kVideoReadLine);
             EXPECT_EQ(this->events->posted.size(), lines.size());
         }
     }

@@ -10,9 +10,9 @@
 #include "support/ImporterKinds.h"
 #include "support/TestMedia.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,14 +55,11 @@ protected:
     }
 
     // The video pass of a new importer over `path`, its decoder on `threads` threads.
-    VideoPass videoPass(const std::string &path, int threads)
+    VideoPass videoPassOn(const std::string &path, int threads)
     {
         chooseDecoderThreads(threads);
         VideoPass pass;
-        auto decoder = this->importer();
-        pass.result = decoder->open(wxString::FromUTF8(path), 2, 48000);
-        if (pass.result == 0)
-            pass.result = decoder->decodeVideo(this->stop);
+        pass.result = this->videoPass(path);
         pass.frames = this->listener.frames;
         for (const PostedEvent &event : this->events->posted)
             pass.lines.push_back(event.text);
@@ -99,7 +96,7 @@ TYPED_TEST(ImporterThreads, ThreadsGiveEveryFrameWithTheSamePicturesTimesAndOrde
         ASSERT_EQ(packets.count, 40);
         ASSERT_GT(packets.reordered, 0) << "the movie has no B-frames";
 
-        const VideoPass alone = this->videoPass(path, 1);
+        const VideoPass alone = this->videoPassOn(path, 1);
         ASSERT_EQ(alone.result, 0);
         EXPECT_TRUE(alone.lines.empty());
         ASSERT_EQ(alone.frames.size(), size_t(packets.count));
@@ -107,7 +104,7 @@ TYPED_TEST(ImporterThreads, ThreadsGiveEveryFrameWithTheSamePicturesTimesAndOrde
             EXPECT_GT(alone.frames[i].time, alone.frames[i - 1].time) << "frame " << i;
         for (const int threads : kThreadCounts) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
-            this->expectSameFrames(this->videoPass(path, threads), alone);
+            this->expectSameFrames(this->videoPassOn(path, threads), alone);
         }
     }
 }
@@ -120,17 +117,15 @@ TYPED_TEST(ImporterThreads, ACutOffMovieGivesTheSameFramesBeforeTheSameFailure)
     for (const char *file : {"cut.mp4", "cut.mkv"}) {
         SCOPED_TRACE(file);
         const bool mp4 = std::string(file) == "cut.mp4";
-        const std::string whole = this->movie(std::string("whole-") + file, cameraLikeMovie(mp4));
-        const std::string cut = this->dir.file(file);
-        ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * 6 / 10));
+        const std::string cut = this->cutOff(file, cameraLikeMovie(mp4), 60);
 
-        const VideoPass alone = this->videoPass(cut, 1);
+        const VideoPass alone = this->videoPassOn(cut, 1);
         ASSERT_EQ(alone.result, TypeParam::kVideoReadFailed);
         ASSERT_GT(alone.frames.size(), 0u);
         ASSERT_LT(alone.frames.size(), 40u);
         for (const int threads : kThreadCounts) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
-            this->expectSameFrames(this->videoPass(cut, threads), alone);
+            this->expectSameFrames(this->videoPassOn(cut, threads), alone);
         }
     }
 }
@@ -145,15 +140,15 @@ TYPED_TEST(ImporterThreads, ADamagedPictureEndsThePassAfterTheSameFrames)
     const std::string damaged = this->dir.file("damaged.mkv");
     ASSERT_TRUE(importmedia::writeWithVideoSampleDamaged(whole, damaged, kKeyFrameInterval, 4));
 
-    const VideoPass alone = this->videoPass(damaged, 1);
+    const VideoPass alone = this->videoPassOn(damaged, 1);
     ASSERT_EQ(alone.result, TypeParam::kVideoReadFailed);
     ASSERT_EQ(alone.lines.size(), 1u);
-    EXPECT_TRUE(matchesLinePattern(alone.lines[0], TypeParam::kVideoReadLine)) << alone.lines[0];
+    EXPECT_THAT(alone.lines[0], TypeParam::kVideoReadLine);
     EXPECT_GE(alone.frames.size(), size_t(kKeyFrameInterval - 1));
     EXPECT_LE(alone.frames.size(), size_t(kKeyFrameInterval));
     for (const int threads : kThreadCounts) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        this->expectSameFrames(this->videoPass(damaged, threads), alone);
+        this->expectSameFrames(this->videoPassOn(damaged, threads), alone);
     }
 }
 
@@ -163,9 +158,9 @@ TYPED_TEST(ImporterThreads, TheStopFlagEndsAThreadedPassAfterTheFrameAtHand)
 {
     const std::string path = this->movie("camera.mp4", cameraLikeMovie());
     chooseDecoderThreads(16);
-    auto decoder = this->importer();
+    auto decoder = this->opened(path);
+    ASSERT_TRUE(decoder);
     this->listener.afterFrame = [this](size_t count) { this->stop = count == 5; };
-    ASSERT_EQ(decoder->open(wxString::FromUTF8(path), 2, 48000), 0);
     EXPECT_EQ(decoder->decodeVideo(this->stop), 0);
     EXPECT_EQ(this->listener.frames.size(), 5u);
     EXPECT_TRUE(this->events->posted.empty());

@@ -31,6 +31,7 @@ extern "C" {
 namespace {
 
 using testmedia::AudioRecipe;
+using testmedia::movieOf;
 using testmedia::MovieRecipe;
 using testmedia::VideoRecipe;
 
@@ -60,36 +61,6 @@ struct ProbeCase {
     double duration;  // checked only when the movie is accepted
 };
 
-MovieRecipe movie(std::optional<VideoRecipe> video, std::vector<AudioRecipe> audio)
-{
-    MovieRecipe recipe;
-    recipe.video = video;
-    recipe.audio = std::move(audio);
-    return recipe;
-}
-
-VideoRecipe video(const char *codec, int width, int height, int rateNum, int rateDen, int frames)
-{
-    VideoRecipe recipe;
-    recipe.codec = codec;
-    recipe.width = width;
-    recipe.height = height;
-    recipe.rateNum = rateNum;
-    recipe.rateDen = rateDen;
-    recipe.frames = frames;
-    return recipe;
-}
-
-AudioRecipe audio(const char *codec, int channels, int sampleRate, double seconds)
-{
-    AudioRecipe recipe;
-    recipe.codec = codec;
-    recipe.channels = channels;
-    recipe.sampleRate = sampleRate;
-    recipe.seconds = seconds;
-    return recipe;
-}
-
 std::function<testing::AssertionResult(const std::string &)> patchFourcc(const char *from, const char *to)
 {
     return [from, to](const std::string &path) {
@@ -100,8 +71,8 @@ std::function<testing::AssertionResult(const std::string &)> patchFourcc(const c
     };
 }
 
-const VideoRecipe kPng = video("png", 64, 48, 25, 1, 10);
-const AudioRecipe kPcmStereo = audio("pcm_s16le", 2, 48000, 1.0);
+const VideoRecipe kPng{"png", 64, 48, 25, 1, 10};
+const AudioRecipe kPcmStereo{"pcm_s16le", 2, 48000, 1.0, 0.5, {}};
 
 void PrintTo(const ProbeCase &c, std::ostream *os)
 {
@@ -162,52 +133,53 @@ TEST_P(ProbeMovie, RecordsTheMovieOrRejectsItWithItsCode)
 INSTANTIATE_TEST_SUITE_P(
     , ProbeMovie,
     testing::Values(
-        ProbeCase{"MovWithPcmAudio", "a.mov", movie(kPng, {kPcmStereo}), nullptr, 0,
+        ProbeCase{"MovWithPcmAudio", "a.mov", movieOf(kPng, kPcmStereo), nullptr, 0,
                   ExpectedAudio{2, 48000, "pcm_s16le"}, ExpectedVideo{64, 48, 25, 1, "png"}, 1.0},
         ProbeCase{"Mp4WithMonoAac", "b.mp4",
-                  movie(video("mpeg4", 96, 64, 24, 1, 12), {audio("aac", 1, 44100, 0.5)}), nullptr, 0,
-                  ExpectedAudio{1, 44100, "aac"}, ExpectedVideo{96, 64, 24, 1, "mpeg4"}, 0.5},
-        ProbeCase{"MkvWithoutAudioAtNtscRate", "c.mkv", movie(video("ffv1", 64, 48, 30000, 1001, 10), {}),
+                  movieOf(VideoRecipe{"mpeg4", 96, 64, 24, 1, 12}, AudioRecipe{"aac", 1, 44100, 0.5, 0.5, {}}),
+                  nullptr, 0, ExpectedAudio{1, 44100, "aac"}, ExpectedVideo{96, 64, 24, 1, "mpeg4"}, 0.5},
+        ProbeCase{"MkvWithoutAudioAtNtscRate", "c.mkv", movieOf(VideoRecipe{"ffv1", 64, 48, 30000, 1001, 10}),
                   nullptr, 0, std::nullopt, ExpectedVideo{64, 48, 30000, 1001, "ffv1"}, 0.333},
         // The container's duration is the longest stream's: 2,500,000 microseconds.
-        ProbeCase{"DurationOfTwoAndAHalfSeconds", "d.mov", movie(kPng, {audio("pcm_s16le", 2, 48000, 2.5)}),
+        ProbeCase{"DurationOfTwoAndAHalfSeconds", "d.mov",
+                  movieOf(kPng, AudioRecipe{"pcm_s16le", 2, 48000, 2.5, 0.5, {}}),
                   nullptr, 0, ExpectedAudio{2, 48000, "pcm_s16le"}, ExpectedVideo{64, 48, 25, 1, "png"}, 2.5},
         ProbeCase{"OnlyTheFirstOfTwoAudioStreams", "e.mkv",
-                  movie(kPng, {audio("pcm_s16le", 1, 22050, 1.0), kPcmStereo}), nullptr, 0,
+                  MovieRecipe{kPng, {AudioRecipe{"pcm_s16le", 1, 22050, 1.0, 0.5, {}}, kPcmStereo}}, nullptr, 0,
                   ExpectedAudio{1, 22050, "pcm_s16le"}, ExpectedVideo{64, 48, 25, 1, "png"}, 1.0},
-        ProbeCase{"WavIsAudioOnly", "f.wav", movie(std::nullopt, {kPcmStereo}), nullptr, kProbeNoVideoStream,
+        ProbeCase{"WavIsAudioOnly", "f.wav", MovieRecipe{std::nullopt, {kPcmStereo}}, nullptr, kProbeNoVideoStream,
                   std::nullopt, std::nullopt, 0},
-        ProbeCase{"MovWithAudioOnly", "g.mov", movie(std::nullopt, {kPcmStereo}), nullptr, kProbeNoVideoStream,
+        ProbeCase{"MovWithAudioOnly", "g.mov", MovieRecipe{std::nullopt, {kPcmStereo}}, nullptr, kProbeNoVideoStream,
                   std::nullopt, std::nullopt, 0},
         // png pictures labelled AV1: FFmpeg's AV1 parsing rejects them while
         // it looks for the stream information.
-        ProbeCase{"VideoDataNotWhatItsDescriptionSays", "h.mov", movie(kPng, {}), patchFourcc("png ", "av01"),
+        ProbeCase{"VideoDataNotWhatItsDescriptionSays", "h.mov", movieOf(kPng), patchFourcc("png ", "av01"),
                   kProbeNoStreamInfo, std::nullopt, std::nullopt, 0},
-        ProbeCase{"UnknownAudioCodec", "i.mov", movie(kPng, {kPcmStereo}), patchFourcc("sowt", "zzzz"),
+        ProbeCase{"UnknownAudioCodec", "i.mov", movieOf(kPng, kPcmStereo), patchFourcc("sowt", "zzzz"),
                   kProbeNoAudioDecoder, std::nullopt, std::nullopt, 0},
         // Only the first audio stream is judged, although the second one could be decoded.
         ProbeCase{"FirstOfTwoAudioStreamsUnknown", "j.mov",
-                  movie(kPng, {kPcmStereo, audio("aac", 2, 48000, 1.0)}), patchFourcc("sowt", "zzzz"),
-                  kProbeNoAudioDecoder, std::nullopt, std::nullopt, 0},
+                  MovieRecipe{kPng, {kPcmStereo, AudioRecipe{"aac", 2, 48000, 1.0, 0.5, {}}}},
+                  patchFourcc("sowt", "zzzz"), kProbeNoAudioDecoder, std::nullopt, std::nullopt, 0},
         // ALAC without its configuration atom: the decoder refuses to open.
-        ProbeCase{"AudioDecoderDoesNotOpen", "k.mov", movie(kPng, {kPcmStereo}), patchFourcc("sowt", "alac"),
+        ProbeCase{"AudioDecoderDoesNotOpen", "k.mov", movieOf(kPng, kPcmStereo), patchFourcc("sowt", "alac"),
                   kProbeAudioDecoderFailed, std::nullopt, std::nullopt, 0},
         // The audio is judged before the video decoder.
-        ProbeCase{"AudioFailureComesBeforeVideoFailure", "l.mov", movie(kPng, {kPcmStereo}),
+        ProbeCase{"AudioFailureComesBeforeVideoFailure", "l.mov", movieOf(kPng, kPcmStereo),
                   [](const std::string &path) {
                       const testing::AssertionResult audio = patchFourcc("sowt", "alac")(path);
                       return audio ? patchFourcc("png ", "zzzz")(path) : audio;
                   },
                   kProbeAudioDecoderFailed, std::nullopt, std::nullopt, 0},
-        ProbeCase{"UnknownVideoCodecKeepsTheAudioTrack", "m.mov", movie(kPng, {kPcmStereo}),
+        ProbeCase{"UnknownVideoCodecKeepsTheAudioTrack", "m.mov", movieOf(kPng, kPcmStereo),
                   patchFourcc("png ", "zzzz"), kProbeNoVideoDecoder, ExpectedAudio{2, 48000, "pcm_s16le"},
                   std::nullopt, 0},
-        ProbeCase{"UnknownVideoCodecWithoutAudio", "n.mov", movie(kPng, {}), patchFourcc("png ", "zzzz"),
+        ProbeCase{"UnknownVideoCodecWithoutAudio", "n.mov", movieOf(kPng), patchFourcc("png ", "zzzz"),
                   kProbeNoVideoDecoder, std::nullopt, std::nullopt, 0},
         // VC-1 without its sequence header: the decoder refuses to open.
-        ProbeCase{"VideoDecoderDoesNotOpen", "o.mov", movie(kPng, {kPcmStereo}), patchFourcc("png ", "vc-1"),
+        ProbeCase{"VideoDecoderDoesNotOpen", "o.mov", movieOf(kPng, kPcmStereo), patchFourcc("png ", "vc-1"),
                   kProbeVideoDecoderFailed, ExpectedAudio{2, 48000, "pcm_s16le"}, std::nullopt, 0},
-        ProbeCase{"TruncatedBeforeItsIndex", "p.mov", movie(kPng, {kPcmStereo}),
+        ProbeCase{"TruncatedBeforeItsIndex", "p.mov", movieOf(kPng, kPcmStereo),
                   [](const std::string &path) -> testing::AssertionResult {
                       const std::string whole = path + ".whole";
                       if (std::rename(path.c_str(), whole.c_str()) != 0)
@@ -316,7 +288,7 @@ TEST_F(ProbeFile, MovieIsFoundByTheBytesOfItsName)
     for (const std::string name : {"lat\xE9in1.mov", "\xFF\xFE.mov"}) {
         SCOPED_TRACE(name);
         const std::string path = dir.file(name);
-        ASSERT_TRUE(testmedia::writeMovie(path, movie(kPng, {})));
+        ASSERT_TRUE(testmedia::writeMovie(path, movieOf(kPng)));
         struct stat written;
         ASSERT_EQ(::stat(path.c_str(), &written), 0);
         const wxString held = fileNames.name(path);
@@ -348,7 +320,7 @@ TEST_F(ProbeFile, FileOfExactly4294967295BytesIsExamined)
 // its concat protocol. Only plain local files are opened.
 TEST_F(ProbeFile, OpensLocalFilesOnly)
 {
-    ASSERT_TRUE(testmedia::writeMovie(dir.file("a.mov"), movie(kPng, {})));
+    ASSERT_TRUE(testmedia::writeMovie(dir.file("a.mov"), movieOf(kPng)));
     ASSERT_TRUE(testmedia::writeGarbageFile(dir.file("concat:a.mov"), 1000));
 
     char *previous = getcwd(nullptr, 0);

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 
 using namespace avftest;
@@ -127,10 +126,7 @@ TEST_F(AvfLayerTest, PcmAtItsOwnFormatComesThroughUnchanged)
     ASSERT_TRUE(reading.reader->startReading());
     const AudioPass pass = readAllAudio(*reading.output, 2);
     ASSERT_EQ(pass.samples.size(), 2u * 13230u);
-    for (size_t i = 0; i < 13230; ++i)
-        for (int c = 0; c < 2; ++c)
-            ASSERT_EQ(pass.samples[2 * i + c], std::lround(testmedia::expectedSample(source, c, i) * 32767))
-                << i << "/" << c;
+    EXPECT_EQ(testmedia::pcmMismatch(pass.samples, source), "");
 }
 
 // 5.1 to stereo: each side keeps its own front channel and not the other's.
@@ -281,10 +277,7 @@ TEST_F(AvfLayerTest, ReadersReadTheFileTheAssetOpened)
         ASSERT_TRUE(audio.reader->startReading());
         const AudioPass pass = readAllAudio(*audio.output, 2);
         ASSERT_EQ(pass.samples.size(), 2u * 24000u);
-        for (size_t i = 0; i < 24000; ++i)
-            for (int c = 0; c < 2; ++c)
-                ASSERT_EQ(pass.samples[2 * i + c], std::lround(testmedia::expectedSample(sound, c, i) * 32767))
-                    << i << "/" << c;
+        EXPECT_EQ(testmedia::pcmMismatch(pass.samples, sound), "");
 
         Reading video = readerFor(asset, avf::AVMediaTypeVideo, videoSettings());
         ASSERT_TRUE(video.reader);
@@ -381,9 +374,7 @@ TEST_F(AvfLayerTest, ATruncatedMovieFailsWhileReading)
     recipe.video->frames = 50;
     recipe.audio[0].seconds = 2.0;
     recipe.indexFirst = true;
-    const std::string whole = movie("whole.mov", recipe);
-    const std::string cut = dir.file("cut.mov");
-    ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) * 6 / 10));
+    const std::string cut = cutOff("cut.mov", recipe, 60);
     auto asset = loadedAsset(cut);
     ASSERT_EQ(asset->statusOfValueForKey("tracks", nullptr), avf::KeyValueStatus::Loaded);
 

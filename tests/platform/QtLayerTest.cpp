@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 using namespace layertest;
@@ -499,9 +498,7 @@ TEST_F(QtLayerTest, ATruncatedMovieFailsAFill)
     MovieRecipe recipe = videoAndAudio(kMovieFrames);
     recipe.audio[0].seconds = 2.0;
     recipe.indexFirst = true;
-    const std::string whole = this->movie("whole.mov", recipe);
-    const std::string cut = dir.file("cut.mov");
-    ASSERT_TRUE(testmedia::writeTruncatedCopy(whole, cut, std::filesystem::file_size(whole) / 2));
+    const std::string cut = cutOff("cut.mov", recipe, 50);
     MoviePtr movie;
     ASSERT_EQ(openMovie(cut, movie), qt::noErr);
     Extraction extraction;

@@ -1,11 +1,11 @@
 // The two importers as type parameters of the suites that run the same
-// movies through both: each with the codes and error lines (patterns, see
-// support/LinePattern.h) that differ between them. Header-only (needs
-// tolv_import).
+// movies through both: each with the codes and error lines that differ
+// between them (support/LineMatcher.h). Header-only (needs tolv_import).
 #pragma once
 
 #include "import/DecoderAVFoundation.h"
 #include "import/DecoderQuickTime.h"
+#include "support/LineMatcher.h"
 #include "tolv_encoder.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +17,18 @@
 struct AvfImporter {
     using Type = DecoderAVFoundation;
     static constexpr int kOpenFailed = DecoderAVFoundation::kTracksNotLoadedLine.code;
-    static constexpr const char *kNotRegularLine =
+    static inline const LineMatcher kNotRegularLine =
         "The movie file could not be opened: the path is not a regular file (-11000).\n";
-    static constexpr const char *kOpenLine = "The movie file could not be opened: * (-11000).\n";
+    static inline const LineMatcher kOpenLine =
+        testing::MatchesRegex("The movie file could not be opened: [^\r\n]+ \\(-11000\\)\\.\n");
     static constexpr int kPictureTooLarge = DecoderAVFoundation::kPictureTooLargeLine.code;
-    static constexpr const char *kPictureTooLargeLine = "Picture too large to hold in memory (-11008).\n";
+    static inline const LineMatcher kPictureTooLargeLine = "Picture too large to hold in memory (-11008).\n";
     static constexpr int kAudioReadFailed = DecoderAVFoundation::kAudioReadFailedLine.code;
-    static constexpr const char *kAudioReadLine = "The movie file could not be read: * (-11006).\n";
+    static inline const LineMatcher kAudioReadLine =
+        testing::MatchesRegex("The movie file could not be read: [^\r\n]+ \\(-11006\\)\\.\n");
     static constexpr int kVideoReadFailed = DecoderAVFoundation::kVideoReadFailedLine.code;
-    static constexpr const char *kVideoReadLine = "The movie file could not be read: * (-11007).\n";
+    static inline const LineMatcher kVideoReadLine =
+        testing::MatchesRegex("The movie file could not be read: [^\r\n]+ \\(-11007\\)\\.\n");
     // The smallest step later that a frame can be placed at, in ticks, in a
     // movie whose first video track counts in 1/timeScale s: one tick.
     static constexpr int64_t smallestStep(int) { return 1; }
@@ -36,14 +39,14 @@ struct AvfImporter {
 struct QtImporter {
     using Type = DecoderQuickTime;
     static constexpr int kOpenFailed = DecoderQuickTime::kMovieNotOpenedLine.code;
-    static constexpr const char *kNotRegularLine = "Couldn't open movie (-13001).\n";
-    static constexpr const char *kOpenLine = kNotRegularLine;
+    static inline const LineMatcher kNotRegularLine = "Couldn't open movie (-13001).\n";
+    static inline const LineMatcher kOpenLine = kNotRegularLine;
     static constexpr int kPictureTooLarge = DecoderQuickTime::kPictureTooLargeLine.code;
-    static constexpr const char *kPictureTooLargeLine = "Picture too large to hold in memory (-13021).\n";
+    static inline const LineMatcher kPictureTooLargeLine = "Picture too large to hold in memory (-13021).\n";
     static constexpr int kAudioReadFailed = DecoderQuickTime::kFillFailedLine.code;
-    static constexpr const char *kAudioReadLine = "Couldn't fill audio buffer (-13017).\n";
+    static inline const LineMatcher kAudioReadLine = "Couldn't fill audio buffer (-13017).\n";
     static constexpr int kVideoReadFailed = DecoderQuickTime::kVideoReadFailedLine.code;
-    static constexpr const char *kVideoReadLine = "Couldn't read the video (-13020).\n";
+    static inline const LineMatcher kVideoReadLine = "Couldn't read the video (-13020).\n";
     // One unit of movie time, whose time scale is the first video track's.
     static constexpr int64_t smallestStep(int timeScale) { return (TOLV_TICKS_PER_SECOND + timeScale - 1) / timeScale; }
     // The first frame is the picture at time 0: the first video sample where

@@ -649,6 +649,19 @@ double expectedSample(const AudioRecipe &recipe, int channel, int64_t index)
     return recipe.amplitude * std::sin(2.0 * kPi * frequency * static_cast<double>(index) / recipe.sampleRate);
 }
 
+std::string pcmMismatch(const std::vector<int16_t> &samples, const AudioRecipe &recipe)
+{
+    const size_t channels = static_cast<size_t>(recipe.channels);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const long want = std::lround(
+            expectedSample(recipe, static_cast<int>(i % channels), static_cast<int64_t>(i / channels)) * 32767);
+        if (samples[i] != want)
+            return "sample " + std::to_string(i / channels) + " of channel " + std::to_string(i % channels) + " is " +
+                   std::to_string(samples[i]) + " instead of " + std::to_string(want);
+    }
+    return {};
+}
+
 double argbPsnr(const uint8_t *argb, int bytesPerRow, int width, int height, int64_t frame)
 {
     double squaredError = 0.0;

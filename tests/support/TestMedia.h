@@ -115,6 +115,10 @@ Rgb expectedPixel(int x, int y, int64_t frame);
 // Sample `index` of `channel` as written before quantisation, in -1 .. 1.
 double expectedSample(const AudioRecipe &recipe, int channel, int64_t index);
 
+// Empty when `samples` (interleaved) are the recipe's track from its first
+// sample on, quantised to 16 bits; else the first sample that differs.
+std::string pcmMismatch(const std::vector<int16_t> &samples, const AudioRecipe &recipe);
+
 // PSNR in dB of a 32-bit ARGB picture (bytes A, R, G, B; rows bytesPerRow
 // apart) against frame n of the pattern; infinity when every byte matches.
 double argbPsnr(const uint8_t *argb, int bytesPerRow, int width, int height, int64_t frame);
