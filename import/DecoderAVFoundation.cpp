@@ -3,22 +3,19 @@
 #include "import/ArgbPictureCopy.h"
 #include "import/AudioChunk.h"
 #include "import/DecoderListener.h"
-#include "import/FrameTimes.h"
 #include "import/FrameworkTime.h"
 #include "import/PictureMemory.h"
 #include "util/FileSystemPath.h"
+#include "util/FrameTimes.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
+#include <future>
 
 namespace {
 
 // The platform may report a failure without an error object.
 constexpr const char *kUnknownError = "Unknown error";
-
-constexpr auto kTracksLoadPoll = std::chrono::microseconds(25000);
 
 std::string describe(const avf::ErrorPtr &error)
 {
@@ -55,12 +52,17 @@ int DecoderAVFoundation::open(const wxString &path, int channels, int sampleRate
 {
     tracksLoaded.store(false);
     asset = avf::URLAsset::create(toFileSystem(path), {{avf::AVURLAssetPreferPreciseDurationAndTimingKey, true}});
-    // The framework's own thread runs the handler; what it loaded is visible
-    // here once the flag is seen.
-    asset->loadValuesAsynchronously({avf::kAssetKeyTracks},
-                                    [this] { tracksLoaded.store(true, std::memory_order_release); });
-    while (!tracksLoaded.load(std::memory_order_acquire))
-        std::this_thread::sleep_for(kTracksLoadPoll);
+    // The framework's own thread runs the handler, and what it loaded is
+    // visible here once the handler has signalled. The signal is the last
+    // thing the handler does, on a promise that the handler keeps alive
+    // itself: once this wait ends, the handler touches nothing of the importer.
+    auto loaded = std::make_shared<std::promise<void>>();
+    std::future<void> loadedSignal = loaded->get_future();
+    asset->loadValuesAsynchronously({avf::kAssetKeyTracks}, [this, loaded] {
+        tracksLoaded.store(true, std::memory_order_release);
+        loaded->set_value();
+    });
+    loadedSignal.wait();
 
     avf::ErrorPtr error;
     if (asset->statusOfValueForKey(avf::kAssetKeyTracks, &error) != avf::KeyValueStatus::Loaded)

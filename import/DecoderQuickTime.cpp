@@ -3,10 +3,10 @@
 #include "import/ArgbPictureCopy.h"
 #include "import/AudioChunk.h"
 #include "import/DecoderListener.h"
-#include "import/FrameTimes.h"
 #include "import/FrameworkTime.h"
 #include "import/PictureMemory.h"
 #include "util/FileSystemPath.h"
+#include "util/FrameTimes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,7 +13,8 @@ constexpr size_t kPooledSampleBuffers = kPooledPixelBuffers;
 }  // namespace
 
 VideoSampleSource::VideoSampleSource(std::unique_ptr<ffmpeg::StreamDecoder> streamDecoder)
-    : decoder(std::move(streamDecoder), kFramesDecodedAhead), decodedFrame(av_frame_alloc())
+    : decoder(std::move(streamDecoder), kFramesDecodedAhead),
+      frameClock(decoder.timeBase(), decoder.averageFrameRate()), decodedFrame(av_frame_alloc())
 {
     movieStart = decoder.movieStart();
     naturalWidth = decoder.naturalWidth();
@@ -65,14 +66,7 @@ std::shared_ptr<PixelBuffer> VideoSampleSource::pixelBuffer(int width, int heigh
 Time VideoSampleSource::timeOf(const AVFrame *frame)
 {
     const AVRational base = decoder.timeBase();
-    int64_t pts = frame->best_effort_timestamp;
-    if (pts == AV_NOPTS_VALUE) {
-        // No time stamp at all: one frame duration after the previous frame.
-        const AVRational rate = decoder.averageFrameRate();
-        const int64_t step = rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), base)) : 1;
-        pts = lastPts == AV_NOPTS_VALUE ? 0 : av_sat_add64(lastPts, step);
-    }
-    lastPts = pts;
+    const int64_t pts = frameClock.timeOf(frame);
     // A time that lies beyond the range from the start is held at its limit.
     return Time{ffmpeg::saturatingRescale(av_sat_sub64(pts, movieStart), base.num, 1, AV_ROUND_ZERO), base.den};
 }

@@ -8,6 +8,7 @@
 #include "platform/avfoundation/SampleSource.h"
 #include "platform/ffmpeg/ArgbConverter.h"
 #include "platform/ffmpeg/DecodeAhead.h"
+#include "platform/ffmpeg/FrameClock.h"
 
 #include <memory>
 #include <vector>
@@ -26,11 +27,11 @@ private:
     Time timeOf(const AVFrame *frame);
 
     ffmpeg::DecodeAhead decoder;
+    ffmpeg::FrameClock frameClock;
     ffmpeg::ArgbConverter converter;
     ffmpeg::FramePtr decodedFrame;
     std::vector<std::shared_ptr<PixelBuffer>> pool;
     std::vector<SampleBufferPtr> samplePool;
-    int64_t lastPts = AV_NOPTS_VALUE;
     int64_t movieStart = 0;  // in the track's time base
     int naturalWidth = 0;    // the natural size; 0: each frame's own
     int naturalHeight = 0;

@@ -54,7 +54,7 @@ void DecodeAhead::run()
 
 int DecodeAhead::nextFrame(AVFrame *frame)
 {
-    if (!thread.joinable() && !stopping)
+    if (!thread.joinable())
         return endResult ? endResult : decoder->nextFrame(frame);
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [this] { return !frames.empty() || endResult != 0; });

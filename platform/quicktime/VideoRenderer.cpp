@@ -3,9 +3,7 @@
 #include "platform/ffmpeg/SaturatingTime.h"
 #include "platform/quicktime/GWorldRecord.h"
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace qt {
 
@@ -27,8 +25,7 @@ void VideoRenderer::restart()
     decoder.reset();
     pending.clear();
     show(TimedFrame{});
-    lastPts = AV_NOPTS_VALUE;
-    lastTime = -1;
+    times = FrameTimes();
     ended = true;
     // The file opened when the movie did: failing now is failing to read it.
     readResult = kReadErr;
@@ -39,6 +36,7 @@ void VideoRenderer::restart()
     if (!streamDecoder->open(nullptr))
         return;
     decoder = std::make_unique<ffmpeg::DecodeAhead>(std::move(streamDecoder), kFramesDecodedAhead);
+    frameClock = ffmpeg::FrameClock(decoder->timeBase(), decoder->averageFrameRate());
     movieStart = decoder->movieStart();
     readResult = noErr;
     ended = false;
@@ -47,20 +45,13 @@ void VideoRenderer::restart()
 TimeValue64 VideoRenderer::movieTimeOf(const AVFrame *frame)
 {
     const AVRational base = decoder->timeBase();
-    int64_t pts = frame->best_effort_timestamp;
-    if (pts == AV_NOPTS_VALUE) {
-        const AVRational rate = decoder->averageFrameRate();
-        const int64_t step = rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), base)) : 1;
-        pts = lastPts == AV_NOPTS_VALUE ? 0 : av_sat_add64(lastPts, step);
-    }
-    lastPts = pts;
-    const int64_t fromStart = av_sat_sub64(pts, movieStart);
+    const int64_t fromStart = av_sat_sub64(frameClock.timeOf(frame), movieStart);
     // The first frame is the picture at time 0 where it comes less than a
     // frame after the movie's start: where a sound track's lead-in (Opus's
     // pre-skip, AAC's priming) moved the times, muxers lay the first picture
     // of a movie whose tracks start together a few milliseconds after its
     // first sound, and such a movie does not start with a black picture.
-    if (lastTime < 0 && lessThanAFrameFromTheStart(frame, fromStart))
+    if (!times.started() && lessThanAFrameFromTheStart(frame, fromStart))
         return 0;
     // Exact where the movie's time scale is the stream's; else floor, so a
     // frame is never shown later than its own time. A time that lies beyond
@@ -94,9 +85,8 @@ bool VideoRenderer::decodeOne()
             readResult = kReadErr;
         return false;
     }
-    const TimeValue64 justAfter = lastTime < std::numeric_limits<TimeValue64>::max() ? lastTime + 1 : lastTime;
-    lastTime = std::max(movieTimeOf(frame.get()), justAfter);
-    pending.push_back(TimedFrame{std::move(frame), lastTime});
+    const TimeValue64 time = times.next(movieTimeOf(frame.get()));
+    pending.push_back(TimedFrame{std::move(frame), time});
     return true;
 }
 

@@ -3,9 +3,8 @@
 // earliest track). Frames are decoded one ahead: the next frame is held back
 // until the movie time reaches it, which is also how the time of the next
 // video sample is known. Every decoded frame has a movie time of its own,
-// from 0 on and each later than the one before: a frame whose time in the
-// file is not later than its predecessor's is placed one unit after it, so
-// that stepping from sample to sample reaches every frame. A first frame
+// from 0 on and each later than the one before (util/FrameTimes.h), so that
+// stepping from sample to sample reaches every frame. A first frame
 // that comes less than one frame period (of the stream's average frame rate,
 // else the frame's own duration) after the movie's start is placed at 0; one
 // that comes later leaves the picture black until its time.
@@ -13,8 +12,10 @@
 
 #include "platform/ffmpeg/ArgbConverter.h"
 #include "platform/ffmpeg/DecodeAhead.h"
+#include "platform/ffmpeg/FrameClock.h"
 #include "platform/ffmpeg/RegularFile.h"
 #include "platform/quicktime/QtTypes.h"
+#include "util/FrameTimes.h"
 
 #include <deque>
 #include <memory>
@@ -63,8 +64,8 @@ private:
     bool ended = false;
     TimedFrame current;
     std::deque<TimedFrame> pending;
-    int64_t lastPts = AV_NOPTS_VALUE;
-    TimeValue64 lastTime = -1;  // of the frame decoded last
+    ffmpeg::FrameClock frameClock;
+    FrameTimes times;  // of the frames decoded so far
     ffmpeg::ArgbConverter converter;
     uint64_t currentSerial = 0;
     uint64_t drawnSerial = UINT64_MAX;
