@@ -51,12 +51,7 @@ void Alert::setAlertStyle(AlertStyle style)
 
 void Alert::beginSheetModalForWindow(wxWindow *window, CompletionHandler handler)
 {
-    std::shared_ptr<Alert> self = shared_from_this();
-    beginSheet(window, [self, handler = std::move(handler)](wxWindow *parent) {
-        const ModalResponse returnCode = self->runModal(parent);
-        if (handler)
-            handler(returnCode);
-    });
+    beginSheetOf(shared_from_this(), &Alert::runModal, window, std::move(handler));
 }
 
 ModalResponse Alert::runModal(wxWindow *parent)

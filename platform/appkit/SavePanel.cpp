@@ -86,13 +86,7 @@ void SavePanel::setDirectory(const wxString &path)
 
 void SavePanel::beginSheetModalForWindow(wxWindow *window, CompletionHandler handler)
 {
-    // The pending sheet keeps the panel alive, as a shown sheet would.
-    std::shared_ptr<SavePanel> self = shared_from_this();
-    beginSheet(window, [self, handler = std::move(handler)](wxWindow *parent) {
-        const ModalResponse result = self->runModal(parent);
-        if (handler)
-            handler(result);
-    });
+    beginSheetOf(shared_from_this(), &SavePanel::runModal, window, std::move(handler));
 }
 
 ModalResponse SavePanel::runModal(wxWindow *parent)

@@ -3,7 +3,11 @@
 // the call that begins it has returned.
 #pragma once
 
+#include "platform/appkit/AppKitTypes.h"
+
 #include <functional>
+#include <memory>
+#include <utility>
 
 class wxWindow;
 
@@ -15,5 +19,19 @@ wxWindow *mainWindow();
 // Returns at once; `show` runs later on the GUI thread with the window, or
 // with null when the window has been destroyed meanwhile.
 void beginSheet(wxWindow *window, std::function<void(wxWindow *parent)> show);
+
+// Begins the sheet of a panel or an alert: its modal loop `run` runs later
+// over the window, and `handler` (which may be empty) takes the response. The
+// pending sheet keeps the object alive, as a shown sheet would.
+template <typename Modal>
+void beginSheetOf(std::shared_ptr<Modal> modal, ModalResponse (Modal::*run)(wxWindow *), wxWindow *window,
+                  std::function<void(ModalResponse)> handler)
+{
+    beginSheet(window, [modal = std::move(modal), run, handler = std::move(handler)](wxWindow *parent) {
+        const ModalResponse response = (modal.get()->*run)(parent);
+        if (handler)
+            handler(response);
+    });
+}
 
 }  // namespace appkit
