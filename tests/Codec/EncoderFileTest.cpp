@@ -1,5 +1,6 @@
 #include "EncoderTestSupport.h"
 #include "support/FifoEnd.h"
+#include "support/NotAFile.h"
 #include "support/TempDir.h"
 #include "support/TolvReader.h"
 #include "support/VorbisDecode.h"
@@ -8,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -328,19 +327,6 @@ TEST_F(EncoderFile, AFileNamedThroughALinkIsReplacedWhereItLies)
     EXPECT_TRUE(S_ISLNK(status.st_mode));
 }
 
-// What stands at the output path instead of a regular file.
-enum class NotAFile { kFifo, kFifoWithReader, kLinkToFifo, kFolder, kSocket, kDevNull };
-
-struct NotAFileCase {
-    const char *name;
-    NotAFile kind;
-};
-
-void PrintTo(const NotAFileCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class EncoderRefusesNotAFile : public EncoderFile, public testing::WithParamInterface<NotAFileCase> {};
 
 // Refused at once with the line of a file that can't be created, and nothing
@@ -352,35 +338,7 @@ TEST_P(EncoderRefusesNotAFile, AtOnceAndNothingIsWrittenIntoIt)
     const NotAFileCase &c = GetParam();
     std::string target = path();
     std::optional<FifoEnd> fifo;
-    switch (c.kind) {
-    case NotAFile::kFifo:
-    case NotAFile::kFifoWithReader:
-        fifo.emplace(target);
-        ASSERT_TRUE(fifo->made());
-        if (c.kind == NotAFile::kFifoWithReader) {
-            ASSERT_TRUE(fifo->openForReading());
-        }
-        break;
-    case NotAFile::kLinkToFifo:
-        fifo.emplace(dir.file("fifo"));
-        ASSERT_TRUE(fifo->made());
-        ASSERT_EQ(symlink(fifo->path().c_str(), target.c_str()), 0);
-        break;
-    case NotAFile::kFolder: ASSERT_EQ(mkdir(target.c_str(), 0700), 0); break;
-    case NotAFile::kSocket: {
-        target = dir.file("s");  // a socket's path is short
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        ASSERT_LT(target.size(), sizeof address.sun_path);
-        std::strcpy(address.sun_path, target.c_str());
-        const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(socketFd, 0);
-        EXPECT_EQ(bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
-        close(socketFd);
-        break;
-    }
-    case NotAFile::kDevNull: target = "/dev/null"; break;
-    }
+    ASSERT_TRUE(placeNotAFile(c.kind, target, fifo));
 
     const tolv_encoder_info info = movieInfo(64, 48);
     tolv_encoder *encoder = nullptr;

@@ -7,6 +7,7 @@
 #include "support/FaultArming.h"
 #include "support/FifoEnd.h"
 #include "support/FileSizeLimit.h"
+#include "support/NotAFile.h"
 #include "support/RecordingEventHandler.h"
 #include "support/RowBuilder.h"
 #include "support/ScriptedDecoder.h"
@@ -657,20 +658,7 @@ TEST_P(TranscoderChannelsWithoutAudio, AreNoReasonToRefuseTheMovie)
 
 INSTANTIATE_TEST_SUITE_P(Counts, TranscoderChannelsWithoutAudio, testing::Values(0, 6, -1));
 
-// What stands at the output path instead of a regular file.
-enum class OutputKind { kFifoWithReader, kFolder, kDevice };
-
-struct OutputNotAFileCase {
-    const char *name;
-    OutputKind kind;
-};
-
-void PrintTo(const OutputNotAFileCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class TranscoderOutputNotAFile : public TranscoderTest, public testing::WithParamInterface<OutputNotAFileCase> {};
+class TranscoderOutputNotAFile : public TranscoderTest, public testing::WithParamInterface<NotAFileCase> {};
 
 // Refused before the movie is opened, with the lines of an output that can't
 // be created, and nothing is written into it. The FIFO has its reader, so
@@ -678,17 +666,9 @@ class TranscoderOutputNotAFile : public TranscoderTest, public testing::WithPara
 // a FIFO without one).
 TEST_P(TranscoderOutputNotAFile, IsRefusedBeforeTheMovieIsOpened)
 {
-    const OutputNotAFileCase &c = GetParam();
+    const NotAFileCase &c = GetParam();
     std::optional<FifoEnd> fifo;
-    if (c.kind == OutputKind::kFifoWithReader) {
-        fifo.emplace(output);
-        ASSERT_TRUE(fifo->made());
-        ASSERT_TRUE(fifo->openForReading());
-    } else if (c.kind == OutputKind::kFolder) {
-        ASSERT_EQ(::mkdir(output.c_str(), 0700), 0);
-    } else {
-        output = "/dev/null";
-    }
+    ASSERT_TRUE(placeNotAFile(c.kind, output, fifo));
     options->path = wxString::FromUTF8(output);
 
     testing::internal::CaptureStderr();
@@ -709,10 +689,10 @@ TEST_P(TranscoderOutputNotAFile, IsRefusedBeforeTheMovieIsOpened)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Kinds, TranscoderOutputNotAFile,
-                         testing::Values(OutputNotAFileCase{"Fifo", OutputKind::kFifoWithReader},
-                                         OutputNotAFileCase{"Folder", OutputKind::kFolder},
-                                         OutputNotAFileCase{"Device", OutputKind::kDevice}),
-                         [](const testing::TestParamInfo<OutputNotAFileCase> &info) {
+                         testing::Values(NotAFileCase{"Fifo", NotAFile::kFifoWithReader},
+                                         NotAFileCase{"Folder", NotAFile::kFolder},
+                                         NotAFileCase{"Device", NotAFile::kDevNull}),
+                         [](const testing::TestParamInfo<NotAFileCase> &info) {
                              return std::string(info.param.name);
                          });
 // clang-format on

@@ -122,19 +122,26 @@ bool TolvReader::parse(std::vector<uint8_t> bytes)
         return fail("not a Tolv file of version 10");
     position = kFileHeaderSize;
 
+    // The next track header, its index, name and bytes taken into `track`;
+    // the other fields are the kind's own.
+    const auto takeTrackHeader = [this, &position](auto &track) {
+        const Record header(fileBytes.data() + position, kTrackHeaderSize);
+        track.index = header.i32(0);
+        track.name = header.name(4, 64);
+        track.headerBytes.assign(fileBytes.begin() + position, fileBytes.begin() + position + kTrackHeaderSize);
+        position += kTrackHeaderSize;
+        return header;
+    };
+
     for (uint32_t i = 0; i < fileHeader.audioTrackCount; ++i) {
         if (remaining() < kTrackHeaderSize)
             return fail("audio track header " + std::to_string(i) + " is cut off");
-        const Record track(fileBytes.data() + position, kTrackHeaderSize);
         TolvAudioTrack audio;
-        audio.index = track.i32(0);
-        audio.name = track.name(4, 64);
+        const Record track = takeTrackHeader(audio);
         audio.channels = track.i32(68);
         audio.sampleRate = track.i32(72);
         audio.bitsPerSample = track.i32(76);
         audio.dataSize = track.u32(88);
-        audio.headerBytes.assign(fileBytes.begin() + position, fileBytes.begin() + position + kTrackHeaderSize);
-        position += kTrackHeaderSize;
         if (remaining() < audio.dataSize)
             return fail("the data of audio track " + std::to_string(i) + " is cut off");
         audio.data = unscrambled(fileBytes.data() + position, audio.dataSize);
@@ -154,18 +161,14 @@ bool TolvReader::parse(std::vector<uint8_t> bytes)
     for (uint32_t i = 0; i < fileHeader.videoTrackCount; ++i) {
         if (remaining() < kTrackHeaderSize)
             return fail("video track header " + std::to_string(i) + " is cut off");
-        const Record track(fileBytes.data() + position, kTrackHeaderSize);
         TolvVideoTrack video;
-        video.index = track.i32(0);
-        video.name = track.name(4, 64);
+        const Record track = takeTrackHeader(video);
         video.width = track.i32(68);
         video.height = track.i32(72);
         video.timeBaseNum = track.i32(76);
         video.timeBaseDen = track.i32(80);
         video.bitrate = track.i32(84);
-        video.headerBytes.assign(fileBytes.begin() + position, fileBytes.begin() + position + kTrackHeaderSize);
         videoTrackList.push_back(std::move(video));
-        position += kTrackHeaderSize;
     }
 
     while (remaining() > 0) {
