@@ -105,6 +105,7 @@ OutputFileClaim::Outcome OutputFileClaim::take(const std::string &path)
             return Outcome::NothingToHold;
         // Something came to be at the path meanwhile: look again.
     }
+    // Whatever keeps coming and going there is left alone.
     return Outcome::NotATolvFile;
 }
 
@@ -159,9 +160,9 @@ void OutputFileClaim::removeMadeFileIfEmpty(const std::string &path)
     if (!made || ::fstat(fd, &status) != 0 || status.st_size != 0 || !namedBy(path))
         return;
     // Where a link led to the file, the link stays as it was found.
-    if (char *file = ::realpath(path.c_str(), nullptr)) {
-        ::unlink(file);
-        std::free(file);
+    if (char *madeFile = ::realpath(path.c_str(), nullptr)) {
+        ::unlink(madeFile);
+        std::free(madeFile);
     }
 }
 

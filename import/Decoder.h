@@ -28,8 +28,8 @@ public:
     Decoder &operator=(const Decoder &) = delete;
 
     // Opens the movie and prepares audio output as signed 16-bit interleaved
-    // PCM with `channels` (1 or 2) at `sampleRate`, and RGB24 frames at the
-    // movie's picture size. 0, or the importer's negative code.
+    // PCM with `channels` at `sampleRate`, and RGB24 frames at the movie's
+    // picture size. 0, or the importer's negative code.
     virtual int open(const wxString &path, int channels, int sampleRate) = 0;
 
     // Releases everything open() made; harmless when nothing is open and when

@@ -50,7 +50,6 @@ DecoderAVFoundation::~DecoderAVFoundation()
 
 int DecoderAVFoundation::open(const wxString &path, int channels, int sampleRate)
 {
-    tracksLoaded.store(false);
     asset = avf::URLAsset::create(toFileSystem(path), {{avf::AVURLAssetPreferPreciseDurationAndTimingKey, true}});
     // The framework's own thread runs the handler, and what it loaded is
     // visible here once the handler has signalled. The signal is the last
@@ -58,10 +57,7 @@ int DecoderAVFoundation::open(const wxString &path, int channels, int sampleRate
     // itself: once this wait ends, the handler touches nothing of the importer.
     auto loaded = std::make_shared<std::promise<void>>();
     std::future<void> loadedSignal = loaded->get_future();
-    asset->loadValuesAsynchronously({avf::kAssetKeyTracks}, [this, loaded] {
-        tracksLoaded.store(true, std::memory_order_release);
-        loaded->set_value();
-    });
+    asset->loadValuesAsynchronously({avf::kAssetKeyTracks}, [loaded] { loaded->set_value(); });
     loadedSignal.wait();
 
     avf::ErrorPtr error;

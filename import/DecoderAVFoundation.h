@@ -67,7 +67,6 @@ private:
     std::shared_ptr<avf::AssetReader> videoReader;
     avf::AssetReaderTrackOutput *audioOutput = nullptr;  // kept by audioReader
     avf::AssetReaderTrackOutput *videoOutput = nullptr;  // kept by videoReader
-    std::atomic<bool> tracksLoaded{false};
 };
 
 static_assert(haveDistinctCodes(DecoderAVFoundation::kErrorLines),

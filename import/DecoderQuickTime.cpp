@@ -100,7 +100,7 @@ int DecoderQuickTime::open(const wxString &path, int channels, int sampleRate)
             ? nullptr
             : qt::CFStringCreateWithFileSystemRepresentation(qt::kCFAllocatorDefault, nativePath.c_str());
     if (moviePath == nullptr)
-        return postError<kNoUtf8PathLine>();
+        return postError<kNoPathBytesLine>();
 
     qt::Boolean active = true;
     qt::QTNewMoviePropertyElement properties[] = {

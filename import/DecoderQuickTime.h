@@ -14,7 +14,7 @@
 
 class DecoderQuickTime : public Decoder {
 public:
-    static constexpr ErrorLine kNoUtf8PathLine{-13000, "Couldn't get utf-8 path (%d).\n"};
+    static constexpr ErrorLine kNoPathBytesLine{-13000, "Couldn't get utf-8 path (%d).\n"};
     static constexpr ErrorLine kMovieNotOpenedLine{-13001, "Couldn't open movie (%d).\n"};
     static constexpr ErrorLine kGWorldNotMadeLine{-13002, "Couldn't create custom GWorld (%d).\n"};
     static constexpr ErrorLine kExtractionNotBegunLine{-13005, "Couldn't open audio extraction session (%d).\n"};
@@ -40,7 +40,7 @@ public:
     // Every line above, the only ones the importer posts, each with a code of
     // its own.
     static constexpr const ErrorLine *kErrorLines[] = {
-        &kNoUtf8PathLine,          &kMovieNotOpenedLine,         &kGWorldNotMadeLine,
+        &kNoPathBytesLine,         &kMovieNotOpenedLine,         &kGWorldNotMadeLine,
         &kExtractionNotBegunLine,  &kMixdownNotSetLine,          &kNoAudioTrackLine,
         &kNoAudioTrackMediaLine,   &kNoChannelLayoutSizeLine,    &kChannelLayoutNotAllocatedLine,
         &kNoChannelLayoutLine,     &kNoStreamDescriptionLine,    &kStreamDescriptionNotSetLine,

@@ -5,8 +5,9 @@
 // program handles itself, such as reading a file that may hold anything.
 //
 // For the main thread only, where the configuration files (the preferences,
-// the toolbar's arrangement) are read and written; instances nest there. An assertion of another thread meanwhile is none of
-// theirs: it goes to the handler that was in place before the outermost one.
+// the toolbar's arrangement) are read and written; instances nest there. An
+// assertion of another thread meanwhile is none of theirs: it goes to the
+// handler that was in place before the outermost one.
 #pragma once
 
 #include <wx/debug.h>

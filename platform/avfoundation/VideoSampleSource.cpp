@@ -93,7 +93,7 @@ SampleResult VideoSampleSource::next()
         av_frame_unref(decodedFrame.get());
         if (converted)
             return SampleResult{sampleBuffer(time, std::move(image)), nullptr};
-        // A picture that can't be converted is skipped like an undecodable one.
+        // A picture that can't be converted is skipped; the next one follows.
     }
     return SampleResult{};
 }

@@ -10,7 +10,8 @@ extern "C" {
 
 namespace ffmpeg {
 
-// The file ends before samples its index lists, or inside an Ogg page.
+// The file ends before samples its index lists, inside an Ogg page, or with
+// a last picture that the decoder had to patch up.
 inline constexpr int kErrorTruncated = FFERRTAG('T', 'R', 'N', 'C');
 // FFmpeg flagged a packet as corrupt, or its demuxer logged an error on the way.
 inline constexpr int kErrorDamaged = FFERRTAG('D', 'M', 'G', 'D');

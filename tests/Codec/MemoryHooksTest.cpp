@@ -456,7 +456,7 @@ TEST_F(MemoryHooks, EveryPacketIsDecodedWhenItIsWrittenWithoutAPreview)
     std::vector<int> expected(size_t(frames), 0);
     std::fill_n(expected.begin(), nextKeyFrame, TOLV_ENCODER_ERROR_DECODE);
     EXPECT_EQ(results, expected);
-    // Either form, the same line: the one the codec's table gives the code.
+    // Either form, the same line: the one tolv_encoder.h gives the code.
     std::string expectedLines;
     for (int frame = 0; frame < nextKeyFrame; ++frame)
         expectedLines += kDecodeLine;

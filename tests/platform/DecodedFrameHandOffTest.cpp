@@ -72,8 +72,17 @@ protected:
         GTEST_SKIP() << "needs a ThreadSanitizer build";
 #endif
         MovieFixture::SetUp();
+        previousDeathTestStyle = GTEST_FLAG_GET(death_test_style);
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
+    void TearDown() override
+    {
+        if (!previousDeathTestStyle.empty())
+            GTEST_FLAG_SET(death_test_style, previousDeathTestStyle);
+        MovieFixture::TearDown();
+    }
+
+    std::string previousDeathTestStyle;
 
     // A thread of ours decodes the movie's first picture on libavcodec's
     // frame threads and copies it into a frame made beforehand, as a

@@ -19,12 +19,18 @@ public:
     StandardErrorPipe()
     {
         std::fflush(stderr);
-        if (pipe(ends) != 0)
+        if (pipe2(ends, O_CLOEXEC) != 0)
             return;
         fcntl(ends[0], F_SETFL, O_NONBLOCK);
         fcntl(ends[1], F_SETFL, O_NONBLOCK);
-        savedError = dup(STDERR_FILENO);
-        dup2(ends[1], STDERR_FILENO);
+        savedError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (savedError < 0 || dup2(ends[1], STDERR_FILENO) < 0) {
+            if (savedError >= 0)
+                close(savedError);
+            savedError = -1;
+            close(ends[0]);
+            close(ends[1]);
+        }
     }
     ~StandardErrorPipe() { release(); }
     StandardErrorPipe(const StandardErrorPipe &) = delete;
