@@ -37,7 +37,11 @@ for target in "${targets[@]}"; do
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/artifacts"
   cp "$root/fuzz/corpus/$target/"* "$work/corpus/"
-  options=(-max_total_time="$seconds" -timeout=30 -print_final_stats=1 -artifact_prefix="$work/artifacts/")
+  # A movie may claim a picture of up to 2 GiB of 32-bit pixels, which the
+  # importers hold at open with its RGB copy and FFmpeg's own pictures:
+  # several gigabytes, above libFuzzer's default limit of 2 GiB.
+  options=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=8192 -print_final_stats=1
+    -artifact_prefix="$work/artifacts/")
   if [ -f "$root/fuzz/$target.dict" ]; then
     options+=(-dict="$root/fuzz/$target.dict")
   fi
